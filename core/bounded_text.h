@@ -1,0 +1,96 @@
+#pragma once
+// A text of at most N characters held in place: assigning a longer text
+// cuts it, so an over-long value never spills into a neighbouring field.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace qrfx {
+
+template <std::size_t N>
+class BoundedText {
+  static_assert(N < 65535, "length is held in 16 bits");
+
+ public:
+  static constexpr std::size_t kCapacity = N;
+
+  BoundedText() = default;
+  BoundedText(std::string_view text) { assign(text); }  // NOLINT: implicit by design
+
+  BoundedText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+
+  /// Replaces the text with at most N characters of text.
+  void assign(std::string_view text) {
+    len_ = static_cast<std::uint16_t>(std::min(text.size(), N));
+    std::memmove(buf_, text.data(), len_);
+    buf_[len_] = '\0';
+  }
+  /// Appends what fits.
+  void append(std::string_view text) {
+    std::size_t n = std::min(text.size(), N - len_);
+    std::memcpy(buf_ + len_, text.data(), n);
+    len_ = static_cast<std::uint16_t>(len_ + n);
+    buf_[len_] = '\0';
+  }
+  void push_back(char c) {
+    if (len_ < N) {
+      buf_[len_++] = c;
+      buf_[len_] = '\0';
+    }
+  }
+  void clear() {
+    len_ = 0;
+    buf_[0] = '\0';
+  }
+  /// Keeps the first n characters.
+  void truncate(std::size_t n) {
+    if (n < len_) {
+      len_ = static_cast<std::uint16_t>(n);
+      buf_[len_] = '\0';
+    }
+  }
+
+  bool empty() const { return len_ == 0; }
+  std::size_t size() const { return len_; }
+  const char* c_str() const { return buf_; }
+  char* data() { return buf_; }
+  std::string_view view() const { return {buf_, len_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit by design
+  char operator[](std::size_t i) const { return i < len_ ? buf_[i] : '\0'; }
+  char& at(std::size_t i) { return buf_[i]; }
+
+  friend bool operator==(const BoundedText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  char buf_[N + 1] = {};
+  std::uint16_t len_ = 0;
+};
+
+/// Upper-cases the letters a to z, and nothing else.
+inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+template <std::size_t N>
+void UpperCaseInPlace(BoundedText<N>& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) text.at(i) = ToUpperAscii(text.at(i));
+}
+
+/// Compares two texts without regard to the case of a to z.
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+  return true;
+}
+
+/// True when text begins with prefix, compared without regard to case.
+inline bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace qrfx

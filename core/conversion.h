@@ -1,0 +1,53 @@
+#pragma once
+// The state of the program: one object holds every shared record, and each
+// operation receives it by reference.
+
+#include <cstdint>
+#include <string>
+
+#include "core/field_splitter.h"
+#include "core/line_reader.h"
+#include "core/price_record.h"
+#include "core/run_files.h"
+#include "core/run_parameters.h"
+#include "core/run_report.h"
+#include "platform/clock.h"
+#include "platform/console_window.h"
+#include "platform/dos_path.h"
+
+namespace qrfx {
+
+struct Conversion {
+  Conversion(ConsoleWindow& window_in, const Clock& clock_in) : window(window_in), clock(clock_in) {}
+
+  RunParameters params;
+  PriceRecord price;
+  FieldTable fields;
+  DownloadStream download;
+  OutputStream output;
+  ReportState report;
+  /// Price lines written in this run.
+  std::int64_t emitted_count = 0;
+
+  /// Parameter file of the next run and the status file (empty when none).
+  BoundedText<255> ParameterFileName;
+  BoundedText<255> StatusFileName;
+  /// The same names as typed, for the spelling of files the program creates.
+  std::string parameter_file_written;
+  std::string status_file_written;
+
+  /// True while a run is converting: a second run must not start inside it.
+  bool run_in_progress = false;
+  /// Set by a MetaStock file error: the program ends with this exit status
+  /// (once the window, when interactive, is closed) and starts no more runs.
+  int fatal_exit_code = 0;
+
+  ConsoleWindow& window;
+  const Clock& clock;
+  DosPaths paths;
+
+  /// Writes text into the current console window.
+  void PrintText(std::string_view text) { window.PrintText(text); }
+};
+
+}  // namespace qrfx

@@ -1,0 +1,34 @@
+#pragma once
+// Date texts mm/dd/yy: completing partial dates from a reference, and the
+// month and week tests of the period selection.
+
+#include <string_view>
+
+#include "core/bounded_text.h"
+#include "platform/clock.h"
+
+namespace qrfx {
+
+/// A date as the text mm/dd/yy; fields holding one keep at most 11 characters.
+using DateText = BoundedText<11>;
+
+/// Rewrites a digit-only date (yyyymmdd or yymmdd) with "/" separators;
+/// texts without "/" of any other length become empty.
+void ConvertCompactDate(DateText& text);
+
+/// Turns any date text into mm/dd/yy, taking what is missing from the
+/// reference (a date text) or, when the reference is shorter than 8
+/// characters after conversion, from today.
+void NormalizeDate(DateText& date, std::string_view reference, const Clock& clock);
+
+/// 1 when the two dates differ in month or year, else 0.
+int MonthChanged(std::string_view a, std::string_view b);
+
+/// 1 when the price dated a closes the week begun after the held price dated b.
+int WeekEnded(std::string_view a, std::string_view b);
+
+/// Day of the week of a calendar date, 0 Sunday to 6 Saturday; months and days
+/// outside their range roll over instead of failing.
+int DayOfWeek(int year, int month, int day);
+
+}  // namespace qrfx

@@ -1,0 +1,55 @@
+#pragma once
+// The price being assembled, and the output line it becomes.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/bounded_text.h"
+#include "core/dates.h"
+
+namespace qrfx {
+
+struct Conversion;
+
+struct PriceRecord {
+  BoundedText<79> Symbol;
+  DateText Date;
+  double Open = 0.0;
+  double Close = 0.0;
+  double Change = 0.0;
+  double High = 0.0;
+  double Low = 0.0;
+  std::int32_t Volume = 0;
+};
+
+enum OutputColumn : std::int16_t {
+  kColumnEnd = 0,
+  kSymbolColumn = 1,
+  kDateColumn = 2,
+  kTypeColumn = 3,
+  kOpenColumn = 4,
+  kCloseColumn = 5,
+  kChangeColumn = 6,
+  kHighColumn = 7,
+  kLowColumn = 8,
+  kVolumeColumn = 9,
+};
+
+constexpr int kMaxOutputColumns = 9;
+
+/// Symbol empty, date "00/00/00", prices 0.0, volume 0.
+void ResetPriceRecord(Conversion& conv);
+
+/// Writes the record as one line when it is complete; 0, or non-zero once the
+/// output file has been lost to a write failure.
+std::int16_t EmitPriceRecord(Conversion& conv);
+
+/// Room for the longest line FormatOutputLine builds, with its line end:
+/// nine items of at most 400 characters and their commas.
+constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
+
+/// Writes the record's line, without its line end, into out (at least
+/// kMaxOutputLine bytes); returns the length written.
+std::size_t FormatOutputLine(const Conversion& conv, char* out);
+
+}  // namespace qrfx

@@ -1,0 +1,97 @@
+#include "core/value_parsers.h"
+
+#include <charconv>
+#include <limits>
+
+namespace qrfx {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading digits of text as a clamped 32-bit value; *end is set past them.
+std::int32_t LeadingDigits(std::string_view text, std::size_t* end) {
+  std::int64_t value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (text[i] - '0');
+  }
+  if (end) *end = i;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::string_view TrimAndUnquote(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsTrimmed(text[begin])) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+    // The first and the last character go, whatever the last one is.
+    text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
+  }
+  return text;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+  if (text.empty() || !IsDigit(text[0])) return 0;
+  return LeadingDigits(text, nullptr);
+}
+
+double ParseNumber(std::string_view text) {
+  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  double value = 0.0;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), value,
+                                std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // As strtod: overflow gives infinity, underflow zero.
+    bool tiny = false;
+    for (const char* p = text.data(); p < result.ptr; ++p) {
+      if (*p == 'e' || *p == 'E') {
+        tiny = p + 1 < result.ptr && p[1] == '-';
+        break;
+      }
+    }
+    return tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  if (result.ec != std::errc()) return 0.0;
+  return value;
+}
+
+float ParsePrice(std::string_view text) {
+  if (text.find('/') == std::string_view::npos) return static_cast<float>(ParseNumber(text));
+
+  bool negative = false;
+  std::size_t pos = 0;
+  if (!text.empty() && text[0] == '+') {
+    pos = 1;
+  } else if (!text.empty() && text[0] == '-') {
+    pos = 1;
+    negative = true;
+  }
+  std::size_t first_mark = text.find_first_of(" /");
+  std::int64_t whole = 0;
+  std::size_t numerator_at = pos;
+  if (first_mark != std::string_view::npos && text[first_mark] == ' ' && pos < text.size() &&
+      IsDigit(text[pos])) {
+    std::size_t digits = 0;
+    whole = LeadingDigits(text.substr(pos), &digits);
+    if (negative) whole = -whole;
+    numerator_at = pos + digits + 1;
+  }
+  std::string_view numerator = numerator_at < text.size() ? text.substr(numerator_at) : "";
+  if (numerator.empty() || !IsDigit(numerator[0])) return static_cast<float>(whole);
+  std::size_t digits = 0;
+  std::int32_t n = LeadingDigits(numerator, &digits);
+  std::string_view denominator =
+      digits + 1 < numerator.size() ? numerator.substr(digits + 1) : std::string_view{};
+  std::int32_t d = (!denominator.empty() && IsDigit(denominator[0])) ? LeadingDigits(denominator, nullptr) : 0;
+  if (d <= 0) return static_cast<float>(whole);
+  double fraction = static_cast<double>(n) / static_cast<double>(d);
+  return static_cast<float>(negative ? static_cast<double>(whole) - fraction
+                                     : static_cast<double>(whole) + fraction);
+}
+
+}  // namespace qrfx

@@ -1,0 +1,95 @@
+#pragma once
+// The console-window platform: scrolling text windows with standard menus.
+// The conversion and the shell write every screen text through this
+// interface; the back-ends (stream, terminal, recording) realise it.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrfx {
+
+/// A window of the platform; 0 is no window.
+using WindowHandle = int;
+
+/// Option bits of CreateConsoleWindow.
+enum WindowOption : unsigned {
+  kStandardMenus = 1,    ///< File and Help menus of the platform.
+  kFileExitEnabled = 2,  ///< File > Exit works in a window other than the main one.
+  kOwnedByMain = 4,      ///< Closes with the main window.
+};
+
+/// The pop-ups of a window's menu bar, and the bar itself.
+enum class MenuPlace { kBar, kFile, kHelp };
+
+/// Ids the platform binds itself.
+constexpr int kSaveBufferId = 33;
+constexpr int kFileExitId = 34;
+constexpr int kAboutId = 35;
+
+/// Called when a menu item is chosen, with the window whose menu was used and the id.
+using MenuCallback = std::function<void(WindowHandle, int)>;
+
+/// One filter of the open-file dialog: a label and a pattern such as "*.par".
+struct FileFilter {
+  std::string label;
+  std::string pattern;
+};
+
+class ConsoleWindow {
+ public:
+  virtual ~ConsoleWindow() = default;
+
+  /// Writes text into the current window character for character; may
+  /// dispatch at most one pending window event before it returns.
+  virtual void PrintText(std::string_view text) = 0;
+
+  /// Opens a new visible window; an empty title means the module name.
+  /// buffer_size 0 takes the default. Returns 0 when none can be made.
+  virtual WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
+                                           unsigned options) = 0;
+  /// Windows created afterwards get a text area of this size.
+  virtual void SetNextWindowSize(int columns, int lines) = 0;
+  /// The window PrintText writes to.
+  virtual WindowHandle GetCurrentWindow() = 0;
+  /// Makes a window current; returns the one that was current.
+  virtual WindowHandle SetCurrentWindow(WindowHandle window) = 0;
+  virtual void SetWindowTitle(WindowHandle window, std::string_view title) = 0;
+  /// Text of the Help > About box (up to 512 characters).
+  virtual void SetAboutText(std::string_view text) = 0;
+
+  /// Appends an item to a pop-up or to the bar; "&" marks the selecting letter.
+  virtual void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label,
+                              int id) = 0;
+  /// Inserts an item at a position of a pop-up (0 is the first).
+  virtual void InsertMenuItem(WindowHandle window, MenuPlace place, int position,
+                              std::string_view label, int id) = 0;
+  /// Binds an item id (1 to 35) to a callback.
+  virtual void SetMenuCommand(WindowHandle window, int id, MenuCallback callback) = 0;
+  virtual void DrawMenuBar(WindowHandle window) = 0;
+
+  /// Closes the main window and every window it owns.
+  virtual void CloseMainWindow() = 0;
+  /// Scrolls a window back by one page (its height less one line).
+  virtual void SendPageUp(WindowHandle window) = 0;
+  /// True while any window is open.
+  virtual bool AnyWindowOpen() = 0;
+  /// Dispatches events until no window is open.
+  virtual void RunEventLoop() = 0;
+
+  /// The open-file dialog: the chosen path of an existing file, or nothing
+  /// after a cancel. The first filter is selected.
+  virtual std::optional<std::string> ChooseFile(WindowHandle owner,
+                                                const std::vector<FileFilter>& filters) = 0;
+
+  /// A line of progress shown outside the text (a status line); empty clears it.
+  virtual void ShowStatusLine(std::string_view text) = 0;
+
+  /// Writes out anything still buffered.
+  virtual void Flush() = 0;
+};
+
+}  // namespace qrfx

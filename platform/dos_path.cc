@@ -1,0 +1,119 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "core/bounded_text.h"
+
+namespace qrfx {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& base, std::string_view name) {
+  std::string out = base;
+  if (!out.empty() && out.back() != '/') out += '/';
+  out.append(name);
+  return out;
+}
+
+// The entry of dir equal to name but for case, or empty; the first in sorted
+// order when there are several.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view entry(e->d_name);
+    if (EqualsIgnoreCase(entry, name) && (best.empty() || entry < best)) best = entry;
+  }
+  ::closedir(d);
+  return best;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+DosPaths::DosPaths() { drives_.fill("/"); }
+
+void DosPaths::MapDrive(char letter, std::string directory) {
+  char up = ToUpperAscii(letter);
+  if (up < 'A' || up > 'Z') return;
+  if (directory.empty()) directory = "/";
+  drives_[static_cast<std::size_t>(up - 'A')] = std::move(directory);
+}
+
+std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_written) const {
+  // The spelling of unmatched components comes from what the user wrote when
+  // that is the same text but for case.
+  std::string_view spelling = EqualsIgnoreCase(dos_path, as_written) ? as_written : dos_path;
+
+  std::size_t pos = 0;
+  std::string base;  // empty: the current directory
+  if (dos_path.size() >= 2 && dos_path[1] == ':' &&
+      ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'))) {
+    base = drives_[static_cast<std::size_t>(ToUpperAscii(dos_path[0]) - 'A')];
+    pos = 2;
+  } else if (!dos_path.empty() && IsSeparator(dos_path[0])) {
+    base = "/";
+  }
+
+  bool matching = true;
+  bool trailing_separator = !dos_path.empty() && IsSeparator(dos_path.back());
+  while (pos < dos_path.size()) {
+    while (pos < dos_path.size() && IsSeparator(dos_path[pos])) ++pos;
+    if (pos >= dos_path.size()) break;
+    std::size_t end = pos;
+    while (end < dos_path.size() && !IsSeparator(dos_path[end])) ++end;
+    std::string_view name = dos_path.substr(pos, end - pos);
+    std::string_view written = spelling.substr(pos, end - pos);
+    pos = end;
+
+    std::string next;
+    if (matching && name != "." && name != "..") {
+      if (Exists(Join(base, written))) {
+        next = Join(base, written);
+      } else if (Exists(Join(base, name))) {
+        next = Join(base, name);
+      } else {
+        std::string lower(name);
+        for (char& c : lower)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (Exists(Join(base, lower))) {
+          next = Join(base, lower);
+        } else {
+          std::string found = FindIgnoringCase(base, name);
+          if (!found.empty()) {
+            next = Join(base, found);
+          } else {
+            matching = false;
+          }
+        }
+      }
+    }
+    if (next.empty()) next = Join(base, written);
+    base = std::move(next);
+  }
+  if (base.empty()) base = ".";
+  if (trailing_separator && base.back() != '/') base += '/';
+  return base;
+}
+
+PathKind TestRealPath(const std::string& real_path) {
+  struct stat st{};
+  if (::stat(real_path.c_str(), &st) != 0) return kPathMissing;
+  return S_ISREG(st.st_mode) ? kPathFile : kPathOther;
+}
+
+PathKind DosPaths::Test(std::string_view dos_path) const {
+  if (dos_path.empty()) return kPathMissing;
+  return TestRealPath(Resolve(dos_path));
+}
+
+}  // namespace qrfx

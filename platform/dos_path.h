@@ -1,0 +1,39 @@
+#pragma once
+// DOS-style paths ("C:\TC2000\DATA", "quotes/prodigy.csv") on a POSIX file
+// system: both separators, drive letters through a drive table, and each
+// component matched against the existing entries without regard to case.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrfx {
+
+/// What a path names: missing (or unknown), a regular file, something else.
+enum PathKind : int { kPathMissing = 0, kPathFile = 1, kPathOther = 2 };
+
+class DosPaths {
+ public:
+  DosPaths();
+
+  /// Maps a drive letter to a directory; the default for every letter is "/".
+  void MapDrive(char letter, std::string directory);
+
+  /// The real path of a DOS path. Components that match an entry exactly are
+  /// kept; otherwise an entry equal but for case is taken; a component that
+  /// matches nothing keeps its spelling from as_written (when that is the same
+  /// text but for case) or from the path itself, and so do all after it.
+  std::string Resolve(std::string_view dos_path, std::string_view as_written = {}) const;
+
+  /// Classifies a DOS path (Resolve, then the file system's status).
+  PathKind Test(std::string_view dos_path) const;
+
+ private:
+  std::array<std::string, 26> drives_;
+};
+
+/// Classifies a real path.
+PathKind TestRealPath(const std::string& real_path);
+
+}  // namespace qrfx

@@ -1,0 +1,199 @@
+#include "platform/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qrfx {
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 18;
+constexpr std::size_t kWriteBlock = 1 << 18;
+constexpr char kEndOfFile = 26;
+
+}  // namespace
+
+TextFileReader::~TextFileReader() { Close(); }
+
+bool TextFileReader::Open(const std::string& real_path) {
+  Close();
+  int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
+  begin_ = end_ = 0;
+  at_end_ = false;
+  return true;
+}
+
+void TextFileReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  begin_ = end_ = 0;
+  at_end_ = true;
+}
+
+void TextFileReader::Rewind() {
+  if (fd_ < 0) return;
+  ::lseek(fd_, 0, SEEK_SET);
+  begin_ = end_ = 0;
+  at_end_ = false;
+}
+
+bool TextFileReader::Fill() {
+  if (at_end_ || fd_ < 0) return false;
+  // Keep an unread byte (a "\r" waiting for its "\n") at the front.
+  std::size_t keep = end_ - begin_;
+  if (keep > 0 && begin_ > 0) std::memmove(buffer_.get(), buffer_.get() + begin_, keep);
+  begin_ = 0;
+  end_ = keep;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.get() + end_, kReadBlock - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    at_end_ = true;
+    return false;
+  }
+}
+
+long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
+  if (fd_ < 0) return -1;
+  std::size_t count = 0;
+  while (count < max_chars) {
+    if (begin_ == end_ && !Fill()) break;
+    char* p = buffer_.get() + begin_;
+    std::size_t avail = end_ - begin_;
+    std::size_t room = max_chars - count;
+    std::size_t span = avail < room ? avail : room;
+    // Copy up to the first byte that needs attention.
+    std::size_t i = 0;
+    while (i < span && p[i] != '\n' && p[i] != '\r' && p[i] != kEndOfFile) ++i;
+    std::memcpy(out + count, p, i);
+    count += i;
+    begin_ += i;
+    if (i == span) continue;
+    char c = p[i];
+    if (c == kEndOfFile) {
+      at_end_ = true;
+      begin_ = end_ = 0;
+      break;
+    }
+    if (c == '\n') {
+      out[count++] = '\n';
+      ++begin_;
+      return static_cast<long>(count);
+    }
+    // A "\r": dropped when a "\n" follows, else an ordinary character.
+    if (begin_ + 1 == end_) Fill();
+    p = buffer_.get() + begin_;
+    if (begin_ + 1 < end_ && p[1] == '\n') {
+      ++begin_;
+      continue;
+    }
+    out[count++] = '\r';
+    ++begin_;
+  }
+  if (count == 0) return -1;
+  return static_cast<long>(count);
+}
+
+FileWriter::~FileWriter() { Close(); }
+
+bool FileWriter::Create(const std::string& real_path) {
+  Close();
+  int fd = ::open(real_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fd_ = fd;
+  owned_ = true;
+  failed_ = false;
+  capacity_ = kWriteBlock;
+  buffer_ = std::make_unique<char[]>(capacity_);
+  used_ = 0;
+  return true;
+}
+
+void FileWriter::Attach(int fd, std::size_t buffer_size) {
+  Close();
+  fd_ = fd;
+  owned_ = false;
+  failed_ = false;
+  capacity_ = buffer_size < 1 ? 1 : buffer_size;
+  buffer_ = std::make_unique<char[]>(capacity_);
+  used_ = 0;
+}
+
+void FileWriter::Put(const char* data, std::size_t size) {
+  if (fd_ < 0) return;
+  if (used_ + size > capacity_) {
+    Flush();
+    if (size >= capacity_) {
+      // Large writes go straight out.
+      while (size > 0 && !failed_) {
+        ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          failed_ = true;
+          break;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+      }
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, data, size);
+  used_ += size;
+}
+
+void FileWriter::Write(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
+
+void FileWriter::WriteText(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) {
+      Put(text.data(), text.size());
+      return;
+    }
+    Put(text.data(), nl);
+    Put("\r\n", 2);
+    text.remove_prefix(nl + 1);
+  }
+}
+
+bool FileWriter::Flush() {
+  if (fd_ < 0) return !failed_;
+  std::size_t done = 0;
+  while (done < used_ && !failed_) {
+    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+  return !failed_;
+}
+
+bool FileWriter::Close() {
+  if (fd_ < 0) return !failed_;
+  Flush();
+  if (owned_ && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  owned_ = false;
+  used_ = 0;
+  return !failed_;
+}
+
+}  // namespace qrfx

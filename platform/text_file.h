@@ -1,0 +1,77 @@
+#pragma once
+// Text files as the data's home platform wrote them: a line ends at "\n",
+// a "\r" directly before it is dropped, byte 26 ends the file; lines written
+// end in "\r\n". Both classes buffer in large blocks and never allocate per line.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qrfx {
+
+class TextFileReader {
+ public:
+  TextFileReader() = default;
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  /// Opens a file (not a directory) for reading; false when it cannot.
+  bool Open(const std::string& real_path);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  /// Back to the first byte.
+  void Rewind();
+
+  /// Reads the next piece of a line: at most max_chars characters including
+  /// the line feed if it fits (the "\r" of a "\r\n" not counted), into out.
+  /// Returns the count, or -1 at the end of the file or on a read error.
+  long ReadLine(char* out, std::size_t max_chars);
+
+ private:
+  bool Fill();  // refills the buffer; false at the end
+
+  int fd_ = -1;
+  bool at_end_ = false;  // byte 26 seen, end of file or error
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+/// Binary or text output through a large buffer; remembers the first failure.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  /// Creates or empties a file for writing; false when it cannot.
+  bool Create(const std::string& real_path);
+  /// Uses a descriptor that someone else owns (standard output).
+  void Attach(int fd, std::size_t buffer_size);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  /// Writes bytes as they are.
+  void Write(std::string_view bytes);
+  /// Writes text with every "\n" as "\r\n".
+  void WriteText(std::string_view text);
+  /// Writes out the buffer; false when any write so far failed.
+  bool Flush();
+  /// Flushes and closes; false when any write or the close failed.
+  bool Close();
+  bool Failed() const { return failed_; }
+
+ private:
+  void Put(const char* data, std::size_t size);
+
+  int fd_ = -1;
+  bool owned_ = false;
+  bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace qrfx

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building and testing qrfx needs, when it is missing.
+# Debian packages only; runs apt-get as root (or through sudo).
+set -euo pipefail
+
+need=()
+have_header() { [ -e "$1" ]; }
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+have_header /usr/include/ncurses.h || need+=(libncurses-dev)
+have_header /usr/include/gtest/gtest.h || need+=(libgtest-dev)
+have_header /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
+command -v tmux >/dev/null || need+=(tmux)
+command -v man >/dev/null || need+=(man-db)
+if [ "${QRFX_FUZZ:-0}" = 1 ]; then
+  command -v clang++ >/dev/null || need+=(clang)
+  [ -d /usr/lib/llvm-14/lib/clang ] || need+=(libclang-rt-14-dev)
+fi
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+fi

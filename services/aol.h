@@ -1,0 +1,13 @@
+#pragma once
+// AOL portfolio captures.
+
+#include <cstdint>
+
+namespace qrfx {
+
+struct Conversion;
+
+/// Reads the whole input and emits its prices; the reader's result.
+std::int16_t ReadAolCapture(Conversion& conv);
+
+}  // namespace qrfx

@@ -1,0 +1,65 @@
+#include "services/prodigy.h"
+
+#include "core/conversion.h"
+
+namespace qrfx {
+namespace {
+
+// Reads the file line by line from first_line on, each line split by configure.
+template <typename Configure, typename Fill>
+std::int16_t ReadProdigyLayout(Conversion& conv, InputLine& line, Configure configure, Fill fill) {
+  do {
+    if (line.empty()) continue;
+    configure(conv.fields);
+    SplitFields(conv, line.view());
+    conv.price.Symbol = conv.fields.Value[0].text.view();
+    if (conv.price.Symbol == "SYMBOL") continue;
+    fill(conv.fields.Value, conv.price);
+    EmitPriceRecord(conv);
+  } while (ReadInputLine(conv, line) == 0);
+  return 0;
+}
+
+std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume, std::int32_t fallback) {
+  std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : fallback;
+  return volume / divisor;
+}
+
+}  // namespace
+
+std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
+  return ReadProdigyLayout(
+      conv, line,
+      [](FieldTable& t) { t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText}); },
+      [&conv](const auto& v, PriceRecord& r) {
+        r.Date = v[1].date.view();
+        r.Close = v[2].price;
+        r.High = v[5].price;
+        r.Low = v[6].price;
+        r.Volume = DivideVolume(conv, v[7].integer, 100);
+      });
+}
+
+std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line) {
+  return ReadProdigyLayout(
+      conv, line, [](FieldTable& t) { t.ConfigureComma({kText, kPrice, kDate, kText}); },
+      [](const auto& v, PriceRecord& r) {
+        r.Date = v[2].date.view();
+        r.Close = v[1].price;
+        r.High = 0.0;
+        r.Low = 0.0;
+        r.Volume = 0;
+      });
+}
+
+std::int16_t ReadProdigyFile(Conversion& conv) {
+  InputLine line;
+  while (ReadInputLine(conv, line) == 0) {
+    if (line.empty()) continue;
+    if (line.view().find("CLOSE PRICE") != std::string_view::npos) return ReadProdigyClosingQuotes(conv, line);
+    return ReadProdigyCurrentQuotes(conv, line);
+  }
+  return -1;
+}
+
+}  // namespace qrfx

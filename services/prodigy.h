@@ -1,0 +1,20 @@
+#pragma once
+// Prodigy current-quote and closing-quote downloads.
+
+#include <cstdint>
+
+namespace qrfx {
+
+struct Conversion;
+
+/// Reads the whole input and emits its prices; the reader's result.
+std::int16_t ReadProdigyFile(Conversion& conv);
+
+}  // namespace qrfx
+
+namespace qrfx {
+struct InputLine;
+/// The two layouts, each given the first non-empty line already read.
+std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line);
+std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line);
+}  // namespace qrfx

@@ -1,0 +1,123 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace qrfx {
+namespace {
+
+// "YYYY-MM-DD" or "MM/DD/YYYY".
+std::optional<CivilDate> ParseToday(std::string_view text) {
+  int a = 0, b = 0, c = 0;
+  std::string s(text);
+  char sep1 = 0, sep2 = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c%d", &a, &sep1, &b, &sep2, &c) != 5) return std::nullopt;
+  CivilDate d;
+  if (sep1 == '-' && sep2 == '-') {
+    d = {a, b, c};
+  } else if (sep1 == '/' && sep2 == '/') {
+    d = {c, a, b};
+  } else {
+    return std::nullopt;
+  }
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine cl;
+  bool switches = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (switches && arg == "--") {
+      switches = false;
+      continue;
+    }
+    if (!switches || arg.size() < 2 || arg[0] != '-') {
+      cl.arguments.emplace_back(arg);
+      continue;
+    }
+    // --name=value or --name value
+    std::string_view name = arg;
+    std::optional<std::string> value;
+    if (std::size_t eq = arg.find('='); eq != std::string_view::npos && arg.substr(0, 2) == "--") {
+      name = arg.substr(0, eq);
+      value = std::string(arg.substr(eq + 1));
+    }
+    auto take_value = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < argc) return std::string(argv[++i]);
+      cl.error = "option '" + std::string(name) + "' needs a value";
+      return std::nullopt;
+    };
+    if (name == "-h" || name == "--help") {
+      cl.help = true;
+    } else if (name == "-V" || name == "--version") {
+      cl.version = true;
+    } else if (name == "-b" || name == "--batch") {
+      cl.batch = true;
+    } else if (name == "--today") {
+      auto v = take_value();
+      if (!v) return cl;
+      cl.today = ParseToday(*v);
+      if (!cl.today) {
+        cl.error = "'--today' takes a date such as 1996-03-15, not '" + *v + "'";
+        return cl;
+      }
+    } else if (name == "--drive") {
+      auto v = take_value();
+      if (!v) return cl;
+      // X=DIR or X:=DIR
+      std::string spec = *v;
+      std::size_t eq = spec.find('=');
+      std::string letter = eq == std::string::npos ? "" : spec.substr(0, eq);
+      if (letter.size() == 2 && letter[1] == ':') letter.resize(1);
+      char c = letter.size() == 1 ? letter[0] : 0;
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || eq + 1 >= spec.size()) {
+        cl.error = "'--drive' takes LETTER=DIRECTORY, such as C=/home/me/dos, not '" + spec + "'";
+        return cl;
+      }
+      cl.drives.emplace_back(c, spec.substr(eq + 1));
+    } else if (name == "--list-database") {
+      auto v = take_value();
+      if (!v) return cl;
+      cl.list_database = *v;
+    } else {
+      cl.error = "unknown option '" + std::string(arg) + "'";
+      return cl;
+    }
+  }
+  if (cl.arguments.size() > 2) cl.error = "too many arguments: give a parameter file and at most a status file";
+  return cl;
+}
+
+std::string UsageText() {
+  return "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
+         "Convert stock prices captured from online services or kept in MetaStock\n"
+         "and TeleChart 2000 databases into comma-delimited price lines, as the\n"
+         "parameter file PARAMFILE describes (\".PAR\" is added when no such file exists\n"
+         "and the name has no extension).\n"
+         "\n"
+         "With STATUSFILE, the run's result is written there as one line (\"0 No errors.\")\n"
+         "and the program ends after the run.\n"
+         "\n"
+         "  -b, --batch            write the report to standard output, even on a terminal\n"
+         "      --drive X=DIR      let the DOS drive letter X: stand for the directory DIR\n"
+         "                         (every drive stands for / unless mapped)\n"
+         "      --today DATE       take DATE (YYYY-MM-DD) as today's date\n"
+         "      --list-database DIR  list the securities of a MetaStock directory\n"
+         "  -h, --help             show this help and exit\n"
+         "  -V, --version          show the version and exit\n"
+         "\n"
+         "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
+         "\n"
+         "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
+         "processed (or a bad command line); after a MetaStock file error, its number.\n";
+}
+
+std::string VersionText() { return "qrfx (Tarvelle Conversion Filter) " QRFX_VERSION "\n"; }
+
+}  // namespace qrfx

@@ -1,0 +1,33 @@
+#pragma once
+// The command line: switches, then the parameter file and the status file.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace qrfx {
+
+struct CommandLine {
+  std::vector<std::string> arguments;  ///< Parameter file and status file, as typed.
+  bool help = false;
+  bool version = false;
+  bool batch = false;                  ///< Stream back-end even on a terminal.
+  std::optional<CivilDate> today;      ///< Replaces the system's date.
+  std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
+  std::string list_database;           ///< A MetaStock directory to list.
+  std::string error;                   ///< Set when the command line is refused.
+};
+
+/// Reads argv; unknown switches and surplus arguments set error.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// The --help text.
+std::string UsageText();
+
+/// The --version text.
+std::string VersionText();
+
+}  // namespace qrfx

@@ -1,0 +1,95 @@
+#include "shell/start_shell.h"
+
+#include "core/conversion.h"
+#include "core/conversion_run.h"
+#include "databases/metastock_error.h"
+
+namespace qrfx {
+namespace {
+
+const char kTitle[] = "Tarvelle Conversion Filter";
+const char kAboutText[] = "QRFX.EXE - Tarvelle Conversion Filter";
+
+// Upper-cases a to z of a name typed on the command line.
+template <std::size_t N>
+void TakeUpperCased(BoundedText<N>& field, std::string& written, const std::string& typed) {
+  written = typed.substr(0, N);
+  field = written;
+  UpperCaseInPlace(field);
+}
+
+}  // namespace
+
+std::int16_t RunGuarded(Conversion& conv) {
+  if (conv.fatal_exit_code != 0) return 0;
+  try {
+    return RunConversion(conv);
+  } catch (const MetaStockError& e) {
+    // The lines already written stay in the output file.
+    conv.output.file.Close();
+    conv.output.real_path.clear();
+    CloseDownloadFile(conv);
+    conv.fatal_exit_code = e.code;
+    conv.report.StatusCode = kFileError;
+    conv.report.StatusMessage = "ERROR: ";
+    conv.report.StatusMessage.append(e.text);
+    WriteStatusFile(conv);
+    conv.window.Flush();
+    return 0;
+  }
+}
+
+std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments) {
+  conv.report.StatusCode = 0;
+  WindowHandle main = conv.window.GetCurrentWindow();
+  conv.window.SetWindowTitle(main, kTitle);
+  conv.window.SetAboutText(kAboutText);
+  conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", 10);
+  conv.window.SetMenuCommand(main, 10, [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
+  conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", 30);
+  conv.window.SetMenuCommand(main, 30, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
+  conv.window.DrawMenuBar(main);
+
+  TakeUpperCased(conv.ParameterFileName, conv.parameter_file_written,
+                 arguments.empty() ? std::string() : arguments[0]);
+  TakeUpperCased(conv.StatusFileName, conv.status_file_written,
+                 arguments.size() > 1 ? arguments[1] : std::string());
+
+  if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, 10);
+
+  std::string_view name = conv.ParameterFileName.view();
+  if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
+    conv.ParameterFileName.append(".PAR");
+    conv.parameter_file_written += ".PAR";
+  }
+  if (RunGuarded(conv) == 1) {
+    // The parameter file could not be opened: an older status file must not
+    // go on saying that all went well.
+    WriteStatusFile(conv);
+  }
+  if (!conv.StatusFileName.empty()) conv.window.CloseMainWindow();
+  return 0;
+}
+
+std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
+  if (conv.run_in_progress) return 0;
+  std::optional<std::string> chosen =
+      conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
+  if (!chosen) {
+    conv.ParameterFileName.clear();
+    conv.parameter_file_written.clear();
+    return 0;
+  }
+  conv.ParameterFileName = *chosen;
+  conv.parameter_file_written = *chosen;
+  return RunGuarded(conv);
+}
+
+void ExitProgram(Conversion& conv, WindowHandle, int) { conv.window.CloseMainWindow(); }
+
+int ExitStatus(const Conversion& conv) {
+  if (conv.fatal_exit_code != 0) return conv.fatal_exit_code;
+  return conv.report.StatusCode;
+}
+
+}  // namespace qrfx

@@ -1,0 +1,31 @@
+#pragma once
+// The program's start and its menu commands.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console_window.h"
+
+namespace qrfx {
+
+struct Conversion;
+
+/// Sets up title, About text and menus, takes the parameter file and status
+/// file from arguments (as typed) and runs; the result is the exit code's base.
+std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments);
+
+/// File > Parameter File: the open-file dialog, then one run; 0 after a cancel.
+std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int id);
+
+/// Menu-bar Exit: closes the main window.
+void ExitProgram(Conversion& conv, WindowHandle window, int id);
+
+/// RunConversion that turns a MetaStock file error into the program's end:
+/// output kept, status file written, fatal_exit_code set.
+std::int16_t RunGuarded(Conversion& conv);
+
+/// The exit status of the program after its runs.
+int ExitStatus(const Conversion& conv);
+
+}  // namespace qrfx

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, files, a Conversion wired
+// to a recording console, and running the real executable.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/conversion.h"
+#include "platform/clock.h"
+#include "platform/stream_console.h"
+
+namespace qrfx::test {
+
+/// A fresh folder below the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path()/name
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+/// Copies a folder tree into another (which must exist).
+void CopyTree(const std::string& from, const std::string& to);
+
+/// A Conversion with a recording console and a fixed date, working in a temp folder
+/// whose drive C: is mapped there too.
+struct TestConversion {
+  explicit TestConversion(CivilDate today = {1996, 3, 15});
+  TempDir dir;
+  RecordingConsole console;
+  FixedClock clock;
+  Conversion conv;
+  /// dir/name, for the parameter file and inputs.
+  std::string Path(const std::string& name) const { return dir / name; }
+  /// Writes a parameter file and points ParameterFileName at it.
+  void SetParameterFile(const std::string& text);
+};
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs the qrfx executable in cwd with the arguments; stdin is /dev/null.
+ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& cwd);
+
+/// The source tree, for fixtures.
+std::string SourceDir();
+
+}  // namespace qrfx::test
