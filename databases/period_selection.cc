@@ -1,0 +1,78 @@
+#include "databases/period_selection.h"
+
+#include <charconv>
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+
+namespace qrfx {
+
+PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
+    : conv_(conv), frequency_(ToUpperAscii(frequency)) {
+  ResetPriceRecord(conv_);
+  held_ = conv_.price;
+}
+
+std::int16_t PeriodSelection::Emit(const PriceRecord& record) {
+  PriceRecord current = conv_.price;
+  conv_.price = record;
+  std::int16_t result = EmitPriceRecord(conv_);
+  conv_.price = current;
+  held_ = current;
+  return result;
+}
+
+std::int16_t PeriodSelection::Offer() {
+  const PriceRecord& current = conv_.price;
+  last_offered_ = current;
+  offered_ = true;
+  output_flag_ = false;
+  bool write_held = false;
+  bool write_current = false;
+  if (frequency_ == 'M') {
+    write_held = MonthChanged(current.Date.view(), held_.Date.view()) != 0;
+  } else if (frequency_ == 'W') {
+    write_current = WeekEnded(current.Date.view(), held_.Date.view()) != 0;
+  } else {
+    write_current = true;
+  }
+  if (!write_held && !write_current) return 0;
+  output_flag_ = true;
+  return Emit(write_held ? held_ : current);
+}
+
+std::int16_t PeriodSelection::Finish() {
+  // In monthly mode the held price is never yet written: it is the first price
+  // of the last month seen, also when that month began with the last record.
+  if (frequency_ == 'M') return Emit(held_);
+  if (frequency_ == 'W' && offered_ && !output_flag_) return Emit(last_offered_);
+  return 0;
+}
+
+long DatabaseDateBound(std::string_view date_text) {
+  auto part = [&](std::size_t pos) -> long {
+    return pos < date_text.size() ? ParseInteger(date_text.substr(pos)) : 0;
+  };
+  long month = part(0), day = part(3), year = part(6);
+  long full_year = year <= 50 ? 2000 + year : (year < 100 ? 1900 + year : year);
+  return (full_year - 1900) * 10000 + month * 100 + day;
+}
+
+void FormatDatabaseDate(float date, DateText& out) {
+  // Each step truncates toward zero, with single-precision factors.
+  long yy = static_cast<long>(date * 0.0001f);
+  long mm = static_cast<long>((date - static_cast<float>(yy * 10000)) * 0.01f);
+  long dd = static_cast<long>(date - static_cast<float>(yy * 10000) - static_cast<float>(mm * 100));
+  long year = yy % 100;
+  out.clear();
+  for (long v : {mm, dd, year}) {
+    if (!out.empty()) out.push_back('/');
+    char buf[24];
+    char* p = buf;
+    if (v >= 0 && v < 10) *p++ = '0';
+    p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    out.append(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+  }
+}
+
+}  // namespace qrfx

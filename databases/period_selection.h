@@ -1,0 +1,53 @@
+#pragma once
+// Thinning one security's daily prices to weekly or monthly ones, and the
+// date rules the database readers share.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/dates.h"
+#include "core/price_record.h"
+
+namespace qrfx {
+
+struct Conversion;
+
+/// The period selection of one security, fed its prices in date order.
+class PeriodSelection {
+ public:
+  /// frequency: "M" monthly, "W" weekly, anything else daily (upper-cased here).
+  /// Takes the reset record as the first held price.
+  PeriodSelection(Conversion& conv, char frequency);
+
+  /// Offers the price now in conv.price; emits what the frequency asks for and
+  /// leaves conv.price as it was. Returns EmitPriceRecord's result.
+  std::int16_t Offer();
+
+  /// The end of the security: monthly, the first price of the last month seen
+  /// (not yet written); weekly, the last price offered when it wrote nothing
+  /// (the week in progress ends with it).
+  std::int16_t Finish();
+
+ private:
+  std::int16_t Emit(const PriceRecord& record);
+
+  Conversion& conv_;
+  char frequency_;
+  PriceRecord held_;
+  PriceRecord last_offered_;
+  bool offered_ = false;
+  bool output_flag_ = false;
+};
+
+/// The window bound of a date text mm/dd/yy, as the databases store dates:
+/// (full year - 1900) * 10000 + mm * 100 + dd, where yy of 50 or less is 20yy.
+long DatabaseDateBound(std::string_view date_text);
+
+/// The date text of a stored date value (yyy mm dd, yyy = year - 1900),
+/// written with the last two digits of the year.
+void FormatDatabaseDate(float date, DateText& out);
+
+/// Dates above this stored value are passed over.
+constexpr float kLastDatabaseDate = 99991232.0f;
+
+}  // namespace qrfx

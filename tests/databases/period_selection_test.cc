@@ -1,0 +1,68 @@
+#include "databases/period_selection.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+TEST(DatabaseDates, FormatMatchesIntegerArithmeticForCalendarDates) {
+  for (int year = 1900; year <= 2099; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= 31; ++day) {
+        long stored = (year - 1900) * 10000L + month * 100 + day;
+        DateText text;
+        FormatDatabaseDate(static_cast<float>(stored), text);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%02d/%02d/%02d", month, day, year % 100);
+        ASSERT_EQ(text.view(), expected) << stored;
+      }
+    }
+  }
+}
+
+TEST(DatabaseDates, WindowBounds) {
+  EXPECT_EQ(DatabaseDateBound("03/15/96"), 960315);
+  EXPECT_EQ(DatabaseDateBound("12/21/26"), 1261221);
+  EXPECT_EQ(DatabaseDateBound("01/01/50"), 1500101);
+  EXPECT_EQ(DatabaseDateBound("01/01/51"), 510101);
+  EXPECT_EQ(DatabaseDateBound("01/01/00"), 1000101);
+}
+
+// Offers one security's dates and returns the dates written.
+std::string Select(char frequency, std::initializer_list<const char*> dates) {
+  test::TestConversion t;
+  t.conv.params.OutputFmt = {kDateColumn};
+  PeriodSelection selection(t.conv, frequency);
+  for (const char* d : dates) {
+    t.conv.price.Symbol = "X";
+    t.conv.price.Date = d;
+    t.conv.price.Close = 1.0;
+    selection.Offer();
+  }
+  selection.Finish();
+  return t.console.text();
+}
+
+TEST(PeriodSelection, Frequencies) {
+  // Monthly: the first price of each month, the last month's at the end.
+  EXPECT_EQ(Select('M', {"01/02/96", "01/03/96", "02/01/96", "02/02/96", "03/01/96", "03/29/96"}),
+            "\"01/02/96\"\n\"02/01/96\"\n\"03/01/96\"\n");
+  EXPECT_EQ(Select('m', {"01/02/96"}), "\"01/02/96\"\n");
+  // A month whose first price is the last record is not lost.
+  EXPECT_EQ(Select('M', {"01/30/96", "01/31/96", "02/01/96"}), "\"01/30/96\"\n\"02/01/96\"\n");
+  // Weekly: Fridays, 7 days on, or a new month; 03/13 (Wednesday) is the last price read.
+  EXPECT_EQ(Select('W', {"03/04/96", "03/05/96", "03/08/96", "03/11/96", "03/13/96"}),
+            "\"03/04/96\"\n\"03/08/96\"\n\"03/13/96\"\n");
+  // Weekly ending on a written price writes it once.
+  EXPECT_EQ(Select('W', {"03/07/96", "03/08/96"}), "\"03/07/96\"\n\"03/08/96\"\n");
+  // Daily: everything, in order.
+  EXPECT_EQ(Select('D', {"03/13/96", "03/12/96"}), "\"03/13/96\"\n\"03/12/96\"\n");
+  EXPECT_EQ(Select('\0', {"03/13/96"}), "\"03/13/96\"\n");
+  EXPECT_EQ(Select('M', {}), "");
+  EXPECT_EQ(Select('W', {}), "");
+}
+
+}  // namespace
+}  // namespace qrfx
