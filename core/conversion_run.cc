@@ -88,7 +88,9 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   if (!p.OutputData.empty()) {
     std::string real = conv.paths.Resolve(p.OutputData.view(), p.OutputDataWritten);
     if (conv.output.file.Create(real)) {
-      conv.output.real_path = real;
+      // Only a regular file that this run created or emptied may be deleted
+      // again; a device such as /dev/null never is.
+      if (conv.output.file.IsRegularFile()) conv.output.real_path = real;
     } else {
       ReportError(conv, kFileError, p.OutputData.view(), -1);
       result = 2;

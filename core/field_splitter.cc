@@ -37,8 +37,10 @@ void FieldTable::ConfigureFixed(std::initializer_list<Column> columns) {
 std::int16_t SplitFields(Conversion& conv, std::string_view line) {
   FieldTable& t = conv.fields;
   int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
-  // Each field's text is a run of the line of at most 20 characters.
+  // Each field's text, at most 20 characters.
   std::string_view raw[kMaxFields];
+  char fixed_text[kMaxFields][kMaxFieldChars];
+  std::size_t fixed_length[kMaxFields];
 
   if (t.CommaSeparated) {
     int field = 0;
@@ -52,25 +54,23 @@ std::int16_t SplitFields(Conversion& conv, std::string_view line) {
       }
     }
   } else {
+    // A field's characters need not be adjacent in the line (the first one
+    // may come before the field's start column), so they are gathered.
+    for (int i = 0; i < count; ++i) fixed_length[i] = 0;
     int field = 0;
-    std::size_t begin = 0;
-    std::size_t length = 0;
     for (std::size_t p = 0; p < line.size(); ++p) {
       if (static_cast<long>(p) < t.StartColumn[static_cast<std::size_t>(field)]) continue;
       bool past_last = false;
       while (t.EndColumn[static_cast<std::size_t>(field)] < static_cast<long>(p)) {
-        raw[field] = line.substr(begin, length);
-        length = 0;
         if (++field >= count) {
           past_last = true;
           break;
         }
       }
       if (past_last) break;
-      if (length == 0) begin = p;
-      if (length < kMaxFieldChars) ++length;
+      if (fixed_length[field] < kMaxFieldChars) fixed_text[field][fixed_length[field]++] = line[p];
     }
-    if (field < count) raw[field] = line.substr(begin, length);
+    for (int i = 0; i < count; ++i) raw[i] = std::string_view(fixed_text[i], fixed_length[i]);
   }
 
   const std::string_view reference = conv.params.BegDate.view();

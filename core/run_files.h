@@ -16,7 +16,7 @@ struct Conversion;
 
 struct OutputStream {
   FileWriter file;         ///< Open while the run has its output file.
-  std::string real_path;   ///< The exact path this run opened, for deleting it.
+  std::string real_path;   ///< The regular file this run opened, for deleting it; else empty.
   bool lost = false;       ///< A write failed; the output was reported and dropped.
 };
 

@@ -132,6 +132,11 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
   used_ = 0;
 }
 
+bool FileWriter::IsRegularFile() const {
+  struct stat st{};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void FileWriter::Put(const char* data, std::size_t size) {
   if (fd_ < 0) return;
   if (used_ + size > capacity_) {

@@ -52,6 +52,8 @@ class FileWriter {
   /// Uses a descriptor that someone else owns (standard output).
   void Attach(int fd, std::size_t buffer_size);
   bool IsOpen() const { return fd_ >= 0; }
+  /// True when the open file is a regular file (not a device or a pipe).
+  bool IsRegularFile() const;
 
   /// Writes bytes as they are.
   void Write(std::string_view bytes);

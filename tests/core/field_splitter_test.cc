@@ -1,0 +1,75 @@
+#include "core/field_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+class SplitFieldsTest : public ::testing::Test {
+ protected:
+  test::TestConversion t;
+  FieldTable& table() { return t.conv.fields; }
+  std::string Text(int i) { return std::string(table().Value[static_cast<std::size_t>(i)].text.view()); }
+};
+
+TEST_F(SplitFieldsTest, CommaMode) {
+  table().ConfigureComma(4, kText);
+  SplitFields(t.conv, "A,B,C,D,E");
+  EXPECT_EQ(Text(0) + Text(1) + Text(2) + Text(3), "ABCD");
+
+  table().ConfigureComma(3, kText);
+  SplitFields(t.conv, "A,,C");
+  EXPECT_EQ(Text(1), "");
+  EXPECT_EQ(Text(2), "C");
+
+  // Over-long fields keep 20 characters; quotes do not protect commas.
+  SplitFields(t.conv, "abcdefghijklmnopqrstuvwxy,\"x,y\"");
+  EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
+  EXPECT_EQ(Text(1), "");    // "\"x" unquoted: its first and last character go
+  EXPECT_EQ(Text(2), "y\"");
+}
+
+TEST_F(SplitFieldsTest, UnreachedFieldsConvertFromEmptyText) {
+  t.conv.params.BegDate = "03/15/96";
+  table().ConfigureComma({kText, kPrice, kInteger, kDate});
+  SplitFields(t.conv, "X");
+  EXPECT_EQ(Text(0), "X");
+  EXPECT_EQ(table().Value[1].price, 0.0f);
+  EXPECT_EQ(table().Value[2].integer, 0);
+  EXPECT_EQ(table().Value[3].date.view(), "03/15/96");
+}
+
+TEST_F(SplitFieldsTest, KindsConvert) {
+  t.conv.params.BegDate = "03/15/96";
+  table().ConfigureComma({kText, kDate, kPrice, kInteger, kDate});
+  SplitFields(t.conv, " \"ccbf\" ,\"03/26\", 29 7/8 ,21854,19930319");
+  EXPECT_EQ(Text(0), "ccbf");
+  EXPECT_EQ(table().Value[1].date.view(), "03/26/96");
+  EXPECT_EQ(table().Value[2].price, 29.875f);
+  EXPECT_EQ(table().Value[3].integer, 21854);
+  EXPECT_EQ(table().Value[4].date.view(), "03/19/93");
+}
+
+TEST_F(SplitFieldsTest, FixedColumns) {
+  table().ConfigureFixed({{kText, 0, 5}, {kText, 7, 9}});
+  // The character right after a field's end joins the next field even before its start column.
+  SplitFields(t.conv, "abcdefXhij");
+  EXPECT_EQ(Text(0), "abcdef");
+  EXPECT_EQ(Text(1), "Xhij");
+
+  table().ConfigureFixed({{kText, 2, 4}, {kText, 8, 9}});
+  SplitFields(t.conv, "01234567890123");
+  EXPECT_EQ(Text(0), "234");
+  EXPECT_EQ(Text(1), "589");  // 5 joins, 6 and 7 are dropped, 10 on is past the last field
+
+  // Short lines leave later fields empty; a field of more than 20 columns keeps 20.
+  table().ConfigureFixed({{kText, 0, 29}, {kText, 30, 35}});
+  SplitFields(t.conv, "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
+  EXPECT_EQ(Text(1), "");
+}
+
+}  // namespace
+}  // namespace qrfx
