@@ -1,0 +1,129 @@
+#include "core/run_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+using Fmt = std::array<std::int16_t, kMaxOutputColumns>;
+
+class ParameterFileTest : public ::testing::Test {
+ protected:
+  test::TestConversion t;
+  RunParameters& Parse(const std::string& text) {
+    t.SetParameterFile(text);
+    EXPECT_EQ(ParseParameterFile(t.conv), 0);
+    return t.conv.params;
+  }
+};
+
+TEST_F(ParameterFileTest, DefaultsAndComments) {
+  RunParameters& p = Parse("; comment\n# another\n");
+  EXPECT_TRUE(p.Service.empty());
+  EXPECT_EQ(p.OutputFmt, (Fmt{1, 5, 2, 3, 9, 0, 0, 0, 0}));
+  EXPECT_EQ(p.HistFlg, 0);
+  EXPECT_EQ(p.Frequency, 'D');
+  EXPECT_EQ(p.VolumeDiv, 0);
+  // A comment character after a blank does not make a comment.
+  EXPECT_EQ(Parse(" ;Service=AOL\n").Service.view(), "");
+  EXPECT_EQ(Parse(" Service=AOL ;x\n").Service.view(), "AOL ;X");
+}
+
+TEST_F(ParameterFileTest, KeysAliasesAndValues) {
+  RunParameters& p = Parse(
+      "service = \"prodigy\"\n"
+      "DIRECTORY='c:\\tc2000'\n"
+      "ticker=ticks.txt\n"
+      "Downloaded=quotes/prodigy.csv\n"
+      "Output=A=B.TXT\r\n"
+      "BegDate=3/1/96\n"
+      "EndDate= 03/15/96 \n"
+      "Frequency=weekly\n"
+      "VolumeDiv=200\n"
+      "unknown=1\n"
+      "no equals sign\n");
+  EXPECT_EQ(p.Service.view(), "PRODIGY");
+  EXPECT_EQ(p.ServiceDir.view(), "C:\\TC2000");
+  EXPECT_EQ(p.TickData.view(), "TICKS.TXT");
+  EXPECT_EQ(p.DnldData.view(), "QUOTES/PRODIGY.CSV");
+  EXPECT_EQ(p.DnldDataWritten, "quotes/prodigy.csv");
+  EXPECT_EQ(p.OutputData.view(), "A=B.TXT");
+  EXPECT_EQ(p.BegDate.view(), "3/1/96");
+  EXPECT_EQ(p.EndDate.view(), "03/15/96");
+  EXPECT_EQ(p.Frequency, 'W');
+  EXPECT_EQ(p.VolumeDiv, -56);
+
+  EXPECT_EQ(Parse("VolumeDiv=256\n").VolumeDiv, 0);
+  EXPECT_EQ(Parse("VolumeDiv=100\n").VolumeDiv, 100);
+  EXPECT_EQ(Parse("Frequency=\n").Frequency, '\0');
+  EXPECT_EQ(Parse("Frequency=m\n").Frequency, 'M');
+  EXPECT_EQ(Parse("Service=AOL\nService\n").Service.view(), "");  // a key alone empties it
+  EXPECT_EQ(Parse("Input=x\nInputData=y\n").OutputData.view(), "Y");  // later lines win
+}
+
+TEST_F(ParameterFileTest, HistFlgAndRange) {
+  struct Case {
+    const char* text;
+    std::int16_t hist;
+  } cases[] = {
+      {"HistFlg=1\n", 1},  {"HistFlg=true\n", 0},  {"HistFlg=-1\n", 0},
+      {"Range=Historical\n", 1}, {"Range=Historical\nRange=Current\n", 1},
+      {"Range=h\nHistFlg=0\n", 0}, {"HistFlg=65537\n", 1}, {"HistFlg=40000\n", -25536},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.text).HistFlg, c.hist) << c.text;
+}
+
+TEST_F(ParameterFileTest, ColumnLists) {
+  struct Case {
+    const char* value;
+    Fmt fmt;
+  } cases[] = {
+      {"Symbol,Date,Close", {1, 2, 5}},
+      {"Last , VOL", {5, 9}},
+      {"Symbol,Bid,Close", {1}},
+      {"Symbol,,Close", {1}},
+      {"", {}},
+      {"Bid,Symbol", {}},
+      {"symbol,date,type,open,close,change,high,low,volume,price,last,vol", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"Close,Close", {5, 5}},
+      {"Price,\"Change\"", {5, 6}},
+      {"\"Price\",'Change'", {}},  // the whole value loses its first and last character first
+  };
+  // The columns are the entries up to the first 0.
+  auto columns = [](Fmt fmt) {
+    auto end = std::find(fmt.begin(), fmt.end(), 0);
+    std::fill(end, fmt.end(), 0);
+    return fmt;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(columns(Parse(std::string("OutputFmt=") + c.value + "\n").OutputFmt), c.fmt) << c.value;
+    EXPECT_EQ(columns(Parse(std::string("InputFmt=") + c.value + "\n").OutputFmt), c.fmt) << c.value;
+  }
+}
+
+TEST_F(ParameterFileTest, OverlongValuesAreCut) {
+  std::string longer(300, 'x');
+  RunParameters& p = Parse("Service=" + longer + "\nBegDate=" + longer + "\nDnldData=" + longer +
+                           "\nEndDate=01/02/03\n");
+  // A 300-character line is read as two lines: the tail is a key of its own and ignored.
+  EXPECT_EQ(p.Service.size(), 63u);
+  EXPECT_EQ(p.BegDate.size(), 11u);
+  EXPECT_EQ(p.DnldData.size(), 244u);
+  EXPECT_EQ(p.EndDate.view(), "01/02/03");
+}
+
+TEST_F(ParameterFileTest, MissingFileIsReported) {
+  t.conv.params.Service = "LEFTOVER";
+  t.conv.ParameterFileName = t.Path("NOPE.PAR");
+  EXPECT_EQ(ParseParameterFile(t.conv), 1);
+  EXPECT_TRUE(t.conv.params.Service.empty());
+  EXPECT_NE(t.console.text().find("|Can't Process File:"), std::string::npos);
+  EXPECT_EQ(t.conv.report.StatusCode, 2);
+}
+
+}  // namespace
+}  // namespace qrfx
