@@ -138,7 +138,7 @@ bool FileWriter::IsRegularFile() const {
 }
 
 void FileWriter::Put(const char* data, std::size_t size) {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || size == 0) return;
   if (used_ + size > capacity_) {
     Flush();
     if (size >= capacity_) {
