@@ -31,11 +31,11 @@ constexpr ServiceEntry kServices[] = {
 
     // TELECHART
 
-    // DELPHI
+    {"DELPHI", ReadDelphiCapture},
 
-    // GENIE
+    {"GENIE", ReadGenieCapture},
 
-    // AOL
+    {"AOL", ReadAolCapture},
 
     // METASTOCK
 };

@@ -2,6 +2,7 @@
 // AOL portfolio captures.
 
 #include <cstdint>
+#include <string_view>
 
 namespace qrfx {
 
@@ -9,5 +10,19 @@ struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadAolCapture(Conversion& conv);
+
+/// True when a display line whose first word is word0 carries a price: it
+/// starts with a letter and is none of the heading words.
+bool IsAolPriceLine(std::string_view word0);
+
+/// The first three words of a display line: symbol, quantity, price.
+struct AolWords {
+  std::string_view word[3];
+};
+
+/// Cuts a line into its first three words. Words are separated by blanks or
+/// tabs, but the price word keeps one inner blank ("29 7/8"); a newline ends
+/// the line. The words point into line.
+AolWords CutAolWords(std::string_view line);
 
 }  // namespace qrfx

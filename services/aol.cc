@@ -1,0 +1,81 @@
+#include "services/aol.h"
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+
+namespace qrfx {
+namespace {
+
+// The display is read a line piece of at most this many characters at a time.
+constexpr std::size_t kAolLineChars = 254;
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+AolWords CutAolWords(std::string_view line) {
+  AolWords words;
+  int current = 0;
+  std::size_t begin = 0;
+  std::size_t length = 0;
+  bool price_has_gap = false;  // word 2 holds a blank, a tab or a "/"
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\n') break;
+    if (!IsBlankOrTab(c)) {
+      if (length == 0) begin = i;
+      ++length;
+      if (current == 2 && c == '/') price_has_gap = true;
+      continue;
+    }
+    if (length == 0) continue;
+    if (current == 2 && !price_has_gap) {
+      ++length;
+      price_has_gap = true;
+      continue;
+    }
+    words.word[current] = line.substr(begin, length);
+    length = 0;
+    if (++current == 3) return words;
+  }
+  if (length > 0) words.word[current] = line.substr(begin, length);
+  return words;
+}
+
+bool IsAolPriceLine(std::string_view word0) {
+  for (std::string_view heading : {"Portfolio", "Ticker", "Symbol", "Curr.", "Purch."}) {
+    if (StartsWithIgnoreCase(word0, heading)) return false;
+  }
+  return !word0.empty() && IsAsciiLetter(word0[0]);
+}
+
+std::int16_t ReadAolCapture(Conversion& conv) {
+  TextFileReader file;
+  if (!file.Open(conv.paths.Resolve(conv.params.DnldData.view(), conv.params.DnldDataWritten))) return 1;
+
+  // The display carries no date: every price is dated BegDate.
+  DateText date;
+  NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
+
+  char line[kAolLineChars + 1];
+  std::int16_t result = 0;
+  for (long n; (n = file.ReadLine(line, kAolLineChars)) >= 0;) {
+    AolWords words = CutAolWords(std::string_view(line, static_cast<std::size_t>(n)));
+    if (!IsAolPriceLine(words.word[0])) continue;
+    PriceRecord& r = conv.price;
+    r.Symbol = words.word[0];
+    r.Date = date.view();
+    r.Close = ParsePrice(words.word[2]);
+    r.High = 0.0;
+    r.Low = 0.0;
+    r.Volume = 0;
+    result = EmitPriceRecord(conv);
+    if (result != 0) break;
+  }
+  file.Close();
+  return result;
+}
+
+}  // namespace qrfx

@@ -1,0 +1,63 @@
+#include "services/delphi.h"
+
+#include "core/conversion.h"
+
+namespace qrfx {
+namespace {
+
+constexpr std::string_view kPromptStart = "Symbol(s)";
+
+// Symbol, Last, Close/Bid, Open/Ask, High, Low, Volume.
+void ConfigureQuoteLine(FieldTable& t) {
+  t.ConfigureFixed({{kText, 0, 6},
+                    {kPrice, 7, 16},
+                    {kPrice, 17, 26},
+                    {kText, 27, 36},
+                    {kText, 37, 46},
+                    {kText, 47, 56},
+                    {kInteger, 57, 67}});
+}
+
+bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::int16_t ReadDelphiCapture(Conversion& conv) {
+  // The quote lines carry no date: every price is dated BegDate.
+  DateText date;
+  NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
+  const std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : 100;
+
+  InputLine line;
+  std::int16_t result = 0;
+  while (ReadInputLine(conv, line) == 0) {
+    if (!line.view().starts_with(kPromptStart)) continue;
+    ConfigureQuoteLine(conv.fields);
+    // The block's lines, up to an empty line.
+    while (true) {
+      if (ReadInputLine(conv, line) != 0) return result;
+      if (Contains(line.view(), "Close/Bid")) continue;
+      if (line.empty()) break;
+      SplitFields(conv, line.view());
+      const auto& v = conv.fields.Value;
+      std::string_view symbol = v[0].text.view();
+      if (symbol.empty() || !IsAsciiLetter(symbol[0])) continue;
+
+      PriceRecord& r = conv.price;
+      r.Symbol = symbol;
+      r.Date = date.view();
+      // A mutual fund shows "Bid/Asked" under Last and its bid in cents.
+      r.Close = Contains(line.view(), "Bid/Asked") ? v[2].price * 0.01f : v[1].price;
+      r.High = 0.0;
+      r.Low = 0.0;
+      r.Volume = v[6].integer / divisor;
+      result = EmitPriceRecord(conv);
+      if (result != 0) return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace qrfx
