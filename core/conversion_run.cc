@@ -25,7 +25,7 @@ struct ServiceEntry {
 // Compared in this order, without regard to case; the first match runs.
 // One line per service, kept apart so each can be added on its own.
 constexpr ServiceEntry kServices[] = {
-    // COMPUSERVE
+    {"COMPUSERVE", ReadCompuServeFile},
 
     {"PRODIGY", ReadProdigyFile},
 

@@ -2,12 +2,35 @@
 // CompuServe quote tables, captures and downloads.
 
 #include <cstdint>
+#include <string_view>
+
+#include "core/dates.h"
 
 namespace qrfx {
 
 struct Conversion;
+struct InputLine;
 
-/// Reads the whole input and emits its prices; the reader's result.
+/// Reads the whole input and emits its prices; the reader's result, or -1
+/// when the input holds no non-empty line.
 std::int16_t ReadCompuServeFile(Conversion& conv);
+
+/// The five layouts the first non-empty line can announce.
+enum class CompuServeLayout { kHistory, kQQuotes, kWinCim, kNavcis, kBasicQuotes };
+
+/// The layout of a whole file, from HistFlg and its first non-empty line.
+CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view first_line);
+
+/// The layout readers: each is given the first non-empty line, already read,
+/// and reads on to the end of the input.
+std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line);
+std::int16_t ReadQQuotes(Conversion& conv, InputLine& line);
+std::int16_t ReadWinCimQuotes(Conversion& conv, InputLine& line);
+std::int16_t ReadNavcisQuotes(Conversion& conv, InputLine& line);
+std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line);
+
+/// True when a quote line's Update text is a date rather than a time of day;
+/// a trailing "*" (and anything after an inner "*") is cut off.
+bool IsUpdateDate(DateText& update);
 
 }  // namespace qrfx

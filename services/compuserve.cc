@@ -1,0 +1,257 @@
+#include "services/compuserve.h"
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+
+namespace qrfx {
+namespace {
+
+// An "Issue:" line names at most this many symbols; quote lines past the
+// last one end the block.
+constexpr int kMaxIssueSymbols = 49;
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Searches for an upper-case word in text as if text were upper-cased.
+bool ContainsIgnoreCase(std::string_view text, std::string_view upper_word) {
+  if (upper_word.size() > text.size()) return false;
+  for (std::size_t i = 0; i + upper_word.size() <= text.size(); ++i) {
+    if (StartsWithIgnoreCase(text.substr(i), upper_word)) return true;
+  }
+  return false;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return !text.empty();
+}
+
+std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume) {
+  return conv.params.VolumeDiv > 0 ? volume / conv.params.VolumeDiv : volume;
+}
+
+// Volume, high, low, close and the Update date of a split quote line
+// (WinCIM, NAVCIS and BASICQUOTES share the field order).
+void TakeQuoteFields(Conversion& conv) {
+  const auto& v = conv.fields.Value;
+  PriceRecord& r = conv.price;
+  r.Volume = DivideVolume(conv, v[1].integer);
+  r.High = v[2].price;
+  r.Low = v[3].price;
+  r.Close = v[4].price;
+  r.Date = v[6].text.view();
+  if (!IsUpdateDate(r.Date)) r.Date.clear();
+  NormalizeDate(r.Date, conv.params.BegDate.view(), conv.clock);
+}
+
+// The WinCIM and NAVCIS tables: one quote per line, headings and rules skipped.
+std::int16_t ReadQuoteTable(Conversion& conv, InputLine& line, std::string_view heading, bool colon_ends_symbol) {
+  do {
+    std::string_view s = line.view();
+    if (s.empty() || Contains(s, heading) || Contains(s, "***") || Contains(s, "------")) continue;
+    SplitFields(conv, s);
+    const auto& symbol = conv.fields.Value[0].text;
+    if (!IsLetter(symbol[0])) continue;
+    if (colon_ends_symbol && Contains(symbol.view(), ":")) continue;
+    conv.price.Symbol = symbol.view();
+    TakeQuoteFields(conv);
+    if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+  } while (ReadInputLine(conv, line) == 0);
+  return 0;
+}
+
+// The low 16 bits of a count, as a signed 16-bit value.
+std::int16_t LowSigned16(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
+}
+
+// The header of a single-date download: a count and a yymmdd (or yyyymmdd)
+// date and nothing else. A multi-date header has six fields, so it never matches.
+bool IsSingleDateHeader(std::string_view line) {
+  std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos || line.find(',', comma + 1) != std::string_view::npos) return false;
+  std::string_view count = TrimAndUnquote(line.substr(0, comma));
+  std::string_view date = TrimAndUnquote(line.substr(comma + 1));
+  return AllDigits(count) && AllDigits(date) && (date.size() == 6 || date.size() == 8);
+}
+
+}  // namespace
+
+bool IsUpdateDate(DateText& update) {
+  if (!update.empty() && update[update.size() - 1] == '*') update.truncate(update.size() - 1);
+  for (std::size_t i = 0; i < update.size(); ++i) {
+    char c = update[i];
+    if (c == '*') {
+      update.truncate(i);
+      return true;
+    }
+    if (!IsDigit(c) && c != '/') return false;
+  }
+  return true;
+}
+
+CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view first_line) {
+  if (hist_flg != 0) return CompuServeLayout::kHistory;
+  if (!first_line.empty() && first_line[0] == '"') return CompuServeLayout::kQQuotes;
+  std::string_view copy = TrimAndUnquote(first_line);
+  if (copy.starts_with("Ticker")) return CompuServeLayout::kWinCim;
+  if (copy.starts_with("Subject:")) return CompuServeLayout::kNavcis;
+  return CompuServeLayout::kBasicQuotes;
+}
+
+std::int16_t ReadWinCimQuotes(Conversion& conv, InputLine& line) {
+  conv.fields.ConfigureFixed({{kText, 0, 6},
+                              {kInteger, 7, 15},
+                              {kPrice, 16, 24},
+                              {kPrice, 25, 34},
+                              {kPrice, 35, 44},
+                              {kText, 45, 54},
+                              {kText, 55, 70}});
+  return ReadQuoteTable(conv, line, "Ticker", false);
+}
+
+std::int16_t ReadNavcisQuotes(Conversion& conv, InputLine& line) {
+  conv.fields.ConfigureFixed({{kText, 0, 6},
+                              {kInteger, 7, 15},
+                              {kPrice, 16, 25},
+                              {kPrice, 26, 38},
+                              {kPrice, 39, 50},
+                              {kText, 52, 63},
+                              {kText, 64, 73}});
+  return ReadQuoteTable(conv, line, "Symbol", true);
+}
+
+std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
+  FieldTable& t = conv.fields;
+  BoundedText<kMaxFieldChars> symbols[kMaxIssueSymbols];
+  for (;;) {
+    while (!line.view().starts_with("Issue:")) {
+      if (ReadInputLine(conv, line) != 0) return 0;
+    }
+    for (std::size_t i = 0; i < 6; ++i) line.data[i] = ' ';
+    t.ConfigureComma(kMaxFields, kText);
+    SplitFields(conv, line.view());
+    // Symbols past the 49th are not kept: their quote lines then end the
+    // block instead of taking a symbol.
+    int symbol_count = 0;
+    while (symbol_count < kMaxIssueSymbols && !t.Value[static_cast<std::size_t>(symbol_count)].text.empty()) {
+      symbols[symbol_count] = t.Value[static_cast<std::size_t>(symbol_count)].text.view();
+      ++symbol_count;
+    }
+
+    t.ConfigureFixed({{kText, 0, 24},
+                      {kInteger, 25, 32},
+                      {kPrice, 33, 42},
+                      {kPrice, 43, 52},
+                      {kPrice, 53, 61},
+                      {kText, 62, 69},
+                      {kText, 70, 77}});
+    int counter = 0;
+    for (;;) {
+      if (ReadInputLine(conv, line) != 0) return 0;
+      std::string_view s = line.view();
+      if (s.empty() || s.starts_with("Name") || s.starts_with("------")) continue;
+      SplitFields(conv, s);
+      // The line after the block's last quote is dropped.
+      if (++counter > symbol_count) break;
+      if (ContainsIgnoreCase(s, "NOT FOUND") || ContainsIgnoreCase(s, "UNAVAILABLE")) continue;
+      const auto& symbol = symbols[counter - 1];
+      if (!IsLetter(symbol[0])) continue;
+      conv.price.Symbol = symbol.view();
+      TakeQuoteFields(conv);
+      if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+    }
+    if (ReadInputLine(conv, line) != 0) return 0;
+  }
+}
+
+std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
+  FieldTable& t = conv.fields;
+  t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
+  PriceRecord& r = conv.price;
+  do {
+    if (line.empty()) continue;
+    SplitFields(conv, line.view());
+    const auto& v = t.Value;
+    r.Symbol = v[0].text.view();
+    r.Date = v[6].date.view();
+    r.Volume = DivideVolume(conv, v[1].integer);
+    r.High = v[2].price;
+    r.Low = v[3].price;
+    r.Close = v[4].price;
+    if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+  } while (ReadInputLine(conv, line) == 0);
+  return 0;
+}
+
+std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
+  FieldTable& t = conv.fields;
+  PriceRecord& r = conv.price;
+  bool first = true;
+  for (;;) {
+    if (!first && ReadInputLine(conv, line) != 0) return 0;
+    first = false;
+    if (line.empty()) continue;
+
+    // A single-date block names its date once and a symbol on every line;
+    // a multi-date block names its symbol once and a date on every line.
+    const bool single_date = IsSingleDateHeader(line.view());
+    DateText block_date;
+    char frequency = '\0';
+    std::int16_t count = 0;
+    if (single_date) {
+      t.ConfigureComma({kInteger, kDate});
+      SplitFields(conv, line.view());
+      count = LowSigned16(t.Value[0].integer);
+      block_date = t.Value[1].date.view();
+      t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice});
+    } else {
+      t.ConfigureComma({kInteger, kText, kText, kDate, kDate, kText});
+      SplitFields(conv, line.view());
+      count = LowSigned16(t.Value[0].integer);
+      r.Symbol = t.Value[1].text.view();
+      frequency = ToUpperAscii(t.Value[5].text[0]);
+      t.ConfigureComma({kDate, kInteger, kPrice, kPrice, kPrice});
+    }
+
+    for (std::int16_t i = 0; i < count; ++i) {
+      if (ReadInputLine(conv, line) != 0) return 0;
+      SplitFields(conv, line.view());
+      const auto& v = t.Value;
+      if (single_date) {
+        r.Symbol = v[0].text.view();
+        r.Date = block_date.view();
+        r.Volume = DivideVolume(conv, v[1].integer);
+      } else {
+        r.Date = v[0].date.view();
+        // Weekly and monthly volumes are cumulative: they are not passed on.
+        r.Volume = frequency == 'D' ? DivideVolume(conv, v[1].integer) : 0;
+      }
+      r.High = v[2].price;
+      r.Low = v[3].price;
+      r.Close = v[4].price;
+      if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+    }
+  }
+}
+
+std::int16_t ReadCompuServeFile(Conversion& conv) {
+  InputLine line;
+  while (ReadInputLine(conv, line) == 0) {
+    if (line.empty()) continue;
+    switch (ChooseCompuServeLayout(conv.params.HistFlg, line.view())) {
+      case CompuServeLayout::kHistory: return ReadCompuServeHistory(conv, line);
+      case CompuServeLayout::kQQuotes: return ReadQQuotes(conv, line);
+      case CompuServeLayout::kWinCim: return ReadWinCimQuotes(conv, line);
+      case CompuServeLayout::kNavcis: return ReadNavcisQuotes(conv, line);
+      case CompuServeLayout::kBasicQuotes: return ReadBasicQuotes(conv, line);
+    }
+  }
+  return -1;
+}
+
+}  // namespace qrfx
