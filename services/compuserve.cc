@@ -97,7 +97,8 @@ bool IsUpdateDate(DateText& update) {
 CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view first_line) {
   if (hist_flg != 0) return CompuServeLayout::kHistory;
   if (!first_line.empty() && first_line[0] == '"') return CompuServeLayout::kQQuotes;
-  std::string_view copy = TrimAndUnquote(first_line);
+  // Only the first 8 characters are copied and examined.
+  std::string_view copy = TrimAndUnquote(first_line.substr(0, 8));
   if (copy.starts_with("Ticker")) return CompuServeLayout::kWinCim;
   if (copy.starts_with("Subject:")) return CompuServeLayout::kNavcis;
   return CompuServeLayout::kBasicQuotes;

@@ -47,12 +47,14 @@ TEST(CompuServe, LayoutChoice) {
       {0, "\"CPL\",2284,32.500,32.250,32.250,.125,19930319", L::kQQuotes},
       {0, "  \"CPL\",2284,32.500", L::kBasicQuotes},  // the quote must be the very first character
       {0, " Ticker   Volume    High       Low", L::kWinCim},
-      {0, "\t   Ticker", L::kWinCim},
-      {0, "'Ticker Volume'", L::kWinCim},           // the copy loses its quotes
+      {0, "  Ticker   Volume", L::kWinCim},          // two blanks still leave "Ticker" in 8 characters
+      {0, "\t   Ticker", L::kBasicQuotes},           // only the first 8 characters are examined
+      {0, "'Ticker'", L::kWinCim},                  // the copy loses its quotes
+      {0, "'Ticker Volume'", L::kBasicQuotes},      // 'Ticker loses its last character too
       {0, "ticker volume", L::kBasicQuotes},        // case-sensitive
       {0, "Tick", L::kBasicQuotes},
       {0, "Subject: Quotes", L::kNavcis},
-      {0, "  Subject:", L::kNavcis},
+      {0, "  Subject:", L::kBasicQuotes},
       {0, "Subject Quotes", L::kBasicQuotes},       // the colon is part of the word
       {0, "SUBJECT: Quotes", L::kBasicQuotes},
       {0, "Issue: fiiix,ftifx", L::kBasicQuotes},
