@@ -240,12 +240,13 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::strin
   const float begin_bound = static_cast<float>(DatabaseDateBound(conv.params.BegDate.view()));
   const float end_bound = static_cast<float>(DatabaseDateBound(conv.params.EndDate.view()));
   PeriodSelection selection(conv, conv.params.Frequency);
+  // Set once: neither a passed-over record nor the selection changes it.
+  conv.price.Symbol = symbol;
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
   std::int16_t result = 0;
   while (std::size_t records = file.ReadRecords(block, kNdxBlockRecords)) {
     for (std::size_t i = 0; i < records; ++i) {
-      conv.price.Symbol = symbol;
       if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
       result = selection.Offer();
       if (result != 0) return result;
