@@ -29,7 +29,7 @@ constexpr ServiceEntry kServices[] = {
 
     {"PRODIGY", ReadProdigyFile},
 
-    // TELECHART
+    {"TELECHART", ReadTeleChartDatabase},
 
     {"DELPHI", ReadDelphiCapture},
 

@@ -2,6 +2,8 @@
 // TeleChart 2000 data directories: BASENAME symbols and their NDX price files.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace qrfx {
 
@@ -9,5 +11,18 @@ struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadTeleChartDatabase(Conversion& conv);
+
+/// The data directory (at most 127 characters) from ServiceDir (made "\TC2000"
+/// when empty): ServiceDir itself when it holds BASENAME, else the directory its
+/// TELEFILE names on line 10. 0, or 2 after a fatal error.
+std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir);
+
+/// Converts every BASENAME symbol that the TickData list (when there is one)
+/// names; 0, 2 after a fatal error, or the first non-zero ReadNdxFile result.
+std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir);
+
+/// Emits the prices of one NDX file within the date window and frequency;
+/// a missing file is passed over. 0, or EmitPriceRecord's first non-zero result.
+std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol);
 
 }  // namespace qrfx

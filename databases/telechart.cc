@@ -1,0 +1,267 @@
+#include "databases/telechart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+#include "databases/mbf.h"
+#include "databases/period_selection.h"
+
+namespace qrfx {
+namespace {
+
+constexpr std::size_t kDataDirChars = 127;  // the data directory's 128-byte buffer
+constexpr std::size_t kTextLineChars = 127;  // TELEFILE, BASENAME and TickData lines
+constexpr std::size_t kSymbolChars = 40;
+constexpr std::size_t kTeleFileDirLine = 10;
+constexpr off_t kNdxHeaderBytes = 24;
+constexpr std::size_t kNdxRecordBytes = 24;
+constexpr std::size_t kNdxBlockRecords = 2730;  // about 64 KiB per read
+
+std::string UpperCased(std::string text) {
+  for (char& c : text) c = ToUpperAscii(c);
+  return text;
+}
+
+// One line of a text file, trimmed and unquoted; empty at the end of the file.
+std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineChars + 1], bool& at_end) {
+  long n = ReadTextLine(file, buffer, kTextLineChars);
+  at_end = n < 0;
+  if (at_end) return {};
+  return TrimAndUnquote(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+// The TickData symbols, read once: the lines before the first empty one (or
+// the end of the file), upper-cased.
+class TickerList {
+ public:
+  void Read(TextFileReader& file) {
+    char buffer[kTextLineChars + 1];
+    for (bool at_end = false;;) {
+      std::string_view line = ReadTrimmedLine(file, buffer, at_end);
+      if (line.empty()) break;
+      symbols_.insert(UpperCased(std::string(line)));
+    }
+  }
+  bool Contains(std::string_view symbol) const { return symbols_.count(std::string(symbol)) != 0; }
+
+ private:
+  std::unordered_set<std::string> symbols_;
+};
+
+// A symbol that would take its NDX path out of its letter directory.
+bool LeavesLetterDirectory(std::string_view symbol) {
+  return symbol.find_first_of("\\/") != std::string_view::npos;
+}
+
+void ShowSymbolStatus(Conversion& conv, std::int32_t entry, std::int32_t count) {
+  char text[96];
+  char* p = text;
+  char* end = text + sizeof text;
+  auto put = [&](std::string_view s) {
+    std::size_t n = std::min(s.size(), static_cast<std::size_t>(end - p));
+    p = std::copy_n(s.data(), n, p);
+  };
+  auto number = [&](std::int64_t v) { p = std::to_chars(p, end, v).ptr; };
+  put("Symbol ");
+  number(entry);
+  put(" of ");
+  number(count);
+  put(", ");
+  number(conv.emitted_count);
+  put(conv.emitted_count == 1 ? " price line" : " price lines");
+  conv.window.ShowStatusLine(std::string_view(text, static_cast<std::size_t>(p - text)));
+}
+
+// The NDX file opened for reading in blocks; closed when it goes.
+class NdxFile {
+ public:
+  ~NdxFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  /// False when the path names no file that can be read (a directory included).
+  bool Open(const std::string& real_path) {
+    // Non-blocking, so that a FIFO in the way cannot hang the run.
+    fd_ = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return true;
+  }
+  bool SeekToRecords() { return ::lseek(fd_, kNdxHeaderBytes, SEEK_SET) == kNdxHeaderBytes; }
+  /// Fills the buffer with whole records; their count, 0 at the end (a
+  /// trailing part of a record is dropped).
+  std::size_t ReadRecords(std::uint8_t* buffer, std::size_t capacity_records) {
+    std::size_t want = capacity_records * kNdxRecordBytes;
+    std::size_t got = 0;
+    while (got < want) {
+      ssize_t n = ::read(fd_, buffer + got, want - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // the end of the file, or a read error, ends the records
+      }
+    }
+    return got / kNdxRecordBytes;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The record's prices into conv.price; false when the record is passed over:
+// a value stored as zero, a date out of range or outside the window, a value
+// that is not finite or a volume beyond the 32-bit range.
+bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_bound, float end_bound) {
+  MbfValue date = MbfToSingle(record);
+  if (date.zero || !std::isfinite(date.value) || date.value > kLastDatabaseDate) return false;
+  if (date.value < begin_bound || date.value > end_bound) return false;
+  MbfValue high = MbfToSingle(record + 4);
+  MbfValue low = MbfToSingle(record + 8);
+  MbfValue close = MbfToSingle(record + 12);
+  MbfValue volume = MbfToSingle(record + 16);
+  MbfValue open = MbfToSingle(record + 20);
+  for (const MbfValue& v : {high, low, close, volume, open})
+    if (v.zero || !std::isfinite(v.value)) return false;
+  float shares = volume.value + 50.0f;
+  if (!(shares >= -2147483648.0f && shares < 2147483648.0f)) return false;
+
+  PriceRecord& price = conv.price;
+  FormatDatabaseDate(date.value, price.Date);
+  price.High = high.value;
+  price.Low = low.value;
+  price.Close = close.value;
+  std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : 100;
+  price.Volume = static_cast<std::int32_t>(shares) / divisor;
+  price.Open = open.value;
+  return true;
+}
+
+}  // namespace
+
+std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
+  RunParameters& p = conv.params;
+  if (p.ServiceDir.empty()) p.ServiceDir = "\\TC2000";
+  data_dir.assign(p.ServiceDir.view().substr(0, kDataDirChars));
+  std::string dir = data_dir;
+  AppendBackslash(dir);
+  if (TestPath(conv, dir + "BASENAME") == kPathFile) return 0;
+
+  std::string telefile_path = UpperCased(dir + "TELEFILE");
+  TextFileReader telefile;
+  if (!telefile.Open(conv.paths.Resolve(telefile_path))) {
+    return ReportError(conv, kFileError, telefile_path, -1);
+  }
+  char buffer[kTextLineChars + 1];
+  std::string_view line;
+  bool at_end = false;
+  for (std::size_t i = 0; i < kTeleFileDirLine && !at_end; ++i) line = ReadTrimmedLine(telefile, buffer, at_end);
+  if (at_end || line.empty()) {
+    // Only shown: the search goes on in ServiceDir itself.
+    ReportError(conv, kFileError, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));
+    return 0;
+  }
+  std::string named(line);
+  if (p.ServiceDir.size() >= 2 && p.ServiceDir[1] == ':' && !(named.size() >= 2 && named[1] == ':')) {
+    named.insert(0, std::string{p.ServiceDir[0], ':'});
+  }
+  data_dir.assign(named.substr(0, kDataDirChars));
+  return 0;
+}
+
+std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
+  AppendBackslash(data_dir);
+  std::string basename_path = UpperCased(data_dir + "BASENAME");
+  TextFileReader basename;
+  if (!basename.Open(conv.paths.Resolve(basename_path))) {
+    return ReportError(conv, kFileError, basename_path, -1);
+  }
+  char buffer[kTextLineChars + 1];
+  bool at_end = false;
+  std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
+  if (count <= 0) {
+    ReportError(conv, kFileError, basename_path, 1);
+    return 0;
+  }
+
+  const RunParameters& p = conv.params;
+  std::unique_ptr<TickerList> tickers;
+  if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
+    TextFileReader file;
+    if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten))) {
+      return ReportError(conv, kFileError, p.TickData.view(), -1);
+    }
+    tickers = std::make_unique<TickerList>();
+    tickers->Read(file);
+  }
+
+  std::string ndx_path;
+  for (std::int32_t entry = 1; entry <= count; ++entry) {
+    std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
+    if (line.empty()) {
+      ReportError(conv, kFileError, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
+      return 0;
+    }
+    BoundedText<kSymbolChars> symbol(line);
+    UpperCaseInPlace(symbol);
+    if (tickers && !tickers->Contains(symbol.view())) continue;
+    if (LeavesLetterDirectory(symbol.view())) continue;
+    ShowSymbolStatus(conv, entry, count);
+    // "%s%c\%s.NDX", upper-cased.
+    ndx_path = data_dir;
+    ndx_path += symbol[0];
+    ndx_path += '\\';
+    ndx_path += symbol.view();
+    ndx_path += ".NDX";
+    for (char& c : ndx_path) c = ToUpperAscii(c);
+    if (std::int16_t result = ReadNdxFile(conv, ndx_path, symbol.view()); result != 0) return result;
+  }
+  return 0;
+}
+
+std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {
+  NdxFile file;
+  if (!file.Open(conv.paths.Resolve(ndx_path))) return 0;
+  if (!file.SeekToRecords()) {
+    ReportError(conv, kFileError, ndx_path, 1);
+    return 0;
+  }
+  const float begin_bound = static_cast<float>(DatabaseDateBound(conv.params.BegDate.view()));
+  const float end_bound = static_cast<float>(DatabaseDateBound(conv.params.EndDate.view()));
+  PeriodSelection selection(conv, conv.params.Frequency);
+  // Set once: neither a passed-over record nor the selection changes it.
+  conv.price.Symbol = symbol;
+
+  std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
+  std::int16_t result = 0;
+  while (std::size_t records = file.ReadRecords(block, kNdxBlockRecords)) {
+    for (std::size_t i = 0; i < records; ++i) {
+      if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
+      result = selection.Offer();
+      if (result != 0) return result;
+    }
+    if (records < kNdxBlockRecords) break;
+  }
+  return selection.Finish();
+}
+
+std::int16_t ReadTeleChartDatabase(Conversion& conv) {
+  std::string data_dir;
+  std::int16_t result = FindTeleChartDataDir(conv, data_dir);
+  if (result == 0) result = ReadTeleChartSymbols(conv, data_dir);
+  conv.window.ShowStatusLine("");
+  return result;
+}
+
+}  // namespace qrfx
