@@ -116,7 +116,16 @@ void FileDialogModel::Refresh() {
     }
     ::closedir(d);
   }
-  auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+  // Without regard to case first, as people read a listing.
+  auto by_name = [](const Entry& a, const Entry& b) {
+    auto lower = [](const std::string& s) {
+      std::string out = s;
+      for (char& c : out) c = Lower(c);
+      return out;
+    };
+    std::string la = lower(a.name), lb = lower(b.name);
+    return la != lb ? la < lb : a.name < b.name;
+  };
   std::sort(entries_.begin() + (folder_ != "/" ? 1 : 0), entries_.end(), by_name);
   std::sort(files.begin(), files.end(), by_name);
   entries_.insert(entries_.end(), files.begin(), files.end());
