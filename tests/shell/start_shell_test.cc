@@ -1,6 +1,7 @@
 #include "shell/start_shell.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/conversion.h"
 #include "test_support.h"
@@ -67,6 +68,8 @@ TEST(StartShell, DialogPathKeepsItsCaseAndEachMenuChoiceRunsAgain) {
   test::TestConversion t;
   test::WriteFile(t.Path("Daily.par"), kProdigyPar);
   test::WriteFile(t.Path("prodigy.csv"), kProdigyCsv);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(::chdir(t.dir.path().c_str()), 0);
   t.console.SetDialogAnswer(t.Path("Daily.par"));
   StartShell(t.conv, {});
@@ -78,6 +81,7 @@ TEST(StartShell, DialogPathKeepsItsCaseAndEachMenuChoiceRunsAgain) {
   EXPECT_TRUE(t.console.Choose(10));
   EXPECT_EQ(t.console.text(), first + first);
   EXPECT_TRUE(t.console.AnyWindowOpen());
+  ASSERT_EQ(::chdir(cwd), 0);
 }
 
 TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
