@@ -39,6 +39,10 @@ struct FileFilter {
   std::string pattern;
 };
 
+/// Thrown by PrintText once the main window has been closed while a run was
+/// still writing: the program ends instead of writing on into no window.
+struct MainWindowClosed {};
+
 class ConsoleWindow {
  public:
   virtual ~ConsoleWindow() = default;
@@ -84,6 +88,9 @@ class ConsoleWindow {
   /// after a cancel. The first filter is selected.
   virtual std::optional<std::string> ChooseFile(WindowHandle owner,
                                                 const std::vector<FileFilter>& filters) = 0;
+
+  /// A message box with a caption; returns when the user has closed it.
+  virtual void ShowMessage(std::string_view caption, std::string_view text) = 0;
 
   /// A line of progress shown outside the text (a status line); empty clears it.
   virtual void ShowStatusLine(std::string_view text) = 0;

@@ -87,6 +87,10 @@ std::optional<std::string> HeadlessConsole::ChooseFile(WindowHandle, const std::
   return answer;
 }
 
+void HeadlessConsole::ShowMessage(std::string_view caption, std::string_view text) {
+  messages_.emplace_back(caption, text);
+}
+
 bool HeadlessConsole::Choose(int id) {
   auto it = commands_.find(id);
   if (it == commands_.end()) return false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console_window.h"
@@ -51,6 +52,7 @@ class HeadlessConsole : public ConsoleWindow {
   bool AnyWindowOpen() override;
   void RunEventLoop() override {}
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
+  void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view) override {}
   void Flush() override {}
 
@@ -61,6 +63,8 @@ class HeadlessConsole : public ConsoleWindow {
 
   const Window& window(WindowHandle handle) const { return windows_.at(handle); }
   const std::string& about_text() const { return about_; }
+  /// Caption and text of every message box shown, oldest first.
+  const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
   const std::vector<FileFilter>& last_dialog_filters() const { return last_filters_; }
   int dialog_count() const { return dialog_count_; }
   WindowHandle main_window() const { return 1; }
@@ -77,6 +81,7 @@ class HeadlessConsole : public ConsoleWindow {
   std::optional<std::string> dialog_answer_;
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
+  std::vector<std::pair<std::string, std::string>> messages_;
 };
 
 /// Every text goes to standard output, buffered in large blocks.

@@ -3,13 +3,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "core/conversion.h"
 #include "platform/clock.h"
 #include "platform/stream_console.h"
+#include "platform/terminal_console.h"
 #include "shell/command_line.h"
 #include "shell/start_shell.h"
+
+namespace {
+
+// The executable's file name without folder and extension.
+std::string ModuleName(const char* argv0) {
+  std::string name = argv0 == nullptr ? "" : argv0;
+  if (std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return name.empty() ? "qrfx" : name;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace qrfx;
@@ -34,18 +49,48 @@ int main(int argc, char** argv) {
     clock = std::make_unique<SystemClock>();
   }
 
-  if (cl.arguments.empty()) {
+  // The window needs a terminal on both sides; a status file means another
+  // program is driving the run, so the report goes to standard output.
+  bool interactive = !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 &&
+                     ::isatty(STDOUT_FILENO) == 1;
+  if (cl.arguments.empty() && !interactive) {
     std::fputs("Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
                "Try 'qrfx --help' for more information.\n",
                stderr);
     return 2;
   }
 
-  StreamConsole console;
-  Conversion conv(console, *clock);
-  for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
-  StartShell(conv, cl.arguments);
-  console.RunEventLoop();
-  console.Flush();
-  return ExitStatus(conv);
+  std::unique_ptr<ConsoleWindow> console;
+  TerminalConsole* terminal = nullptr;
+  if (interactive) {
+    std::string why;
+    std::unique_ptr<TerminalConsole> window = TerminalConsole::Create(ModuleName(argv[0]), &why);
+    if (window) {
+      terminal = window.get();
+      console = std::move(window);
+    } else {
+      std::fprintf(stderr, "qrfx: Could not create main window: %s.\n", why.c_str());
+      // Without a parameter file there is nothing to do but ask for one.
+      if (cl.arguments.empty()) return 2;
+      std::fputs("qrfx: the report follows on standard output.\n", stderr);
+    }
+  }
+  if (!console) console = std::make_unique<StreamConsole>();
+
+  int status = 0;
+  {
+    Conversion conv(*console, *clock);
+    for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    try {
+      StartShell(conv, cl.arguments);
+      console->RunEventLoop();
+    } catch (const MainWindowClosed&) {
+      // The window was closed while a run was writing: the program ends here.
+    }
+    console->Flush();
+    status = ExitStatus(conv);
+  }
+  if (terminal != nullptr && terminal->interrupted()) status = 130;
+  console.reset();
+  return status;
 }

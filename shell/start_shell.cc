@@ -3,12 +3,15 @@
 #include "core/conversion.h"
 #include "core/conversion_run.h"
 #include "databases/metastock_error.h"
+#include "shell/help_topics.h"
 
 namespace qrfx {
 namespace {
 
 const char kTitle[] = "Tarvelle Conversion Filter";
 const char kAboutText[] = "QRFX.EXE - Tarvelle Conversion Filter";
+const char kRunBusyCaption[] = "Parameter File";
+const char kRunBusyText[] = "A conversion is still running. Choose the next parameter file when it is complete.";
 
 // Upper-cases a to z of a name typed on the command line.
 template <std::size_t N>
@@ -44,6 +47,10 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   WindowHandle main = conv.window.GetCurrentWindow();
   conv.window.SetWindowTitle(main, kTitle);
   conv.window.SetAboutText(kAboutText);
+  for (const HelpItem& item : HelpMenuItems()) {
+    conv.window.AppendMenuItem(main, MenuPlace::kHelp, item.label, item.id);
+    conv.window.SetMenuCommand(main, item.id, [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
+  }
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", 10);
   conv.window.SetMenuCommand(main, 10, [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
   conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", 30);
@@ -72,7 +79,11 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
 }
 
 std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
-  if (conv.run_in_progress) return 0;
+  if (conv.run_in_progress) {
+    // The run state exists once: a second run must wait for this one.
+    conv.window.ShowMessage(kRunBusyCaption, kRunBusyText);
+    return 0;
+  }
   std::optional<std::string> chosen =
       conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
   if (!chosen) {

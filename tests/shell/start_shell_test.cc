@@ -1,0 +1,111 @@
+#include "shell/start_shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/conversion.h"
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+using Item = std::tuple<MenuPlace, std::string, int>;
+
+std::vector<Item> Menu(const HeadlessConsole& console) {
+  std::vector<Item> items;
+  for (const auto& m : console.window(1).menu) items.emplace_back(m.place, m.label, m.id);
+  return items;
+}
+
+const char kProdigyPar[] = "Service=Prodigy\nDnldData=prodigy.csv\n";
+const char kProdigyCsv[] =
+    "\"SYMBOL\",\"DATE\",\"LAST\",\"CHANGE\",\"OPEN\",\"HIGH\",\"LOW\",\"VOLUME\",\"NOTE\"\n"
+    "\"CCBF\",\"03/09/93\",38.75,1.375,38.75,38.75,37.75,58200,\"*  \"\n";
+
+TEST(StartShell, TitleAboutAndMenus) {
+  test::TestConversion t;
+  t.console.SetDialogAnswer(std::nullopt);
+  StartShell(t.conv, {});
+  EXPECT_EQ(t.console.window(1).title, "Tarvelle Conversion Filter");
+  EXPECT_EQ(t.console.about_text(), "QRFX.EXE - Tarvelle Conversion Filter");
+  using M = MenuPlace;
+  EXPECT_EQ(Menu(t.console), (std::vector<Item>{
+                                 {M::kFile, "&Parameter File", 10},
+                                 {M::kFile, "&Save Buffer...", 33},
+                                 {M::kFile, "", 0},
+                                 {M::kFile, "E&xit", 34},
+                                 {M::kHelp, "&About...", 35},
+                                 {M::kHelp, "&Description", 15},
+                                 {M::kHelp, "Operatio&n", 16},
+                                 {M::kHelp, "&Parameters", 17},
+                                 {M::kHelp, "&CompuServe", 18},
+                                 {M::kHelp, "P&rodigy", 19},
+                                 {M::kHelp, "&Telechart", 23},
+                                 {M::kHelp, "&Metastock", 24},
+                                 {M::kHelp, "D&elphi", 21},
+                                 {M::kHelp, "&GEnie", 20},
+                                 {M::kHelp, "A&OL", 22},
+                                 {M::kBar, "E&xit", 30},
+                             }));
+}
+
+TEST(StartShell, NoArgumentAsksAndACancelChangesNothing) {
+  test::TestConversion t;
+  t.conv.ParameterFileName = "OLD.PAR";
+  EXPECT_EQ(StartShell(t.conv, {}), 0);
+  EXPECT_EQ(t.console.dialog_count(), 1);
+  ASSERT_EQ(t.console.last_dialog_filters().size(), 2u);
+  EXPECT_EQ(t.console.last_dialog_filters()[0].label, "Parameter Files");
+  EXPECT_EQ(t.console.last_dialog_filters()[0].pattern, "*.par");
+  EXPECT_EQ(t.console.last_dialog_filters()[1].label, "All Filess");
+  EXPECT_EQ(t.console.last_dialog_filters()[1].pattern, "*.*");
+  EXPECT_TRUE(t.conv.ParameterFileName.empty());
+  EXPECT_EQ(t.console.text(), "");
+  EXPECT_TRUE(t.console.AnyWindowOpen());
+}
+
+TEST(StartShell, DialogPathKeepsItsCaseAndEachMenuChoiceRunsAgain) {
+  test::TestConversion t;
+  test::WriteFile(t.Path("Daily.par"), kProdigyPar);
+  test::WriteFile(t.Path("prodigy.csv"), kProdigyCsv);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(t.dir.path().c_str()), 0);
+  t.console.SetDialogAnswer(t.Path("Daily.par"));
+  StartShell(t.conv, {});
+  EXPECT_EQ(t.conv.ParameterFileName.view(), t.Path("Daily.par"));
+  std::string first = t.console.text();
+  EXPECT_NE(first.find("\"CCBF\",38.7500,\"03/09/93\",\"PRC\",582\n"), std::string::npos) << first;
+
+  t.console.SetDialogAnswer(t.Path("Daily.par"));
+  EXPECT_TRUE(t.console.Choose(10));
+  EXPECT_EQ(t.console.text(), first + first);
+  EXPECT_TRUE(t.console.AnyWindowOpen());
+  ASSERT_EQ(::chdir(cwd), 0);
+}
+
+TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
+  test::TestConversion t;
+  StartShell(t.conv, {});
+  int dialogs = t.console.dialog_count();
+  t.conv.run_in_progress = true;
+  t.console.SetDialogAnswer("ANY.PAR");
+  EXPECT_EQ(ChooseParameterFile(t.conv, 1, 10), 0);
+  EXPECT_EQ(t.console.dialog_count(), dialogs);
+  ASSERT_EQ(t.console.messages().size(), 1u);
+  EXPECT_NE(t.console.messages()[0].second.find("still running"), std::string::npos);
+}
+
+TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {
+  test::TestConversion t;
+  StartShell(t.conv, {});
+  ASSERT_TRUE(t.console.Choose(17));
+  ASSERT_TRUE(t.console.Choose(17));
+  EXPECT_EQ(t.console.window(2).title, "Conversion Filter Help");
+  EXPECT_NE(t.console.window(3).text.find("QRCOMP.LST"), std::string::npos);
+  ASSERT_TRUE(t.console.Choose(30));
+  EXPECT_FALSE(t.console.AnyWindowOpen());
+}
+
+}  // namespace
+}  // namespace qrfx
