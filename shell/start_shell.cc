@@ -12,6 +12,8 @@ const char kTitle[] = "Tarvelle Conversion Filter";
 const char kAboutText[] = "QRFX.EXE - Tarvelle Conversion Filter";
 const char kRunBusyCaption[] = "Parameter File";
 const char kRunBusyText[] = "A conversion is still running. Choose the next parameter file when it is complete.";
+const char kEndedText[] =
+    "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
 // Upper-cases a to z of a name typed on the command line.
 template <std::size_t N>
@@ -82,6 +84,11 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
   if (conv.run_in_progress) {
     // The run state exists once: a second run must wait for this one.
     conv.window.ShowMessage(kRunBusyCaption, kRunBusyText);
+    return 0;
+  }
+  if (conv.fatal_exit_code != 0) {
+    // The program ends with the error's number once the window closes.
+    conv.window.ShowMessage(kRunBusyCaption, kEndedText);
     return 0;
   }
   std::optional<std::string> chosen =

@@ -96,6 +96,19 @@ TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
   EXPECT_NE(t.console.messages()[0].second.find("still running"), std::string::npos);
 }
 
+TEST(StartShell, NoRunsAfterAMetaStockError) {
+  test::TestConversion t;
+  StartShell(t.conv, {});
+  int dialogs = t.console.dialog_count();
+  t.conv.fatal_exit_code = 8;
+  t.console.SetDialogAnswer("ANY.PAR");
+  EXPECT_EQ(ChooseParameterFile(t.conv, 1, 10), 0);
+  EXPECT_EQ(t.console.dialog_count(), dialogs);
+  ASSERT_EQ(t.console.messages().size(), 1u);
+  EXPECT_NE(t.console.messages()[0].second.find("Close the window"), std::string::npos);
+  EXPECT_EQ(ExitStatus(t.conv), 8);
+}
+
 TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {
   test::TestConversion t;
   StartShell(t.conv, {});
