@@ -13,6 +13,10 @@ have_header /usr/include/gtest/gtest.h || need+=(libgtest-dev)
 have_header /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
 command -v tmux >/dev/null || need+=(tmux)
 command -v man >/dev/null || need+=(man-db)
+command -v groff >/dev/null || need+=(groff-base)
+if [ "${QRFX_PACKAGE:-0}" = 1 ]; then
+  command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+fi
 if [ "${QRFX_FUZZ:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)
   [ -d /usr/lib/llvm-14/lib/clang ] || need+=(libclang-rt-14-dev)

@@ -96,6 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
+         "  or:  qrfx [OPTION]...\n"
          "Convert stock prices captured from online services or kept in MetaStock\n"
          "and TeleChart 2000 databases into comma-delimited price lines, as the\n"
          "parameter file PARAMFILE describes (\".PAR\" is added when no such file exists\n"
@@ -104,18 +105,21 @@ std::string UsageText() {
          "With STATUSFILE, the run's result is written there as one line (\"0 No errors.\")\n"
          "and the program ends after the run.\n"
          "\n"
-         "  -b, --batch            write the report to standard output, even on a terminal\n"
-         "      --drive X=DIR      let the DOS drive letter X: stand for the directory DIR\n"
-         "                         (every drive stands for / unless mapped)\n"
-         "      --today DATE       take DATE (YYYY-MM-DD) as today's date\n"
+         "  -b, --batch              write the report to standard output, even on a\n"
+         "                           terminal\n"
+         "      --drive X=DIR        let the DOS drive letter X: stand for the directory\n"
+         "                           DIR (every drive stands for / unless mapped)\n"
+         "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
-         "  -h, --help             show this help and exit\n"
-         "  -V, --version          show the version and exit\n"
+         "  -h, --help               show this help and exit\n"
+         "  -V, --version            show the version and exit\n"
          "\n"
          "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
-         "processed (or a bad command line); after a MetaStock file error, its number.\n";
+         "processed (or a bad command line); after a MetaStock file error, its number.\n"
+         "\n"
+         "Full documentation: man qrfx\n";
 }
 
 std::string VersionText() { return "qrfx (Tarvelle Conversion Filter) " QRFX_VERSION "\n"; }
