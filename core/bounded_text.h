@@ -28,13 +28,14 @@ class BoundedText {
   /// Replaces the text with at most N characters of text.
   void assign(std::string_view text) {
     len_ = static_cast<std::uint16_t>(std::min(text.size(), N));
-    std::memmove(buf_, text.data(), len_);
+    // An empty view may carry no pointer at all.
+    if (len_ > 0) std::memmove(buf_, text.data(), len_);
     buf_[len_] = '\0';
   }
   /// Appends what fits.
   void append(std::string_view text) {
     std::size_t n = std::min(text.size(), N - len_);
-    std::memcpy(buf_ + len_, text.data(), n);
+    if (n > 0) std::memcpy(buf_ + len_, text.data(), n);
     len_ = static_cast<std::uint16_t>(len_ + n);
     buf_[len_] = '\0';
   }

@@ -37,7 +37,7 @@ constexpr ServiceEntry kServices[] = {
 
     // AOL
 
-    // METASTOCK
+    {"METASTOCK", ReadMetaStockDatabase},
 };
 
 bool IsDatabaseService(std::string_view service) {
