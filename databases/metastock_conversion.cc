@@ -45,7 +45,11 @@ class IssueProgress {
 
 // Issues whose prices this reader cannot arrange: intraday bars, and records
 // of no known layout.
-bool CanConvert(const IssueInfo& issue) { return issue.period != 'I' && issue.field_bits != 0; }
+bool CanConvert(const IssueInfo& issue) {
+  return issue.period != 'I' && (issue.field_bits & kDateField) != 0;
+}
+
+std::int16_t ReportLine(int n) { return static_cast<std::int16_t>(std::clamp(n, 1, 32767)); }
 
 }  // namespace
 
@@ -67,13 +71,30 @@ bool TickerList::Contains(std::string_view upper_ticker) const {
   return it != tickers_.end() && *it == upper_ticker;
 }
 
-std::string FindMetaStockDataDir(const Conversion& conv) {
-  std::string service_dir = conv.params.ServiceDir.empty() ? std::string("\\MSTOCK")
-                                                           : std::string(conv.params.ServiceDir.view());
-  std::string dir = service_dir;
+std::string MetaStockDataDirOf(const Conversion& conv, std::string_view service_dir) {
+  std::string dir(service_dir);
   AppendBackslash(dir);
-  if (TestPath(conv, dir + "MASTER") == kPathFile) return service_dir;
+  if (TestPath(conv, dir + "MASTER") == kPathFile) return std::string(service_dir);
   return dir + "DATA";
+}
+
+std::string FindMetaStockDataDir(const Conversion& conv) {
+  const auto& service_dir = conv.params.ServiceDir;
+  return MetaStockDataDirOf(conv, service_dir.empty() ? std::string_view("\\MSTOCK") : service_dir.view());
+}
+
+std::string IssueSymbol(const IssueInfo& entry) {
+  std::string_view text = TrimAndUnquote(entry.ticker.view());
+  if (text.empty()) {
+    // Some vendors keep the symbol in the name field.
+    text = TrimAndUnquote(entry.name.view());
+    std::size_t blank = 0;
+    while (blank < text.size() && !IsTrimmed(text[blank])) ++blank;
+    text = text.substr(0, blank);
+  }
+  std::string symbol(text.substr(0, 39));
+  for (char& c : symbol) c = ToUpperAscii(c);
+  return symbol;
 }
 
 std::int16_t ReadMetaStockDatabase(Conversion& conv) {
@@ -82,7 +103,6 @@ std::int16_t ReadMetaStockDatabase(Conversion& conv) {
 
 std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   AppendBackslash(dir);
-  const std::string master_name = DataFileName(dir, "MASTER");
   BinaryFile master = OpenMasterFile(conv, dir);
   const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
 
@@ -100,32 +120,30 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   }
 
   IssueProgress progress(conv);
-  std::int16_t result = 0;
-  for (int i = 1; i <= count && result == 0; ++i) {
-    IssueInfo entry;
-    ReadIssueRecord(conv, master, i, entry);
-    std::string_view trimmed = TrimAndUnquote(entry.ticker.view());
-    if (trimmed.empty()) {
-      master.Close();
-      return ReportError(conv, kFileError, master_name, -1);
+  return VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
+    const std::string symbol = IssueSymbol(entry);
+    if (symbol.empty()) {
+      ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
+      return 0;
     }
-    BoundedText<39> ticker(trimmed);
-    UpperCaseInPlace(ticker);
-    if (restricted && !list.Contains(ticker.view())) continue;
-    progress.Show(i, count);
+    if (restricted && !list.Contains(symbol)) return 0;
+    progress.Show(position, total);
     if (!CanConvert(entry)) {
-      ReportError(conv, kFileError, master_name, static_cast<std::int16_t>(i));
-      continue;
+      ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
+      return 0;
     }
-    result = ConvertIssue(conv, dir, ticker.view(), i);
-  }
-  return result;
+    if (entry.data_extension == std::string_view("DAT")) {
+      IssueInfo issue;
+      OpenIssue(conv, dir, TrimAndUnquote(entry.ticker.view()), issue, entry.issue_number);
+      return ConvertIssue(conv, issue, symbol);
+    }
+    entry.path = dir;
+    OpenIssueData(conv, entry);
+    return ConvertIssue(conv, entry, symbol);
+  });
 }
 
-std::int16_t ConvertIssue(Conversion& conv, std::string_view dir, std::string_view ticker,
-                          int issue_number) {
-  IssueInfo info;
-  OpenIssue(conv, dir, ticker, info, issue_number);
+std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
   const RunParameters& p = conv.params;
   const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view()));
   const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view()));
@@ -133,8 +151,8 @@ std::int16_t ConvertIssue(Conversion& conv, std::string_view dir, std::string_vi
   PriceRecord& price = conv.price;
   DatRecord record;
   std::int16_t result = 0;
-  // Every record carries the ticker; the selection keeps it there.
-  price.Symbol = ticker;
+  // Every record carries the symbol; the selection keeps it there.
+  price.Symbol = symbol;
   for (unsigned k = 0; k < info.number_of_records && result == 0; ++k) {
     ReadNextPriceRecord(conv, info, record);
     if (record.date > kLastDatabaseDate || record.date < begin || record.date > end) continue;
@@ -154,6 +172,46 @@ std::int16_t ConvertIssue(Conversion& conv, std::string_view dir, std::string_vi
   if (result == 0) result = selection.Finish();
   CloseIssue(info);
   return result;
+}
+
+}  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+// A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
+std::string ListedDate(float stored) {
+  if (!(stored > 0.0f) || stored > kLastDatabaseDate) return "-";
+  long date = static_cast<long>(stored);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", date / 10000 + 1900, date / 100 % 100, date % 100);
+  return text;
+}
+
+}  // namespace
+
+void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
+  const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
+  std::string dir = data_dir;
+  AppendBackslash(dir);
+  BinaryFile master = OpenMasterFile(conv, dir);
+  const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
+  conv.PrintText("Data directory: " + conv.paths.Resolve(data_dir) + "\n");
+  conv.PrintText("Index  File       Ticker          Name                          P Fields First       Last\n");
+  int listed = 0;
+  VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int) -> std::int16_t {
+    char file[24];
+    std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number), entry.data_extension);
+    char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
+    char line[256];
+    std::snprintf(line, sizeof line, "%5d  %-10s %-15s %-29s %c %6d %-11s %s\n", position, file,
+                  IssueSymbol(entry).c_str(), std::string(entry.name.view()).c_str(), period,
+                  entry.number_of_fields, ListedDate(entry.start_date).c_str(), ListedDate(entry.end_date).c_str());
+    conv.PrintText(line);
+    ++listed;
+    return 0;
+  });
+  conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
 }
 
 }  // namespace qrfx

@@ -9,6 +9,7 @@
 namespace qrfx {
 
 struct Conversion;
+struct IssueInfo;
 class TextFileReader;
 
 /// Reads the whole input and emits its prices; the reader's result.
@@ -18,14 +19,26 @@ std::int16_t ReadMetaStockDatabase(Conversion& conv);
 /// its DATA subdirectory.
 std::string FindMetaStockDataDir(const Conversion& conv);
 
-/// Converts the issues of the directory's MASTER that the ticker list takes;
-/// 0, 2 after a ticker-list or empty-ticker report, or EmitPriceRecord's
-/// first non-zero result.
+/// The data directory of a MetaStock directory: dir itself when it holds
+/// MASTER, else its DATA subdirectory.
+std::string MetaStockDataDirOf(const Conversion& conv, std::string_view dir);
+
+/// Converts the issues of the directory's MASTER, then of its XMASTER, that
+/// the ticker list takes; 0, 2 after a ticker-list report, or
+/// EmitPriceRecord's first non-zero result.
 std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir);
 
-/// Writes one issue's prices within the date window at the run's frequency.
-std::int16_t ConvertIssue(Conversion& conv, std::string_view dir, std::string_view ticker,
-                          int issue_number);
+/// Writes the prices of an issue whose price file is open, within the date
+/// window and at the run's frequency, under symbol; closes the issue.
+std::int16_t ConvertIssue(Conversion& conv, IssueInfo& issue, std::string_view symbol);
+
+/// The symbol an index entry is converted under: its ticker, or, when that
+/// is blank, the first word of its name; upper-cased. Empty when both are blank.
+std::string IssueSymbol(const IssueInfo& entry);
+
+/// Prints one line per issue of a MetaStock directory and their number,
+/// converting nothing.
+void ListMetaStockDatabase(Conversion& conv, std::string_view dir);
 
 /// The tickers of a ticker list, upper-cased: its lines up to the first empty one.
 class TickerList {

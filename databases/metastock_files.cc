@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -43,6 +44,19 @@ std::uint16_t Little16(const std::uint8_t* p) {
 std::size_t RecordSize(const IssueInfo& info) {
   return 4u * static_cast<std::size_t>(std::popcount(info.field_bits));
 }
+
+std::uint32_t Little32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// An XMASTER date yyyymmdd as the price files store dates (yyymmdd).
+float XMasterDate(std::uint32_t yyyymmdd) {
+  return yyyymmdd == 0 ? 0.0f : static_cast<float>(static_cast<double>(yyyymmdd) - 19000000.0);
+}
+
+// Report lines are 16-bit and must stay above 0 to be shown only.
+std::int16_t ReportLine(long n) { return static_cast<std::int16_t>(std::clamp(n, 1L, 32767L)); }
 
 // The issue loop's form of a ticker: trimmed and unquoted.
 bool SameTicker(std::string_view stored, std::string_view ticker) {
@@ -193,7 +207,75 @@ void ParseIssueRecord(const std::uint8_t record[kMasterRecordSize], IssueInfo& i
   info.date_code = info.period == 'D' ? 0 : (info.period == 'W' ? 1 : 2);
   info.ticker = StoredText(record + 36, 15);
   info.auto_select = record[51] == '*';
+  info.index_name = "MASTER";
   info.data_extension = "DAT";
+}
+
+void ParseXMasterRecord(const std::uint8_t record[kXMasterRecordSize], IssueInfo& info) {
+  info.ticker = StoredText(record + 1, 14);
+  info.name = StoredText(record + 16, 45);
+  info.period = static_cast<char>(record[62]);
+  info.date_code = info.period == 'D' ? 0 : (info.period == 'W' ? 1 : 2);
+  info.file_number = Little16(record + 65);
+  info.field_bits = record[70];
+  info.number_of_fields = static_cast<std::int16_t>(std::popcount(info.field_bits));
+  info.start_date = XMasterDate(Little32(record + 108));
+  info.end_date = XMasterDate(Little32(record + 116));
+  info.auto_select = false;
+  info.number_of_records = 0;
+  info.index_name = "XMASTER";
+  info.data_extension = "MWD";
+}
+
+std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master,
+                         int master_count, const IssueVisitor& visit) {
+  // XMASTER is looked at first only for the number of entries it announces.
+  const std::string xmaster_name = DataFileName(dir, "XMASTER");
+  BinaryFile xmaster;
+  const bool have_xmaster = TestPath(conv, xmaster_name) == kPathFile;
+  std::uint8_t record[kXMasterRecordSize];
+  bool usable = false;
+  std::uint64_t present = 0;
+  int xmaster_count = 0;
+  if (have_xmaster && xmaster.Open(conv.paths.Resolve(xmaster_name))) {
+    static const std::uint8_t kSignature[4] = {0x5D, 0xFE, 0x58, 0x4D};
+    usable = xmaster.ReadAt(0, record, sizeof record) == sizeof record &&
+             std::memcmp(record, kSignature, sizeof kSignature) == 0;
+    if (usable) {
+      xmaster_count = Little16(record + 10);
+      present = xmaster.Size() / kXMasterRecordSize - 1;
+    }
+  }
+  const int total = std::max(master_count, 0) + xmaster_count;
+
+  for (int n = 1; n <= master_count; ++n) {
+    IssueInfo entry;
+    ReadIssueRecord(conv, master, n, entry);
+    if (std::int16_t result = visit(entry, n, total); result != 0) return result;
+  }
+  if (!have_xmaster) return 0;
+  if (!usable) {
+    // A broken header makes the first record unreadable.
+    ReportError(conv, kFileError, xmaster_name, 1);
+    return 0;
+  }
+  for (int n = 1; n <= xmaster_count; ++n) {
+    if (static_cast<std::uint64_t>(n) > present ||
+        xmaster.ReadAt(kXMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) != sizeof record) {
+      ReportError(conv, kFileError, xmaster_name, ReportLine(n));
+      return 0;
+    }
+    IssueInfo entry;
+    ParseXMasterRecord(record, entry);
+    entry.issue_number = ReportLine(n);
+    // Numbers up to 255 belong to MASTER's F<n>.DAT files.
+    if (entry.file_number <= 255) {
+      ReportError(conv, kFileError, xmaster_name, ReportLine(n));
+      continue;
+    }
+    if (std::int16_t result = visit(entry, master_count + n, total); result != 0) return result;
+  }
+  return 0;
 }
 
 void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInfo& info) {
@@ -262,6 +344,7 @@ void OpenIssueData(Conversion& conv, IssueInfo& info) {
   std::uint16_t last = Little16(header + 2);
   info.number_of_records = last == 0 ? 0 : static_cast<std::uint16_t>(last - 1);
   if (!info.data.buffer) info.data.buffer = std::make_unique<std::uint8_t[]>(kPriceBlock);
+  info.data.record_size = RecordSize(info);
   SeekPriceRecord(conv, info, 1);
 }
 
@@ -280,7 +363,7 @@ void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
 
 void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
   PriceFile& f = info.data;
-  std::size_t size = RecordSize(info);
+  const std::size_t size = f.record_size;
   if (f.end - f.begin < size) {
     std::size_t left = f.end - f.begin;
     std::memmove(f.buffer.get(), f.buffer.get() + f.begin, left);

@@ -4,6 +4,7 @@
 // MetaStockError, which ends the program with the error's code.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ struct PriceFile {
   std::unique_ptr<std::uint8_t[]> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
+  std::size_t record_size = 0;  ///< 4 bytes per value present.
 };
 
 /// One issue, as an index entry describes it and, once opened, with its files.
@@ -73,9 +75,9 @@ struct IssueInfo {
   PriceFile data;                   ///< The price file, once opened.
   std::string path;                 ///< The data directory, ending in a backslash.
   std::int16_t issue_number = 0;    ///< 1-based position in the index.
-  std::uint16_t file_number = 0;    ///< The n of F<n>.DAT.
+  std::uint16_t file_number = 0;    ///< The n of F<n>.DAT or F<n>.MWD.
   BoundedText<15> ticker;
-  BoundedText<16> name;
+  BoundedText<45> name;
   float start_date = 0.0f;
   float end_date = 0.0f;
   std::int16_t date_code = 0;       ///< 0 daily, 1 weekly, 2 monthly.
@@ -84,7 +86,8 @@ struct IssueInfo {
   std::uint16_t number_of_records = 0;
   std::int16_t number_of_fields = 0;
   std::uint8_t field_bits = 0;      ///< Which values a price record holds (PriceField).
-  const char* data_extension = "DAT";
+  const char* index_name = "MASTER";  ///< The index file: MASTER or XMASTER.
+  const char* data_extension = "DAT";  ///< DAT, or MWD for XMASTER's issues.
 };
 
 /// One price record converted; values a record lacks are 0.
@@ -101,6 +104,8 @@ struct DatRecord {
 
 /// Size of a MASTER record, header and issues alike.
 constexpr std::size_t kMasterRecordSize = 53;
+/// Size of an XMASTER record, header and issues alike.
+constexpr std::size_t kXMasterRecordSize = 150;
 
 /// Prints "ERROR: " and the code's text, then throws MetaStockError.
 [[noreturn]] void RaiseMetaStockError(Conversion& conv, int code);
@@ -145,6 +150,20 @@ void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record);
 
 /// Closes the price file and the index file.
 void CloseIssue(IssueInfo& info);
+
+/// Fills info from the 150 bytes of an XMASTER issue record.
+void ParseXMasterRecord(const std::uint8_t record[kXMasterRecordSize], IssueInfo& info);
+
+/// Called for each index entry in turn with its place among all entries;
+/// a non-zero result stops the walk and is returned.
+using IssueVisitor = std::function<std::int16_t(IssueInfo& entry, int position, int total)>;
+
+/// Walks the entries of MASTER (open, with its count), then those of the
+/// directory's XMASTER when there is one. An XMASTER that cannot be used, or
+/// an entry of it that cannot be, is reported as an "Error in File" with its
+/// record number and left out.
+std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master,
+                         int master_count, const IssueVisitor& visit);
 
 /// A ticker or name field: up to its first NUL, without trailing white space.
 std::string_view StoredText(const std::uint8_t* field, std::size_t width);

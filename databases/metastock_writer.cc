@@ -1,5 +1,6 @@
 #include "databases/metastock_writer.h"
 
+#include <bit>
 #include <fstream>
 #include <stdexcept>
 
@@ -23,6 +24,29 @@ void PutLittle16(std::string& out, std::size_t offset, unsigned value) {
   out[offset] = static_cast<char>(value & 0xFF);
   out[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
+
+void PutLittle32(std::string& out, std::size_t offset, unsigned long value) {
+  for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutNulPadded(std::string& out, std::size_t offset, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i) out[offset + i] = i < text.size() ? text[i] : '\0';
+}
+
+unsigned FieldBits(const SampleIssue& issue) {
+  if (issue.field_bits != 0) return issue.field_bits;
+  return issue.fields >= 8 ? 0xFFu : (1u << issue.fields) - 1u;
+}
+
+std::vector<SampleIssue> Select(const std::vector<SampleIssue>& issues, bool extended) {
+  std::vector<SampleIssue> out;
+  for (const SampleIssue& issue : issues)
+    if (issue.extended == extended) out.push_back(issue);
+  return out;
+}
+
+// yyymmdd as yyyymmdd.
+unsigned long FullDate(long stored) { return static_cast<unsigned long>(stored + 19000000L); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -54,11 +78,55 @@ std::string MasterFileBytes(const std::vector<SampleIssue>& issues) {
   return out;
 }
 
+std::string XMasterFileBytes(const std::vector<SampleIssue>& issues) {
+  constexpr std::size_t kRecord = 150;
+  std::string out((issues.size() + 1) * kRecord, '\0');
+  const char signature[] = {'\x5D', '\xFE', '\x58', '\x4D'};
+  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = signature[i];
+  PutLittle16(out, 10, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, 14, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    const SampleIssue& issue = issues[i];
+    std::size_t at = (i + 1) * kRecord;
+    out[at] = 1;
+    PutNulPadded(out, at + 1, 14, issue.ticker);
+    PutNulPadded(out, at + 16, 45, issue.name);
+    out[at + 62] = issue.period;
+    PutLittle16(out, at + 65, static_cast<unsigned>(issue.file_number));
+    out[at + 70] = static_cast<char>(FieldBits(issue));
+    if (!issue.prices.empty()) {
+      PutLittle32(out, at + 108, FullDate(issue.prices.front().date));
+      PutLittle32(out, at + 116, FullDate(issue.prices.back().date));
+    }
+  }
+  return out;
+}
+
+std::string EMasterFileBytes(const std::vector<SampleIssue>& issues) {
+  constexpr std::size_t kRecord = 192;
+  std::string out((issues.size() + 1) * kRecord, '\0');
+  PutLittle16(out, 0, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, 2, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    const SampleIssue& issue = issues[i];
+    std::size_t at = (i + 1) * kRecord;
+    out[at] = '6';
+    out[at + 1] = '6';
+    out[at + 2] = static_cast<char>(issue.file_number);
+    out[at + 6] = static_cast<char>(issue.fields);
+    PutNulPadded(out, at + 11, 14, issue.ticker);
+    out[at + 60] = issue.period;
+    PutNulPadded(out, at + 32, 16, issue.name);
+    PutNulPadded(out, at + 139, 45, issue.name);
+  }
+  return out;
+}
+
 std::string PriceFileBytes(const SampleIssue& issue) {
-  const std::size_t record = 4 * static_cast<std::size_t>(issue.fields);
+  const unsigned bits = FieldBits(issue);
+  const std::size_t record = 4 * static_cast<std::size_t>(std::popcount(bits));
   std::string out((issue.prices.size() + 1) * record, '\0');
   PutLittle16(out, 2, static_cast<unsigned>(issue.prices.size() + 1));
-  unsigned bits = issue.fields >= 8 ? 0xFFu : (1u << issue.fields) - 1u;
   for (std::size_t k = 0; k < issue.prices.size(); ++k) {
     const SamplePrice& p = issue.prices[k];
     // The stored order of the values present.
@@ -77,11 +145,25 @@ std::string PriceFileBytes(const SampleIssue& issue) {
 }
 
 void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIssue>& issues,
-                             bool lower_case) {
-  WriteBytes(dir + (lower_case ? "/master" : "/MASTER"), MasterFileBytes(issues));
+                             SampleNames names) {
+  auto spelled = [names](std::string upper) {
+    std::string lower = upper;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (names == SampleNames::kLower) return lower;
+    if (names == SampleNames::kMixed && upper.find('.') == std::string::npos) return upper.substr(0, 1) + lower.substr(1);
+    return upper;
+  };
+  const std::vector<SampleIssue> master = Select(issues, false);
+  const std::vector<SampleIssue> xmaster = Select(issues, true);
+  WriteBytes(dir + "/" + spelled("MASTER"), MasterFileBytes(master));
+  if (!xmaster.empty()) {
+    WriteBytes(dir + "/" + spelled("EMASTER"), EMasterFileBytes(master));
+    WriteBytes(dir + "/" + spelled("XMASTER"), XMasterFileBytes(xmaster));
+  }
   for (const SampleIssue& issue : issues) {
-    std::string name = (lower_case ? "f" : "F") + std::to_string(issue.file_number) + (lower_case ? ".dat" : ".DAT");
-    WriteBytes(dir + "/" + name, PriceFileBytes(issue));
+    std::string name = "F" + std::to_string(issue.file_number) + (issue.extended ? ".MWD" : ".DAT");
+    WriteBytes(dir + "/" + spelled(name), PriceFileBytes(issue));
   }
 }
 
@@ -128,6 +210,7 @@ std::vector<SampleIssue> ExampleDatabase() {
   issues.push_back({"CCBF", "CAROLINA FINCORP", 2, 5, 'D', DailySeries(960102, 63, 50.0f)});
   issues.push_back({"dell", "DELL COMPUTER", 3, 6, 'D', DailySeries(960102, 63, 30.0f)});
   issues.push_back({"AAPL", "APPLE", 4, 7, 'D', DailySeries(1251201, 40, 190.0f)});
+  issues.push_back({"KO", "COCA-COLA CO", 256, 6, 'D', DailySeries(960102, 63, 40.0f), true});
   return issues;
 }
 

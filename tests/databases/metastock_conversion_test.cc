@@ -125,7 +125,7 @@ TEST(MetaStockConversion, DataDirectoryFromServiceDir) {
   // lower case, found without regard to case.
   TestConversion t;
   std::filesystem::create_directories(t.Path("mstock/data"));
-  WriteMetaStockDirectory(t.Path("mstock/data"), SmallDatabase(), true);
+  WriteMetaStockDirectory(t.Path("mstock/data"), SmallDatabase(), SampleNames::kLower);
   for (std::string service_dir : {"C:\\MSTOCK", "C:\\MSTOCK\\", "C:\\MSTOCK\\DATA"}) {
     t.console.ClearText();
     RunResult r = Convert(t, "OutputFmt=Symbol,Close\nBegDate=03/18/96\nEndDate=03/18/96\nServiceDir=" + service_dir + "\n");
@@ -179,16 +179,18 @@ TEST(MetaStockConversion, RecordsPassedOver) {
   EXPECT_EQ(r.output, Lines({"-2147483648", "2147483520"}));
 }
 
-TEST(MetaStockConversion, EmptyTickerEndsTheRun) {
+TEST(MetaStockConversion, BlankTickersTakeTheirSymbolFromTheName) {
   TestConversion t;
   auto issues = SmallDatabase();
-  issues[1].ticker = "  ";
+  issues[0].ticker = "  ";
+  issues[0].name = " ibm corp";
+  issues[1].ticker = "";
+  issues[1].name = "";
   WriteMetaStockDirectory(t.dir.path(), issues);
-  RunResult r = Convert(t, "ServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
-  std::string message = "Can't Process File:C:\\MASTER";
-  EXPECT_EQ(r.output, "(none)");
-  EXPECT_EQ(r.status, "2 " + message + "\r\n");
-  EXPECT_NE(r.window.find("|" + message), std::string::npos) << r.window;
+  RunResult r = Convert(t, "OutputFmt=Symbol,Close\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
+  EXPECT_EQ(r.output, Lines({R"("IBM",34.7500)", R"("DELL",20.2500)"}));
+  EXPECT_EQ(r.status, "0 No errors.\r\n");
+  EXPECT_NE(r.window.find("|Error in File:C:\\MASTER (Line 2)"), std::string::npos) << r.window;
 }
 
 TEST(MetaStockConversion, IntradayAndUnknownLayoutsArePassedOver) {
@@ -243,12 +245,18 @@ namespace {
 TEST(MetaStockExample, BundledDatabaseIsTheGeneratorsOwn) {
   // examples/metastock is written by tests/tools/metastock_sample; regenerate
   // it there when ExampleDatabase changes.
-  const std::string dir = test::SourceDir() + "/examples/metastock/mstock/data/";
-  const std::vector<SampleIssue> issues = ExampleDatabase();
-  EXPECT_EQ(test::ReadFile(dir + "master"), MasterFileBytes(issues));
-  for (const SampleIssue& issue : issues) {
-    EXPECT_EQ(test::ReadFile(dir + "f" + std::to_string(issue.file_number) + ".dat"), PriceFileBytes(issue))
-        << issue.ticker;
+  const std::string bundled = test::SourceDir() + "/examples/metastock/mstock/data";
+  test::TempDir fresh;
+  WriteMetaStockDirectory(fresh.path(), ExampleDatabase(), SampleNames::kLower);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(fresh.path())) names.push_back(e.path().filename().string());
+  std::vector<std::string> bundled_names;
+  for (const auto& e : std::filesystem::directory_iterator(bundled)) bundled_names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::sort(bundled_names.begin(), bundled_names.end());
+  EXPECT_EQ(bundled_names, names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(test::ReadFile(bundled + "/" + name), test::ReadFile(fresh / name)) << name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "shell/start_shell.h"
@@ -68,6 +69,15 @@ std::vector<ListedIssue> ReadListedIssues(const std::string& verify, const std::
       continue;
     }
     if (issues.empty()) continue;
+    if (line.rfind("MASTER raw record: ", 0) == 0 && issues.back().ticker.empty()) {
+      // A blank ticker: the symbol is the first word of the name (bytes 7 to 22).
+      std::string hex = line.substr(19);
+      std::string name;
+      for (std::size_t i = 7; i < 23 && 2 * i + 1 < hex.size(); ++i)
+        name += static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+      issues.back().ticker = name.substr(0, name.find(' '));
+      continue;
+    }
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
@@ -142,33 +152,39 @@ struct RealCase {
   int exit_code;         // MetaStock error code, 0 for none
   const char* status;    // status line start
   bool listed_written;   // whether the listed records are to be found
+  long lines;            // price lines written
+  long symbols;          // distinct symbols written
 };
 
 TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
+  // Lines and symbols counted by an independent decoder: records whose close
+  // is above 0 and whose volume + 50 has a 32-bit value.
   const RealCase cases[] = {
-      {"lower-case master and F1.dat", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data",
-       "TU2__1990U\n", 0, "0 No errors.", true},
+      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt",
+       "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.", true, 62 + 251, 2},
       // 127 of its 128 issues have no price file here.
       {"price files missing", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data", nullptr, 16,
-       "2 ERROR: can't find DAT file", true},
+       "2 ERROR: can't find DAT file", true, 62, 1},
       {"ASX mining, 215 issues", "@/asx", "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0, "0 No errors.",
-       true},
-      {"Borsa Italiana, 255 issues", "okomarov_metastockread/sampleData", "okomarov_metastockread/VERIFY.txt",
-       "oko/sampleData", nullptr, 0, "0 No errors.", true},
+       true, 359631, 215},
+      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData", "okomarov_metastockread/VERIFY.txt",
+       "oko/sampleData", nullptr, 0, "0 No errors.", true, 48555, 462},
       {"intraday only", "okomarov_metastockread/sampleData/Intraday", "okomarov_metastockread/VERIFY.txt",
-       "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", false},
-      {"Equis, lower-case tickers", "@/msdir_equis_a", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_a", nullptr, 0,
-       "0 No errors.", true},
+       "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", false, 0, 0},
+      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", "rudimeier_atem/VERIFY.txt",
+       "atem/msdir_equis_a", nullptr, 0, "0 No errors.", true, 11331, 2833},
       {"Equis cut", "@/msdir_equis_b", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0, "0 No errors.",
-       true},
-      {"bbfinance", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt", "atem/msdir_bbfinance", nullptr, 0,
-       "0 No errors.", true},
+       true, 6, 4},
+      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt", "atem/msdir_bbfinance",
+       nullptr, 0, "0 No errors.", true, 59, 40},
+      {"blank tickers, symbols in the names", "@/msdir_mininge", "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge",
+       nullptr, 0, "0 No errors.", true, 90198, 25},
       {"intraday stooq", "@/msdir_stooq", "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0, "0 No errors.",
-       false},
-      {"Hang Seng Mini", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
-       "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", true},
+       false, 0, 0},
+      {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
+       "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", true, 21592, 266},
       {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin",
-       "traderjoe1968_metastock/VERIFY.txt", "tj_mbt", nullptr, 0, "0 No errors.", true},
+       "traderjoe1968_metastock/VERIFY.txt", "tj_mbt", nullptr, 0, "0 No errors.", true, 2579, 26},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,6 +210,7 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
 
     // Lines by symbol and date.
     std::multimap<std::string, std::vector<double>> lines;
+    std::set<std::string> symbols;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> f;
@@ -203,7 +220,10 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
       std::vector<double> v;
       for (int i = 2; i < 7; ++i) v.push_back(std::stod(f[static_cast<std::size_t>(i)]));
       lines.emplace(f[0] + "," + f[1], v);
+      symbols.insert(f[0]);
     }
+    EXPECT_EQ(static_cast<long>(lines.size()), c.lines);
+    EXPECT_EQ(static_cast<long>(symbols.size()), c.symbols);
     for (const ListedIssue& issue : listed) {
       std::string symbol = issue.ticker;
       for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   std::string mode = argc > 2 ? argv[1] : "";
   if (mode == "example" && argc == 3) {
-    qrfx::WriteMetaStockDirectory(argv[2], qrfx::ExampleDatabase(), true);
+    qrfx::WriteMetaStockDirectory(argv[2], qrfx::ExampleDatabase(), qrfx::SampleNames::kLower);
     return 0;
   }
   if (mode == "large" && argc == 5) {
