@@ -37,7 +37,7 @@ constexpr ServiceEntry kServices[] = {
 
     {"AOL", ReadAolCapture},
 
-    // METASTOCK
+    {"METASTOCK", ReadMetaStockDatabase},
 };
 
 bool IsDatabaseService(std::string_view service) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "databases/metastock_conversion.h"
+#include "databases/metastock_error.h"
 #include "platform/clock.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
@@ -47,6 +49,21 @@ int main(int argc, char** argv) {
     clock = std::make_unique<FixedClock>(*cl.today);
   } else {
     clock = std::make_unique<SystemClock>();
+  }
+
+  if (!cl.list_database.empty()) {
+    // A listing of a MetaStock directory, without a run.
+    StreamConsole console;
+    Conversion conv(console, *clock);
+    for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    int status = 0;
+    try {
+      ListMetaStockDatabase(conv, cl.list_database);
+    } catch (const MetaStockError& e) {
+      status = e.code;
+    }
+    console.Flush();
+    return status;
   }
 
   // The window needs a terminal on both sides; a status file means another

@@ -1,0 +1,226 @@
+#include "databases/metastock_writer.h"
+
+#include <bit>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/dates.h"
+#include "databases/mbf.h"
+
+namespace qrfx {
+namespace {
+
+void PutMbf(std::string& out, std::size_t offset, float value) {
+  std::uint8_t bytes[4];
+  EncodeMbf(value, bytes);
+  for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>(bytes[i]);
+}
+
+void PutText(std::string& out, std::size_t offset, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i) out[offset + i] = i < text.size() ? text[i] : ' ';
+}
+
+void PutLittle16(std::string& out, std::size_t offset, unsigned value) {
+  out[offset] = static_cast<char>(value & 0xFF);
+  out[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutLittle32(std::string& out, std::size_t offset, unsigned long value) {
+  for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutNulPadded(std::string& out, std::size_t offset, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i) out[offset + i] = i < text.size() ? text[i] : '\0';
+}
+
+unsigned FieldBits(const SampleIssue& issue) {
+  if (issue.field_bits != 0) return issue.field_bits;
+  return issue.fields >= 8 ? 0xFFu : (1u << issue.fields) - 1u;
+}
+
+std::vector<SampleIssue> Select(const std::vector<SampleIssue>& issues, bool extended) {
+  std::vector<SampleIssue> out;
+  for (const SampleIssue& issue : issues)
+    if (issue.extended == extended) out.push_back(issue);
+  return out;
+}
+
+// yyymmdd as yyyymmdd.
+unsigned long FullDate(long stored) { return static_cast<unsigned long>(stored + 19000000L); }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+std::string MasterFileBytes(const std::vector<SampleIssue>& issues) {
+  constexpr std::size_t kRecord = 53;
+  std::string out((issues.size() + 1) * kRecord, '\0');
+  PutLittle16(out, 0, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, 2, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    const SampleIssue& issue = issues[i];
+    std::size_t at = (i + 1) * kRecord;
+    out[at] = static_cast<char>(issue.file_number);
+    out[at + 3] = static_cast<char>(issue.fields * 4);
+    out[at + 4] = static_cast<char>(issue.fields);
+    PutText(out, at + 7, 16, issue.name);
+    if (!issue.prices.empty()) {
+      PutMbf(out, at + 25, static_cast<float>(issue.prices.front().date));
+      PutMbf(out, at + 29, static_cast<float>(issue.prices.back().date));
+    }
+    out[at + 33] = issue.period;
+    PutText(out, at + 36, 15, issue.ticker);
+  }
+  return out;
+}
+
+std::string XMasterFileBytes(const std::vector<SampleIssue>& issues) {
+  constexpr std::size_t kRecord = 150;
+  std::string out((issues.size() + 1) * kRecord, '\0');
+  const char signature[] = {'\x5D', '\xFE', '\x58', '\x4D'};
+  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = signature[i];
+  PutLittle16(out, 10, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, 14, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    const SampleIssue& issue = issues[i];
+    std::size_t at = (i + 1) * kRecord;
+    out[at] = 1;
+    PutNulPadded(out, at + 1, 14, issue.ticker);
+    PutNulPadded(out, at + 16, 45, issue.name);
+    out[at + 62] = issue.period;
+    PutLittle16(out, at + 65, static_cast<unsigned>(issue.file_number));
+    out[at + 70] = static_cast<char>(FieldBits(issue));
+    if (!issue.prices.empty()) {
+      PutLittle32(out, at + 108, FullDate(issue.prices.front().date));
+      PutLittle32(out, at + 116, FullDate(issue.prices.back().date));
+    }
+  }
+  return out;
+}
+
+std::string EMasterFileBytes(const std::vector<SampleIssue>& issues) {
+  constexpr std::size_t kRecord = 192;
+  std::string out((issues.size() + 1) * kRecord, '\0');
+  PutLittle16(out, 0, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, 2, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    const SampleIssue& issue = issues[i];
+    std::size_t at = (i + 1) * kRecord;
+    out[at] = '6';
+    out[at + 1] = '6';
+    out[at + 2] = static_cast<char>(issue.file_number);
+    out[at + 6] = static_cast<char>(issue.fields);
+    PutNulPadded(out, at + 11, 14, issue.ticker);
+    out[at + 60] = issue.period;
+    PutNulPadded(out, at + 32, 16, issue.name);
+    PutNulPadded(out, at + 139, 45, issue.name);
+  }
+  return out;
+}
+
+std::string PriceFileBytes(const SampleIssue& issue) {
+  const unsigned bits = FieldBits(issue);
+  const std::size_t record = 4 * static_cast<std::size_t>(std::popcount(bits));
+  std::string out((issue.prices.size() + 1) * record, '\0');
+  PutLittle16(out, 2, static_cast<unsigned>(issue.prices.size() + 1));
+  for (std::size_t k = 0; k < issue.prices.size(); ++k) {
+    const SamplePrice& p = issue.prices[k];
+    // The stored order of the values present.
+    const std::pair<unsigned, float> values[] = {
+        {1, static_cast<float>(p.date)}, {128, p.time}, {32, p.open},   {2, p.high},
+        {4, p.low},                      {8, p.close},  {16, p.volume}, {64, p.open_interest},
+    };
+    std::size_t at = (k + 1) * record;
+    for (const auto& [bit, value] : values) {
+      if (!(bits & bit)) continue;
+      PutMbf(out, at, value);
+      at += 4;
+    }
+  }
+  return out;
+}
+
+void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIssue>& issues,
+                             SampleNames names) {
+  auto spelled = [names](std::string upper) {
+    std::string lower = upper;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (names == SampleNames::kLower) return lower;
+    if (names == SampleNames::kMixed && upper.find('.') == std::string::npos) return upper.substr(0, 1) + lower.substr(1);
+    return upper;
+  };
+  const std::vector<SampleIssue> master = Select(issues, false);
+  const std::vector<SampleIssue> xmaster = Select(issues, true);
+  WriteBytes(dir + "/" + spelled("MASTER"), MasterFileBytes(master));
+  if (!xmaster.empty()) {
+    WriteBytes(dir + "/" + spelled("EMASTER"), EMasterFileBytes(master));
+    WriteBytes(dir + "/" + spelled("XMASTER"), XMasterFileBytes(xmaster));
+  }
+  for (const SampleIssue& issue : issues) {
+    std::string name = "F" + std::to_string(issue.file_number) + (issue.extended ? ".MWD" : ".DAT");
+    WriteBytes(dir + "/" + spelled(name), PriceFileBytes(issue));
+  }
+}
+
+std::vector<SamplePrice> DailySeries(long first_date, int count, float base) {
+  std::vector<SamplePrice> prices;
+  prices.reserve(static_cast<std::size_t>(count));
+  int year = static_cast<int>(first_date / 10000) + 1900;
+  int month = static_cast<int>(first_date / 100 % 100);
+  int day = static_cast<int>(first_date % 100);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  auto days_in = [&](int y, int m) {
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  };
+  for (int i = 0; static_cast<int>(prices.size()) < count; ++i) {
+    int weekday = DayOfWeek(year, month, day);
+    if (weekday != 0 && weekday != 6) {
+      // Prices in steps of 1/8, exact in single precision.
+      float close = base + static_cast<float>((i * 7) % 40) / 8.0f;
+      SamplePrice p;
+      p.date = (year - 1900) * 10000L + month * 100 + day;
+      p.open = close - 0.25f;
+      p.high = close + 0.5f;
+      p.low = close - 0.5f;
+      p.close = close;
+      p.volume = static_cast<float>(1000 + (i * 37) % 5000);
+      p.open_interest = static_cast<float>(i % 100);
+      prices.push_back(p);
+    }
+    if (++day > days_in(year, month)) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  return prices;
+}
+
+std::vector<SampleIssue> ExampleDatabase() {
+  std::vector<SampleIssue> issues;
+  issues.push_back({"IBM", "INTL BUS MACHINES", 1, 7, 'D', DailySeries(960102, 63, 100.0f)});
+  issues.push_back({"CCBF", "CAROLINA FINCORP", 2, 5, 'D', DailySeries(960102, 63, 50.0f)});
+  issues.push_back({"dell", "DELL COMPUTER", 3, 6, 'D', DailySeries(960102, 63, 30.0f)});
+  issues.push_back({"AAPL", "APPLE", 4, 7, 'D', DailySeries(1251201, 40, 190.0f)});
+  issues.push_back({"KO", "COCA-COLA CO", 256, 6, 'D', DailySeries(960102, 63, 40.0f), true});
+  return issues;
+}
+
+std::vector<SampleIssue> LargeDatabase(int issues, int records) {
+  std::vector<SampleIssue> out;
+  for (int i = 1; i <= issues; ++i) {
+    std::string ticker = "T" + std::to_string(i);
+    out.push_back({ticker, "ISSUE " + ticker, i, 7, 'D', DailySeries(900102, records, 10.0f + static_cast<float>(i % 50))});
+  }
+  return out;
+}
+
+}  // namespace qrfx

@@ -1,0 +1,252 @@
+// Real MetaStock directories (QRFX_REALDATA, by default /work/shared/realdata):
+// each converts without a crash, and the price records that an independent
+// decoder listed in the folder's VERIFY.txt come out with those values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "shell/start_shell.h"
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileExists;
+using test::ReadFile;
+using test::TempDir;
+using test::TestConversion;
+
+std::string RealDataDir() {
+  const char* env = std::getenv("QRFX_REALDATA");
+  return env && *env ? env : "/work/shared/realdata";
+}
+
+// One listed record: date as stored, then open, high, low, close, volume.
+struct ListedRecord {
+  long date = 0;
+  double values[5] = {};
+};
+
+struct ListedIssue {
+  std::string ticker;
+  std::vector<ListedRecord> records;
+};
+
+// The ticker as VERIFY.txt quotes it: up to the first "\x00", trailing blanks removed.
+std::string ListedTicker(const std::string& quoted) {
+  std::string t = quoted;
+  if (std::size_t nul = t.find("\\x00"); nul != std::string::npos) t.resize(nul);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// The sample issues of one section ("################ label  (...") of a VERIFY.txt.
+std::vector<ListedIssue> ReadListedIssues(const std::string& verify, const std::string& label) {
+  std::istringstream in(ReadFile(verify));
+  std::vector<ListedIssue> issues;
+  bool in_section = false;
+  std::vector<std::string> columns;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("################ ", 0) == 0) {
+      in_section = line.rfind("################ " + label + "  (", 0) == 0;
+      continue;
+    }
+    if (!in_section) continue;
+    if (line.rfind("=== sample issue", 0) == 0) {
+      std::size_t open = line.find("ticker '");
+      std::size_t close = line.find("' nf ", open);
+      issues.push_back({ListedTicker(line.substr(open + 8, close - open - 8)), {}});
+      columns.clear();
+      continue;
+    }
+    if (issues.empty()) continue;
+    if (line.rfind("MASTER raw record: ", 0) == 0 && issues.back().ticker.empty()) {
+      // A blank ticker: the symbol is the first word of the name (bytes 7 to 22).
+      std::string hex = line.substr(19);
+      std::string name;
+      for (std::size_t i = 7; i < 23 && 2 * i + 1 < hex.size(); ++i)
+        name += static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+      issues.back().ticker = name.substr(0, name.find(' '));
+      continue;
+    }
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    if (w[0] == "date") {
+      columns = w;
+      continue;
+    }
+    if (columns.empty() || w.size() != columns.size() || w[0].find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::map<std::string, double> by_name;
+    for (std::size_t i = 0; i < w.size(); ++i) by_name[columns[i]] = std::stod(w[i]);
+    ListedRecord r;
+    r.date = std::stol(w[0]);
+    const char* names[] = {"open", "high", "low", "close", "vol"};
+    for (int i = 0; i < 5; ++i) r.values[i] = by_name.count(names[i]) ? by_name[names[i]] : 0.0;
+    issues.back().records.push_back(r);
+  }
+  return issues;
+}
+
+// True when a value written with 4 decimals is the listed value, which the
+// listing gives to 6 significant digits.
+bool SameValue(double written, double listed) {
+  double listed_step = listed == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(listed))) - 5);
+  return std::fabs(written - listed) <= listed_step / 2 + 0.00005 + std::fabs(listed) * 1e-7;
+}
+
+std::string DateText(long stored) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld/%02ld/%02ld", stored / 100 % 100, stored % 100, stored / 10000 % 100);
+  return buf;
+}
+
+// The archives unpacked once for all tests.
+class RealData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = RealDataDir();
+    if (!fs::exists(root_)) return;
+    unpacked_ = std::make_unique<TempDir>();
+    std::string to = unpacked_->path();
+    for (const auto& e : fs::directory_iterator(root_ + "/rudimeier_atem/test")) {
+      if (e.path().extension() == ".xz") {
+        std::string cmd = "cd '" + to + "' && tar xJf '" + e.path().string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+      }
+    }
+    std::string zip = root_ + "/m-szalik_metastock-viewer/MetaStock.ASX-MiningA-D (invalid archive).zip";
+    std::string cmd = "unzip -q -o -d '" + to + "/asx' '" + zip + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << " (is unzip installed?)";
+  }
+  static void TearDownTestSuite() { unpacked_.reset(); }
+
+  void SetUp() override {
+    if (!fs::exists(root_)) GTEST_SKIP() << "no real data at " << root_;
+  }
+
+  static std::string root_;
+  static std::unique_ptr<TempDir> unpacked_;
+};
+
+std::string RealData::root_;
+std::unique_ptr<TempDir> RealData::unpacked_;
+
+struct RealCase {
+  const char* what;
+  const char* dir;       // below the real data, or "@/" below the unpacked archives
+  const char* verify;    // VERIFY.txt below the real data
+  const char* label;     // its section
+  const char* tickers;   // ticker list lines, or nullptr for every issue
+  int exit_code;         // MetaStock error code, 0 for none
+  const char* status;    // status line start
+  bool listed_written;   // whether the listed records are to be found
+  long lines;            // price lines written
+  long symbols;          // distinct symbols written
+};
+
+TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
+  // Lines and symbols counted by an independent decoder: records whose close
+  // is above 0 and whose volume + 50 has a 32-bit value.
+  const RealCase cases[] = {
+      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt",
+       "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.", true, 62 + 251, 2},
+      // 127 of its 128 issues have no price file here.
+      {"price files missing", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data", nullptr, 16,
+       "2 ERROR: can't find DAT file", true, 62, 1},
+      {"ASX mining, 215 issues", "@/asx", "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0, "0 No errors.",
+       true, 359631, 215},
+      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData", "okomarov_metastockread/VERIFY.txt",
+       "oko/sampleData", nullptr, 0, "0 No errors.", true, 48555, 462},
+      {"intraday only", "okomarov_metastockread/sampleData/Intraday", "okomarov_metastockread/VERIFY.txt",
+       "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", false, 0, 0},
+      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", "rudimeier_atem/VERIFY.txt",
+       "atem/msdir_equis_a", nullptr, 0, "0 No errors.", true, 11331, 2833},
+      {"Equis cut", "@/msdir_equis_b", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0, "0 No errors.",
+       true, 6, 4},
+      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt", "atem/msdir_bbfinance",
+       nullptr, 0, "0 No errors.", true, 59, 40},
+      {"blank tickers, symbols in the names", "@/msdir_mininge", "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge",
+       nullptr, 0, "0 No errors.", true, 90198, 25},
+      {"intraday stooq", "@/msdir_stooq", "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0, "0 No errors.",
+       false, 0, 0},
+      {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
+       "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", true, 21592, 266},
+      {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin",
+       "traderjoe1968_metastock/VERIFY.txt", "tj_mbt", nullptr, 0, "0 No errors.", true, 2579, 26},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = c.dir;
+    if (dir.rfind("@/", 0) == 0) dir = unpacked_->path() + dir.substr(1);
+    else dir = root_ + "/" + dir;
+    std::vector<ListedIssue> listed = ReadListedIssues(root_ + "/" + c.verify, c.label);
+    ASSERT_FALSE(listed.empty());
+
+    TestConversion t({2024, 1, 1});
+    std::string par = "Service=METASTOCK\nServiceDir=" + dir + "\nOutputData=" + t.Path("OUT.CSV") +
+                      "\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\nBegDate=01/01/51\nEndDate=12/31/50\n";
+    if (c.tickers) {
+      test::WriteFile(t.Path("TICKERS.TXT"), c.tickers);
+      par += "TickData=" + t.Path("TICKERS.TXT") + "\n";
+    }
+    t.SetParameterFile(par);
+    t.conv.StatusFileName = t.Path("STATUS.TXT");
+    RunGuarded(t.conv);
+    EXPECT_EQ(t.conv.fatal_exit_code, c.exit_code) << t.console.text().substr(t.console.text().size() > 400 ? t.console.text().size() - 400 : 0);
+    EXPECT_EQ(ReadFile(t.Path("STATUS.TXT")).rfind(c.status, 0), 0u) << ReadFile(t.Path("STATUS.TXT"));
+    std::string output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "";
+
+    // Lines by symbol and date.
+    std::multimap<std::string, std::vector<double>> lines;
+    std::set<std::string> symbols;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::stringstream ls(line);
+      for (std::string s; std::getline(ls, s, ',');) f.push_back(s);
+      ASSERT_EQ(f.size(), 7u) << line;
+      std::vector<double> v;
+      for (int i = 2; i < 7; ++i) v.push_back(std::stod(f[static_cast<std::size_t>(i)]));
+      lines.emplace(f[0] + "," + f[1], v);
+      symbols.insert(f[0]);
+    }
+    EXPECT_EQ(static_cast<long>(lines.size()), c.lines);
+    EXPECT_EQ(static_cast<long>(symbols.size()), c.symbols);
+    for (const ListedIssue& issue : listed) {
+      std::string symbol = issue.ticker;
+      for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (const ListedRecord& r : issue.records) {
+        std::string key = "\"" + symbol + "\",\"" + DateText(r.date) + "\"";
+        auto [from, to] = lines.equal_range(key);
+        if (!c.listed_written) {
+          EXPECT_EQ(from, to) << key << " written";
+          continue;
+        }
+        bool found = false;
+        for (auto it = from; it != to && !found; ++it) {
+          const std::vector<double>& v = it->second;
+          found = SameValue(v[0], r.values[0]) && SameValue(v[1], r.values[1]) && SameValue(v[2], r.values[2]) &&
+                  SameValue(v[3], r.values[3]) &&
+                  std::fabs(v[4] - (std::trunc(r.values[4]) + 50)) <= std::fabs(r.values[4]) * 1e-5 + 1;
+        }
+        EXPECT_TRUE(found) << key << " with " << r.values[0] << " " << r.values[1] << " " << r.values[2] << " "
+                           << r.values[3] << " " << r.values[4];
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qrfx
