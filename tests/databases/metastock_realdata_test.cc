@@ -1,4 +1,4 @@
-// Real MetaStock directories (QRFX_REALDATA, by default /work/shared/realdata):
+// Real MetaStock directories (QRFX_REALDATA, by default ../shared/realdata beside the checkout):
 // each converts without a crash, and the price records that an independent
 // decoder listed in the folder's VERIFY.txt come out with those values.
 
@@ -25,9 +25,13 @@ using test::ReadFile;
 using test::TempDir;
 using test::TestConversion;
 
+// The shared folder lies beside the checkout.
 std::string RealDataDir() {
   const char* env = std::getenv("QRFX_REALDATA");
-  return env && *env ? env : "/work/shared/realdata";
+  if (env && *env) return env;
+  std::string beside = test::SourceDir() + "/../shared/realdata";
+  if (test::FileExists(beside)) return beside;
+  return "/work/shared/realdata";
 }
 
 // One listed record: date as stored, then open, high, low, close, volume.
