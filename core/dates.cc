@@ -119,7 +119,7 @@ int MonthChanged(std::string_view a, std::string_view b) {
   return 0;
 }
 
-int DayOfWeek(int year, int month, int day) {
+int DayOfWeek(long year, long month, long day) {
   long days = DaysFromCivil(year, month, day);
   long dow = (days + 4) % 7;  // 1970-01-01 was a Thursday
   return static_cast<int>(dow < 0 ? dow + 7 : dow);
@@ -130,7 +130,7 @@ int WeekEnded(std::string_view a, std::string_view b) {
   int month_b = PartAt(b, 0), day_b = PartAt(b, 3), year_b = PartAt(b, 6);
   if (month_a != month_b || year_a != year_b) return 1;
   if (static_cast<long>(day_a) - day_b >= 7) return 1;
-  int full_year = year_a <= 50 ? 2000 + year_a : 1900 + year_a;
+  long full_year = year_a <= 50 ? 2000L + year_a : 1900L + year_a;
   return DayOfWeek(full_year, month_a, day_a) == 5 ? 1 : 0;
 }
 

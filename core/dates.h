@@ -29,6 +29,6 @@ int WeekEnded(std::string_view a, std::string_view b);
 
 /// Day of the week of a calendar date, 0 Sunday to 6 Saturday; months and days
 /// outside their range roll over instead of failing.
-int DayOfWeek(int year, int month, int day);
+int DayOfWeek(long year, long month, long day);
 
 }  // namespace qrfx

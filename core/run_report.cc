@@ -120,7 +120,8 @@ std::int16_t PrintBanner(Conversion& conv) {
 std::int16_t ShowProgress(Conversion& conv, std::int16_t mode) {
   if (mode == -1) return 0;
   if (mode == 1) {
-    Message m("Converting file for: ");
+    // Room for the longest service name and the line end.
+    BoundedText<21 + decltype(conv.params.Service)::kCapacity + 1> m("Converting file for: ");
     m.append(conv.params.Service.view());
     m.append("\n");
     conv.PrintText(m.view());

@@ -27,7 +27,7 @@ bool TextFileReader::Open(const std::string& real_path) {
     return false;
   }
   fd_ = fd;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   begin_ = end_ = 0;
   at_end_ = false;
   return true;
@@ -117,7 +117,7 @@ bool FileWriter::Create(const std::string& real_path) {
   owned_ = true;
   failed_ = false;
   capacity_ = kWriteBlock;
-  buffer_ = std::make_unique<char[]>(capacity_);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
   return true;
 }
@@ -128,7 +128,7 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
   owned_ = false;
   failed_ = false;
   capacity_ = buffer_size < 1 ? 1 : buffer_size;
-  buffer_ = std::make_unique<char[]>(capacity_);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
 }
 

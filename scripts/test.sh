@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
-# then the build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the build with AddressSanitizer and UndefinedBehaviorSanitizer. In CI
+# (CI set) or with QRFX_FUZZ=1 every fuzz target then runs for
+# QRFX_FUZZ_SECONDS (10) on its corpus; QRFX_FUZZ=0 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +12,12 @@ for preset in release debug; do
   scripts/build.sh "$preset"
   ctest --preset "$preset" -j "$jobs"
 done
+
+fuzz=${QRFX_FUZZ:-}
+[ -z "$fuzz" ] && { [ -n "${CI:-}" ] && fuzz=1 || fuzz=0; }
+if [ "$fuzz" = 1 ]; then
+  echo "=== fuzz targets"
+  # Without clang the fuzz run is skipped, not failed: scripts/fuzz.sh says so.
+  QRFX_FUZZ=1 scripts/install-deps.sh || echo "fuzz: clang could not be installed"
+  scripts/fuzz.sh "${QRFX_FUZZ_SECONDS:-10}"
+fi

@@ -78,6 +78,10 @@ TEST(Dates, WeekEnded) {
   EXPECT_EQ(WeekEnded("12/18/26", "12/14/26"), 1);  // 2026: 20yy
   EXPECT_EQ(WeekEnded("12/17/26", "12/14/26"), 0);
   EXPECT_EQ(WeekEnded("03/13/96", "00/00/00"), 1);
+  // A year past the 32-bit range reads as the largest 32-bit value, and
+  // 1900 plus it still finds the weekday (found by the fuzzer).
+  EXPECT_EQ(WeekEnded("03/14/99999999999", "03/13/2147483647"), 1);  // a Friday, 2347 in the cycle
+  EXPECT_EQ(WeekEnded("03/15/2147483647", "03/14/2147483647"), 0);
 }
 
 TEST(Dates, DayOfWeekRollsOver) {

@@ -1,0 +1,48 @@
+// The parameter-file parser on a whole file of the fuzzer's bytes.
+
+#include "core/bounded_text.h"
+#include "core/run_parameters.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace qrfx;
+
+bool HasLowerCase(std::string_view text) {
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+// A path value is stored upper-cased, with its spelling as written beside it.
+template <std::size_t N>
+void CheckPath(const BoundedText<N>& stored, const std::string& written) {
+  FUZZ_CHECK(!HasLowerCase(stored.view()));
+  FUZZ_CHECK(written.size() == stored.size());
+  FUZZ_CHECK(EqualsIgnoreCase(written, stored.view()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace qrfx::fuzz;
+  static const std::string par = ScratchPath("RUN.PAR");
+  WriteBytes(par, std::string_view(reinterpret_cast<const char*>(data), size));
+
+  FuzzConversion run;
+  run.conv.ParameterFileName = "C:\\RUN.PAR";
+  FUZZ_CHECK(ParseParameterFile(run.conv) == 0);
+
+  const RunParameters& p = run.conv.params;
+  FUZZ_CHECK(!HasLowerCase(p.Service.view()));
+  CheckPath(p.ServiceDir, p.ServiceDirWritten);
+  CheckPath(p.TickData, p.TickDataWritten);
+  CheckPath(p.DnldData, p.DnldDataWritten);
+  CheckPath(p.OutputData, p.OutputDataWritten);
+  FUZZ_CHECK(!(p.Frequency >= 'a' && p.Frequency <= 'z'));
+  for (std::int16_t column : p.OutputFmt) FUZZ_CHECK(column >= kColumnEnd && column <= kVolumeColumn);
+  // Nothing but a failure to open the file is reported.
+  FUZZ_CHECK(run.console.text().empty());
+  FUZZ_CHECK(run.conv.report.StatusCode == 0);
+  return 0;
+}
