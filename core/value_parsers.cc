@@ -1,6 +1,7 @@
 #include "core/value_parsers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace qrfx {
@@ -42,6 +43,26 @@ std::int32_t ParseInteger(std::string_view text) {
 
 double ParseNumber(std::string_view text) {
   if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  // Plain decimals of at most 15 digits without an exponent: the digits make
+  // an integer below 2^53 and the divisor a power of ten up to 10^15, both
+  // exact doubles, so the one correctly rounded division gives the correctly
+  // rounded value of the decimal, as the general conversion does.
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits_value = 0;
+  int digits = 0;
+  int decimals = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+    digits_value = digits_value * 10 + static_cast<unsigned>(text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits, ++decimals)
+      digits_value = digits_value * 10 + static_cast<unsigned>(text[i] - '0');
+  }
+  bool exponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
+  if (digits > 0 && digits <= 15 && !exponent)
+    return static_cast<double>(digits_value) / kPowersOfTen[decimals];
+
   double value = 0.0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                 std::chars_format::general);
