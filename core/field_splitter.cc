@@ -1,6 +1,7 @@
 #include "core/field_splitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
@@ -37,43 +38,58 @@ void FieldTable::ConfigureFixed(std::initializer_list<Column> columns) {
 std::int16_t SplitFields(Conversion& conv, std::string_view line) {
   FieldTable& t = conv.fields;
   int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
-  // Each field's text, at most 20 characters.
+  // Each field's text, at most 20 characters; fields the line does not reach stay empty.
   std::string_view raw[kMaxFields];
   char fixed_text[kMaxFields][kMaxFieldChars];
-  std::size_t fixed_length[kMaxFields];
 
   if (t.CommaSeparated) {
-    int field = 0;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-      if (i == line.size() || line[i] == ',') {
-        raw[field] = line.substr(begin, std::min(i - begin, kMaxFieldChars));
-        if (i == line.size()) break;
-        if (++field >= count) break;
-        begin = i + 1;
-      }
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (int field = 0; field < count; ++field) {
+      const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+      const char* stop = comma ? comma : end;
+      raw[field] = std::string_view(p, std::min(static_cast<std::size_t>(stop - p), kMaxFieldChars));
+      if (!comma) break;
+      p = comma + 1;
     }
   } else {
     // A field's characters need not be adjacent in the line (the first one
-    // may come before the field's start column), so they are gathered.
-    for (int i = 0; i < count; ++i) fixed_length[i] = 0;
+    // may come before the field's start column), so they are gathered. The
+    // walk goes by runs of positions that one rule covers.
+    std::size_t fixed_length[kMaxFields] = {};
     int field = 0;
-    for (std::size_t p = 0; p < line.size(); ++p) {
-      if (static_cast<long>(p) < t.StartColumn[static_cast<std::size_t>(field)]) continue;
+    long size = static_cast<long>(line.size());
+    for (long p = 0; p < size;) {
+      long start = t.StartColumn[static_cast<std::size_t>(field)];
+      if (p < start) {  // dropped up to the start column
+        p = start;
+        continue;
+      }
       bool past_last = false;
-      while (t.EndColumn[static_cast<std::size_t>(field)] < static_cast<long>(p)) {
+      while (t.EndColumn[static_cast<std::size_t>(field)] < p) {
         if (++field >= count) {
           past_last = true;
           break;
         }
       }
       if (past_last) break;
-      if (fixed_length[field] < kMaxFieldChars) fixed_text[field][fixed_length[field]++] = line[p];
+      // Position p joins this field; the positions after it join too from
+      // the field's start column on, up to its end column.
+      long last = p;
+      if (p >= t.StartColumn[static_cast<std::size_t>(field)])
+        last = std::min<long>(t.EndColumn[static_cast<std::size_t>(field)], size - 1);
+      std::size_t run = static_cast<std::size_t>(last - p + 1);
+      std::size_t& length = fixed_length[field];
+      std::size_t take = std::min(run, kMaxFieldChars - length);
+      std::memcpy(fixed_text[field] + length, line.data() + p, take);
+      length += take;
+      p = last + 1;
     }
     for (int i = 0; i < count; ++i) raw[i] = std::string_view(fixed_text[i], fixed_length[i]);
   }
 
-  const std::string_view reference = conv.params.BegDate.view();
+  DateReference reference;
+  bool have_reference = false;
   for (int i = 0; i < count; ++i) {
     FieldValue& v = t.Value[static_cast<std::size_t>(i)];
     std::string_view text = TrimAndUnquote(raw[i]);
@@ -85,8 +101,12 @@ std::int16_t SplitFields(Conversion& conv, std::string_view line) {
         v.integer = ParseInteger(text);
         break;
       case kDate:
+        if (!have_reference) {
+          reference = ResolveDateReference(conv.params.BegDate.view(), conv.clock);
+          have_reference = true;
+        }
         v.date.assign(text);
-        NormalizeDate(v.date, reference, conv.clock);
+        NormalizeDate(v.date, reference);
         break;
       default:
         v.text.assign(text);
