@@ -105,9 +105,9 @@ void ConvertCompactDate(DateText& text) {
 DateReference ResolveDateReference(std::string_view reference, const Clock& clock) {
   DateText ref(reference);
   ConvertCompactDate(ref);
-  if (ref.size() >= 8) return {PartAt(ref, 0), PartAt(ref, 3), PartAt(ref, 6)};
+  if (ref.size() >= 8) return {PartAt(ref, 0), PartAt(ref, 3), PartAt(ref, 6), false};
   CivilDate today = clock.Today();
-  return {today.month, today.day, today.year % 100};
+  return {today.month, today.day, today.year % 100, true};
 }
 
 void NormalizeDate(DateText& date, std::string_view reference, const Clock& clock) {

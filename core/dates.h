@@ -26,6 +26,7 @@ struct DateReference {
   long month = 0;
   long day = 0;
   long year = 0;
+  bool today = false;  ///< Taken from the clock: the reference text was too short.
 };
 DateReference ResolveDateReference(std::string_view reference, const Clock& clock);
 

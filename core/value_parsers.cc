@@ -11,19 +11,56 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading digits of text as a clamped 32-bit value; *end is set past them.
 std::int32_t LeadingDigits(std::string_view text, std::size_t* end) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   std::int64_t value = 0;
   std::size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (text[i] - '0');
+  unsigned d;
+  for (; i < text.size() && (d = static_cast<unsigned>(text[i] - '0')) < 10; ++i) {
+    if (value <= kMax) value = value * 10 + d;
   }
   if (end) *end = i;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+// Plain decimals of at most 15 digits without an exponent: the digits make
+// an integer below 2^53 and the divisor a power of ten up to 10^15, both
+// exact doubles, so the one correctly rounded division gives the correctly
+// rounded value of the decimal, as the general conversion does. Returns
+// false for any other text; *used is the length of the number read.
+inline bool ReadPlainDecimal(std::string_view text, double* value, std::size_t* used) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::uint64_t digits_value = 0;
+  unsigned d;
+  while (p < end && (d = static_cast<unsigned>(*p - '0')) < 10) {
+    digits_value = digits_value * 10 + d;
+    ++p;
+  }
+  std::size_t digits = static_cast<std::size_t>(p - text.data());
+  std::size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (p < end && (d = static_cast<unsigned>(*p - '0')) < 10) {
+      digits_value = digits_value * 10 + d;
+      ++p;
+    }
+    decimals = static_cast<std::size_t>(p - fraction);
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  *value = static_cast<double>(digits_value) / kPowersOfTen[decimals];
+  *used = static_cast<std::size_t>(p - text.data());
+  return true;
 }
 
 }  // namespace
 
 std::string_view TrimAndUnquote(std::string_view text) {
+  if (text.empty()) return text;
+  if (!IsTrimmed(text.front()) && !IsTrimmed(text.back()) && text.front() != '"' && text.front() != '\'')
+    return text;
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && IsTrimmed(text[begin])) ++begin;
@@ -43,27 +80,9 @@ std::int32_t ParseInteger(std::string_view text) {
 
 double ParseNumber(std::string_view text) {
   if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
-  // Plain decimals of at most 15 digits without an exponent: the digits make
-  // an integer below 2^53 and the divisor a power of ten up to 10^15, both
-  // exact doubles, so the one correctly rounded division gives the correctly
-  // rounded value of the decimal, as the general conversion does.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::uint64_t digits_value = 0;
-  int digits = 0;
-  int decimals = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
-    digits_value = digits_value * 10 + static_cast<unsigned>(text[i] - '0');
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits, ++decimals)
-      digits_value = digits_value * 10 + static_cast<unsigned>(text[i] - '0');
-  }
-  bool exponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
-  if (digits > 0 && digits <= 15 && !exponent)
-    return static_cast<double>(digits_value) / kPowersOfTen[decimals];
-
   double value = 0.0;
+  std::size_t used = 0;
+  if (ReadPlainDecimal(text, &value, &used)) return value;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                 std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
@@ -81,7 +100,10 @@ double ParseNumber(std::string_view text) {
   return value;
 }
 
-float ParsePrice(std::string_view text) {
+namespace {
+
+// ParsePrice of a text that is not a plain decimal of at most 15 digits.
+[[gnu::noinline]] float ParseOtherPrice(std::string_view text) {
   if (text.find('/') == std::string_view::npos) return static_cast<float>(ParseNumber(text));
 
   bool negative = false;
@@ -113,6 +135,18 @@ float ParsePrice(std::string_view text) {
   double fraction = static_cast<double>(n) / static_cast<double>(d);
   return static_cast<float>(negative ? static_cast<double>(whole) - fraction
                                      : static_cast<double>(whole) + fraction);
+}
+
+}  // namespace
+
+float ParsePrice(std::string_view text) {
+  // A plain decimal that is the whole text holds no "/".
+  double plain = 0.0;
+  std::size_t used = 0;
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain, &used) &&
+      used == text.size())
+    return static_cast<float>(plain);
+  return ParseOtherPrice(text);
 }
 
 }  // namespace qrfx
