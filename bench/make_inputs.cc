@@ -190,8 +190,11 @@ void MakeGenie(const std::string& path, long quotes, Random& r) {
     runs.Advance();
     std::fputs("Enter Ticker Symbol(s) or <CR> to end?\r\n", f);
     std::fputs("Tick  Description               TP C Date    High     Low      Close  Vol 100s\r\n", f);
-    Date day = runs.date;
+    Date day_before = runs.date;
+    Date latest = day_before;
+    NextWeekday(latest);
     for (int k = 0; k < 2; ++k) {
+      const Date& day = k == 0 ? latest : day_before;
       long close = runs.price.Step(r);
       long high = close + 125 * r.Below(4);
       long low = close - 125 * r.Below(4);
@@ -203,7 +206,6 @@ void MakeGenie(const std::string& path, long quotes, Random& r) {
       std::fprintf(f, "%-6s%-26s%-2s %-1s %02d/%02d%9s%9s%9s%7d\r\n", k == 0 ? runs.symbol.c_str() : "",
                    k == 0 ? "GENERATED ISSUE CO" : "", "", "", day.month, day.day, price[0], price[1],
                    price[2], r.Below(100000));
-      NextWeekday(day);
     }
   }
   std::fclose(f);
