@@ -22,14 +22,19 @@ std::int32_t LeadingDigits(std::string_view text, std::size_t* end) {
   return static_cast<std::int32_t>(value > kMax ? kMax : value);
 }
 
-// Plain decimals of at most 15 digits without an exponent: the digits make
-// an integer below 2^53 and the divisor a power of ten up to 10^15, both
-// exact doubles, so the one correctly rounded division gives the correctly
-// rounded value of the decimal, as the general conversion does. Returns
-// false for any other text; *used is the length of the number read.
-inline bool ReadPlainDecimal(std::string_view text, double* value, std::size_t* used) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A plain decimal: at most 15 digits with an optional "." among them and no
+// exponent. Its value is digits / 10^decimals.
+struct PlainDecimal {
+  std::uint64_t digits = 0;
+  std::size_t decimals = 0;
+  std::size_t used = 0;  ///< Characters of the text that make the number.
+};
+
+// False for texts that do not begin with a plain decimal.
+inline bool ReadPlainDecimal(std::string_view text, PlainDecimal* out) {
   const char* p = text.data();
   const char* const end = p + text.size();
   std::uint64_t digits_value = 0;
@@ -50,9 +55,36 @@ inline bool ReadPlainDecimal(std::string_view text, double* value, std::size_t* 
     digits += decimals;
   }
   if (digits == 0 || digits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
-  *value = static_cast<double>(digits_value) / kPowersOfTen[decimals];
-  *used = static_cast<std::size_t>(p - text.data());
+  *out = {digits_value, decimals, static_cast<std::size_t>(p - text.data())};
   return true;
+}
+
+// The correctly rounded double of a plain decimal: the digits make an integer
+// below 2^53 and the divisor a power of ten up to 10^15, both exact doubles,
+// so the one correctly rounded division gives the correctly rounded value of
+// the decimal, as the general conversion does.
+inline double PlainDecimalValue(const PlainDecimal& n) {
+  return static_cast<double>(n.digits) / kPowersOfTen[n.decimals];
+}
+
+// The single of that double, by a multiplication where it is provably the
+// same. For x = digits / 10^k below 2^18 with k <= 6: any single-precision
+// rounding midpoint m near x (an odd multiple of 2^(E-24) for x in
+// [2^E, 2^(E+1))) differs from x by at least 2^(E-24) / 10^k, unless x is m
+// itself, which would need a binary fraction of 24 - E > 6 digits, that is
+// x >= 2^18. That distance is more than 2^-45 x, while digits * 10^-k in
+// double precision errs by at most 2^-52 x, as does the double of x. So the
+// product, the double of x and x itself lie on the same side of every
+// midpoint and round to the same single.
+inline float PlainDecimalSingle(const PlainDecimal& n) {
+  static constexpr double kInverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
+  static constexpr std::uint64_t kLimit[] = {1ull << 18,         (1ull << 18) * 10,
+                                             (1ull << 18) * 100, (1ull << 18) * 1000,
+                                             (1ull << 18) * 10000, (1ull << 18) * 100000,
+                                             (1ull << 18) * 1000000};
+  if (n.decimals <= 6 && n.digits < kLimit[n.decimals])
+    return static_cast<float>(static_cast<double>(n.digits) * kInverse[n.decimals]);
+  return static_cast<float>(PlainDecimalValue(n));
 }
 
 }  // namespace
@@ -80,9 +112,9 @@ std::int32_t ParseInteger(std::string_view text) {
 
 double ParseNumber(std::string_view text) {
   if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  PlainDecimal plain;
+  if (ReadPlainDecimal(text, &plain)) return PlainDecimalValue(plain);
   double value = 0.0;
-  std::size_t used = 0;
-  if (ReadPlainDecimal(text, &value, &used)) return value;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                 std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
@@ -141,11 +173,10 @@ namespace {
 
 float ParsePrice(std::string_view text) {
   // A plain decimal that is the whole text holds no "/".
-  double plain = 0.0;
-  std::size_t used = 0;
-  if (!text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain, &used) &&
-      used == text.size())
-    return static_cast<float>(plain);
+  PlainDecimal plain;
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain) &&
+      plain.used == text.size())
+    return PlainDecimalSingle(plain);
   return ParseOtherPrice(text);
 }
 

@@ -101,6 +101,24 @@ TEST(ValueParsers, ParseNumberEqualsStrtod) {
   }
 }
 
+TEST(ValueParsers, PlainPricesEqualStrtodInSinglePrecision) {
+  // Prices as downloads print them, where the short path for singles applies:
+  // up to six whole digits and six decimals, and around its 2^18 limit.
+  std::vector<std::string> texts = {"262143.999999", "262144", "262144.000001", "262143.5", "0.000001",
+                                    "131071.999999", "999999.999999", "16777217", "16777216.5"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 1000000; ++i) {
+    std::string s = std::to_string(random() % 1000000 >> (random() % 20));
+    int decimals = static_cast<int>(random() % 7);
+    if (decimals > 0) {
+      std::string fraction = std::to_string(random() % 1000000 + 1000000).substr(1, static_cast<std::size_t>(decimals));
+      s += "." + fraction;
+    }
+    texts.push_back(s);
+  }
+  for (const std::string& t : texts) ASSERT_EQ(ParsePrice(t), static_cast<float>(std::strtod(t.c_str(), nullptr))) << t;
+}
+
 TEST(ValueParsers, ParsePrice) {
   struct Case {
     std::string in;
