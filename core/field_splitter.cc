@@ -12,11 +12,9 @@ namespace qrfx {
 
 void FieldTable::ConfigureComma(std::initializer_list<std::int16_t> kinds) {
   CommaSeparated = true;
-  FieldCount = 0;
-  for (std::int16_t k : kinds) {
-    if (FieldCount >= kMaxFields) break;
-    Kind[static_cast<std::size_t>(FieldCount++)] = k;
-  }
+  std::size_t count = std::min<std::size_t>(kinds.size(), kMaxFields);
+  FieldCount = static_cast<std::int16_t>(count);
+  std::copy_n(kinds.begin(), count, Kind.begin());
 }
 
 void FieldTable::ConfigureComma(int count, std::int16_t kind) {

@@ -29,6 +29,7 @@ bool TextFileReader::Open(const std::string& real_path) {
   fd_ = fd;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = false;
   return true;
 }
@@ -37,6 +38,7 @@ void TextFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = true;
 }
 
@@ -44,6 +46,7 @@ void TextFileReader::Rewind() {
   if (fd_ < 0) return;
   ::lseek(fd_, 0, SEEK_SET);
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = false;
 }
 
@@ -52,11 +55,17 @@ bool TextFileReader::Fill() {
   // Keep an unread byte (a "\r" waiting for its "\n") at the front.
   std::size_t keep = end_ - begin_;
   if (keep > 0 && begin_ > 0) std::memmove(buffer_.get(), buffer_.get() + begin_, keep);
+  if (stop_ != kNoStop) stop_ -= begin_;
   begin_ = 0;
   end_ = keep;
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.get() + end_, kReadBlock - end_);
     if (n > 0) {
+      // Byte 26 is looked for once per block, not once per line.
+      if (stop_ == kNoStop) {
+        if (const void* stop = std::memchr(buffer_.get() + end_, kEndOfFile, static_cast<std::size_t>(n)))
+          stop_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
+      }
       end_ += static_cast<std::size_t>(n);
       return true;
     }
@@ -78,11 +87,12 @@ long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
   std::size_t scan = avail < max_chars + 1 ? avail : max_chars + 1;
   const char* newline = static_cast<const char*>(std::memchr(p, '\n', scan));
   std::size_t length = newline ? static_cast<std::size_t>(newline - p) : scan;
-  if (const void* stop = std::memchr(p, kEndOfFile, length)) {
-    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(stop) - p);
+  if (stop_ < begin_ + length) {
+    std::size_t n = stop_ - begin_;
     std::memcpy(out, p, n);
     at_end_ = true;
     begin_ = end_ = 0;
+    stop_ = kNoStop;
     return n > 0 ? static_cast<long>(n) : -1;
   }
   if (newline) {
