@@ -44,6 +44,12 @@ void UpdateDateReference(FieldTable& t, std::string_view begin_date, const Clock
   t.has_reference = !t.reference.today;
 }
 
+// False for the many fields that TrimAndUnquote would return unchanged.
+bool NeedsTrimming(std::string_view raw) {
+  return !raw.empty() &&
+         (IsTrimmed(raw.front()) || IsTrimmed(raw.back()) || raw.front() == '"' || raw.front() == '\'');
+}
+
 // Trims one field's text and converts it by its kind into Value.
 class FieldConverter {
  public:
@@ -51,7 +57,7 @@ class FieldConverter {
 
   void Convert(int i, std::string_view raw) {
     FieldValue& v = t_.Value[static_cast<std::size_t>(i)];
-    std::string_view text = TrimAndUnquote(raw);
+    std::string_view text = NeedsTrimming(raw) ? TrimAndUnquote(raw) : raw;
     switch (t_.Kind[static_cast<std::size_t>(i)]) {
       case kPrice:
         v.price = ParsePrice(text);
