@@ -110,10 +110,10 @@ std::int32_t ParseInteger(std::string_view text) {
   return LeadingDigits(text, nullptr);
 }
 
-double ParseNumber(std::string_view text) {
-  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
-  PlainDecimal plain;
-  if (ReadPlainDecimal(text, &plain)) return PlainDecimalValue(plain);
+namespace {
+
+// The general decimal conversion, for a text that begins with a digit or ".".
+double ParseGeneralNumber(std::string_view text) {
   double value = 0.0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                 std::chars_format::general);
@@ -132,11 +132,25 @@ double ParseNumber(std::string_view text) {
   return value;
 }
 
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  PlainDecimal plain;
+  if (ReadPlainDecimal(text, &plain)) return PlainDecimalValue(plain);
+  return ParseGeneralNumber(text);
+}
+
 namespace {
 
-// ParsePrice of a text that is not a plain decimal of at most 15 digits.
-[[gnu::noinline]] float ParseOtherPrice(std::string_view text) {
-  if (text.find('/') == std::string_view::npos) return static_cast<float>(ParseNumber(text));
+// ParsePrice of a text that is not just a plain decimal; plain is the plain
+// decimal it begins with, if any.
+[[gnu::noinline]] float ParseOtherPrice(std::string_view text, const PlainDecimal* plain) {
+  if (text.find('/') == std::string_view::npos) {
+    if (plain) return PlainDecimalSingle(*plain);
+    bool number = !text.empty() && (IsDigit(text[0]) || text[0] == '.');
+    return number ? static_cast<float>(ParseGeneralNumber(text)) : 0.0f;
+  }
 
   bool negative = false;
   std::size_t pos = 0;
@@ -174,10 +188,9 @@ namespace {
 float ParsePrice(std::string_view text) {
   // A plain decimal that is the whole text holds no "/".
   PlainDecimal plain;
-  if (!text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain) &&
-      plain.used == text.size())
-    return PlainDecimalSingle(plain);
-  return ParseOtherPrice(text);
+  bool is_plain = !text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain);
+  if (is_plain && plain.used == text.size()) return PlainDecimalSingle(plain);
+  return ParseOtherPrice(text, is_plain ? &plain : nullptr);
 }
 
 }  // namespace qrfx
