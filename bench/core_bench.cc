@@ -118,6 +118,21 @@ void BM_SplitFieldsComma(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitFieldsComma);
 
+// The CompuServe QQUOTES layout: seven comma fields, a yyyymmdd date last.
+void BM_SplitFieldsCommaQQuotes(benchmark::State& state) {
+  static const char* const lines[] = {"\"CPL\",2284,32.500,32.250,32.250,.125,19930319",
+                                      "\"FIIIX\",0,12.110,12.110,12.110,0,19930315"};
+  BenchConversion b;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    b.conv.fields.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
+    SplitFields(b.conv, lines[i++ % 2]);
+    benchmark::DoNotOptimize(b.conv.fields.Value[4].price);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SplitFieldsCommaQQuotes);
+
 void BM_SplitFieldsFixed(benchmark::State& state) {
   BenchConversion b;
   std::size_t i = 0;
