@@ -106,44 +106,32 @@ void BM_ReadInputLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadInputLine);
 
-void BM_SplitFieldsComma(benchmark::State& state) {
+// Configures the table and splits the lines in turn, as a reader does.
+template <std::size_t N>
+void RunSplit(benchmark::State& state, void (*configure)(FieldTable&), const char* const (&lines)[N]) {
   BenchConversion b;
   std::size_t i = 0;
   for (auto _ : state) {
-    ConfigureProdigy(b.conv.fields);
-    SplitFields(b.conv, kProdigyLines[i++ % 4]);
-    benchmark::DoNotOptimize(b.conv.fields.Value[2].price);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SplitFieldsComma);
-
-// The CompuServe QQUOTES layout: seven comma fields, a yyyymmdd date last.
-void BM_SplitFieldsCommaQQuotes(benchmark::State& state) {
-  static const char* const lines[] = {"\"CPL\",2284,32.500,32.250,32.250,.125,19930319",
-                                      "\"FIIIX\",0,12.110,12.110,12.110,0,19930315"};
-  BenchConversion b;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    b.conv.fields.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
-    SplitFields(b.conv, lines[i++ % 2]);
+    configure(b.conv.fields);
+    SplitFields(b.conv, lines[i++ % N]);
     benchmark::DoNotOptimize(b.conv.fields.Value[4].price);
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SplitFieldsComma(benchmark::State& state) { RunSplit(state, ConfigureProdigy, kProdigyLines); }
+BENCHMARK(BM_SplitFieldsComma);
+
+// The CompuServe QQUOTES layout: seven comma fields, a yyyymmdd date last.
+const char* const kQQuotesLines[] = {"\"CPL\",2284,32.500,32.250,32.250,.125,19930319",
+                                     "\"FIIIX\",0,12.110,12.110,12.110,0,19930315"};
+void ConfigureQQuotes(FieldTable& t) { t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate}); }
+void BM_SplitFieldsCommaQQuotes(benchmark::State& state) { RunSplit(state, ConfigureQQuotes, kQQuotesLines); }
 BENCHMARK(BM_SplitFieldsCommaQQuotes);
 
-void BM_SplitFieldsFixed(benchmark::State& state) {
-  BenchConversion b;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    ConfigureGenie(b.conv.fields);
-    SplitFields(b.conv, kGenieLines[i++ % 2]);
-    benchmark::DoNotOptimize(b.conv.fields.Value[7].price);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_SplitFieldsFixed(benchmark::State& state) { RunSplit(state, ConfigureGenie, kGenieLines); }
 BENCHMARK(BM_SplitFieldsFixed);
+
 
 void BM_ParsePrice(benchmark::State& state, std::vector<std::string> texts) {
   std::size_t i = 0;

@@ -13,6 +13,7 @@
 // precision writes the same lines. Database records are weekdays from
 // 2 January 1978 on with prices in eighths and whole volumes below 2^24.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,8 +106,7 @@ FILE* OpenOut(const std::string& path, const char* mode) {
     std::perror(path.c_str());
     std::exit(1);
   }
-  static std::vector<char> buffer(1 << 20);
-  std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
   return f;
 }
 
@@ -246,6 +246,19 @@ Bar NextBar(Random& r, PriceWalk& walk) {
           static_cast<float>(100 + r.Below(5000000))};
 }
 
+// Writes one record per weekday from first on, its values as MBF singles in
+// the order that values(date number, bar) gives them.
+template <typename Values>
+void PutDailyBars(FILE* f, Random& r, Date first, int records, Values values) {
+  PriceWalk walk;
+  walk.Start(r);
+  Date day = first;
+  for (int k = 0; k < records; ++k) {
+    if (k > 0) NextWeekday(day);
+    for (float v : values(DateNumber(day), NextBar(r, walk))) PutMbf(f, v);
+  }
+}
+
 void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
   std::filesystem::create_directories(dir);
   if (issues > 255) issues = 255;
@@ -283,20 +296,9 @@ void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
     dat_header[2] = static_cast<unsigned char>((records + 1) & 0xFF);
     dat_header[3] = static_cast<unsigned char>((records + 1) >> 8);
     std::fwrite(dat_header, 1, sizeof dat_header, dat);
-    PriceWalk walk;
-    walk.Start(r);
-    Date day = first;
-    for (int k = 0; k < records; ++k) {
-      if (k > 0) NextWeekday(day);
-      Bar b = NextBar(r, walk);
-      PutMbf(dat, DateNumber(day));
-      PutMbf(dat, b.open);
-      PutMbf(dat, b.high);
-      PutMbf(dat, b.low);
-      PutMbf(dat, b.close);
-      PutMbf(dat, b.volume);
-      PutMbf(dat, 0.0f);
-    }
+    PutDailyBars(dat, r, first, records, [](float date, const Bar& b) {
+      return std::array<float, 7>{date, b.open, b.high, b.low, b.close, b.volume, 0.0f};
+    });
     std::fclose(dat);
   }
   std::fclose(master);
@@ -314,19 +316,9 @@ void MakeTeleChart(const std::string& dir, int symbols, int records, Random& r) 
     FILE* ndx = OpenOut(sub + "/" + symbol + ".NDX", "wb");
     unsigned char header[24] = {};
     std::fwrite(header, 1, sizeof header, ndx);
-    PriceWalk walk;
-    walk.Start(r);
-    Date day{1988, 1, 4};
-    for (int k = 0; k < records; ++k) {
-      if (k > 0) NextWeekday(day);
-      Bar b = NextBar(r, walk);
-      PutMbf(ndx, DateNumber(day));
-      PutMbf(ndx, b.high);
-      PutMbf(ndx, b.low);
-      PutMbf(ndx, b.close);
-      PutMbf(ndx, b.volume);
-      PutMbf(ndx, b.open);
-    }
+    PutDailyBars(ndx, r, Date{1988, 1, 4}, records, [](float date, const Bar& b) {
+      return std::array<float, 6>{date, b.high, b.low, b.close, b.volume, b.open};
+    });
     std::fclose(ndx);
   }
   std::fclose(basename);
