@@ -10,13 +10,47 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Appends value with at least two digits (leading zero below 10).
-void AppendTwoDigits(DateText& out, long value) {
-  char buf[24];
-  char* p = buf;
-  if (value >= 0 && value < 10) *p++ = '0';
-  p = std::to_chars(p, buf + sizeof buf, value).ptr;
-  out.append(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+// Writes value with at least two digits (a leading zero below 10).
+char* PutTwoDigits(char* out, long value) {
+  if (value >= 0 && value < 100) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+  }
+  return std::to_chars(out, out + 24, value).ptr;
+}
+
+int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// The month, day and year of the forms most downloads carry: mm/dd/yy,
+// yyyymmdd and yymmdd, exactly as written. The general rules give these
+// texts the same groups; other texts return false.
+bool ReadCommonDate(std::string_view s, long parts[3]) {
+  const char* p = s.data();
+  auto digits = [p](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (!IsDigit(p[i])) return false;
+    return true;
+  };
+  if (s.size() == 8 && p[2] == '/' && p[5] == '/' && digits(0, 2) && digits(3, 5) && digits(6, 8)) {
+    parts[0] = TwoDigits(p);
+    parts[1] = TwoDigits(p + 3);
+    parts[2] = TwoDigits(p + 6);
+    return true;
+  }
+  if (s.size() == 8 && digits(0, 8)) {  // yyyymmdd: the year's last two digits
+    parts[0] = TwoDigits(p + 4);
+    parts[1] = TwoDigits(p + 6);
+    parts[2] = TwoDigits(p + 2);
+    return true;
+  }
+  if (s.size() == 6 && digits(0, 6)) {  // yymmdd
+    parts[0] = TwoDigits(p + 2);
+    parts[1] = TwoDigits(p + 4);
+    parts[2] = TwoDigits(p);
+    return true;
+  }
+  return false;
 }
 
 // ParseInteger of text at pos, or 0 when pos lies beyond it.
@@ -68,48 +102,48 @@ void ConvertCompactDate(DateText& text) {
   text = out;
 }
 
-void NormalizeDate(DateText& date, std::string_view reference, const Clock& clock) {
-  ConvertCompactDate(date);
+DateReference ResolveDateReference(std::string_view reference, const Clock& clock) {
   DateText ref(reference);
   ConvertCompactDate(ref);
+  if (ref.size() >= 8) return {PartAt(ref, 0), PartAt(ref, 3), PartAt(ref, 6), false};
+  CivilDate today = clock.Today();
+  return {today.month, today.day, today.year % 100, true};
+}
 
-  long ref_month, ref_day, ref_year;
-  if (ref.size() >= 8) {
-    ref_month = PartAt(ref, 0);
-    ref_day = PartAt(ref, 3);
-    ref_year = PartAt(ref, 6);
-  } else {
-    CivilDate today = clock.Today();
-    ref_month = today.month;
-    ref_day = today.day;
-    ref_year = today.year % 100;
-  }
+void NormalizeDate(DateText& date, std::string_view reference, const Clock& clock) {
+  NormalizeDate(date, ResolveDateReference(reference, clock));
+}
 
+void NormalizeDate(DateText& date, const DateReference& reference) {
   long parts[3] = {-1, -1, -1};
-  std::string_view s = date.view();
-  int group = 0;
-  for (std::size_t i = 0; i < s.size() && group < 3; ++i) {
-    if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
-      long value = 0;
-      for (std::size_t j = i; j < s.size() && IsDigit(s[j]); ++j) {
-        if (value < 100000000) value = value * 10 + (s[j] - '0');
+  if (!ReadCommonDate(date.view(), parts)) {
+    ConvertCompactDate(date);
+    std::string_view s = date.view();
+    int group = 0;
+    for (std::size_t i = 0; i < s.size() && group < 3; ++i) {
+      if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
+        long value = 0;
+        for (std::size_t j = i; j < s.size() && IsDigit(s[j]); ++j) {
+          if (value < 100000000) value = value * 10 + (s[j] - '0');
+        }
+        parts[group++] = value;
       }
-      parts[group++] = value;
     }
   }
   long month = parts[0], day = parts[1], year = parts[2];
-  if (month <= 0) month = ref_month;
-  if (day <= 0) day = ref_day;
-  if (year < 0) year = ref_year;
+  if (month <= 0) month = reference.month;
+  if (day <= 0) day = reference.day;
+  if (year < 0) year = reference.year;
   if (year >= 100) year %= 100;
-  if (year == ref_year && month > ref_month) year = (year == 0) ? 99 : year - 1;
+  if (year == reference.year && month > reference.month) year = (year == 0) ? 99 : year - 1;
 
-  date.clear();
-  AppendTwoDigits(date, month);
-  date.push_back('/');
-  AppendTwoDigits(date, day);
-  date.push_back('/');
-  AppendTwoDigits(date, year);
+  char text[3 * 24 + 2];
+  char* p = PutTwoDigits(text, month);
+  *p++ = '/';
+  p = PutTwoDigits(p, day);
+  *p++ = '/';
+  p = PutTwoDigits(p, year);
+  date.assign(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 int MonthChanged(std::string_view a, std::string_view b) {

@@ -21,6 +21,18 @@ void ConvertCompactDate(DateText& text);
 /// characters after conversion, from today.
 void NormalizeDate(DateText& date, std::string_view reference, const Clock& clock);
 
+/// The month, day and year that NormalizeDate takes from its reference text.
+struct DateReference {
+  long month = 0;
+  long day = 0;
+  long year = 0;
+  bool today = false;  ///< Taken from the clock: the reference text was too short.
+};
+DateReference ResolveDateReference(std::string_view reference, const Clock& clock);
+
+/// NormalizeDate with the reference already resolved, for many dates against one reference.
+void NormalizeDate(DateText& date, const DateReference& reference);
+
 /// 1 when the two dates differ in month or year, else 0.
 int MonthChanged(std::string_view a, std::string_view b);
 

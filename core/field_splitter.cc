@@ -1,6 +1,9 @@
 #include "core/field_splitter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
@@ -9,11 +12,9 @@ namespace qrfx {
 
 void FieldTable::ConfigureComma(std::initializer_list<std::int16_t> kinds) {
   CommaSeparated = true;
-  FieldCount = 0;
-  for (std::int16_t k : kinds) {
-    if (FieldCount >= kMaxFields) break;
-    Kind[static_cast<std::size_t>(FieldCount++)] = k;
-  }
+  std::size_t count = std::min<std::size_t>(kinds.size(), kMaxFields);
+  FieldCount = static_cast<std::int16_t>(count);
+  std::copy_n(kinds.begin(), count, Kind.begin());
 }
 
 void FieldTable::ConfigureComma(int count, std::int16_t kind) {
@@ -34,50 +35,30 @@ void FieldTable::ConfigureFixed(std::initializer_list<Column> columns) {
   }
 }
 
-std::int16_t SplitFields(Conversion& conv, std::string_view line) {
-  FieldTable& t = conv.fields;
-  int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
-  // Each field's text, at most 20 characters.
-  std::string_view raw[kMaxFields];
-  char fixed_text[kMaxFields][kMaxFieldChars];
-  std::size_t fixed_length[kMaxFields];
+namespace {
 
-  if (t.CommaSeparated) {
-    int field = 0;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-      if (i == line.size() || line[i] == ',') {
-        raw[field] = line.substr(begin, std::min(i - begin, kMaxFieldChars));
-        if (i == line.size()) break;
-        if (++field >= count) break;
-        begin = i + 1;
-      }
-    }
-  } else {
-    // A field's characters need not be adjacent in the line (the first one
-    // may come before the field's start column), so they are gathered.
-    for (int i = 0; i < count; ++i) fixed_length[i] = 0;
-    int field = 0;
-    for (std::size_t p = 0; p < line.size(); ++p) {
-      if (static_cast<long>(p) < t.StartColumn[static_cast<std::size_t>(field)]) continue;
-      bool past_last = false;
-      while (t.EndColumn[static_cast<std::size_t>(field)] < static_cast<long>(p)) {
-        if (++field >= count) {
-          past_last = true;
-          break;
-        }
-      }
-      if (past_last) break;
-      if (fixed_length[field] < kMaxFieldChars) fixed_text[field][fixed_length[field]++] = line[p];
-    }
-    for (int i = 0; i < count; ++i) raw[i] = std::string_view(fixed_text[i], fixed_length[i]);
-  }
+void UpdateDateReference(FieldTable& t, std::string_view begin_date, const Clock& clock) {
+  if (t.has_reference && t.reference_text == begin_date) return;
+  t.reference = ResolveDateReference(begin_date, clock);
+  t.reference_text = begin_date;
+  t.has_reference = !t.reference.today;
+}
 
-  const std::string_view reference = conv.params.BegDate.view();
-  for (int i = 0; i < count; ++i) {
-    FieldValue& v = t.Value[static_cast<std::size_t>(i)];
-    std::string_view text = TrimAndUnquote(raw[i]);
-    switch (t.Kind[static_cast<std::size_t>(i)]) {
+// False for the many fields that TrimAndUnquote would return unchanged.
+bool NeedsTrimming(std::string_view raw) {
+  return !raw.empty() &&
+         (IsTrimmed(raw.front()) || IsTrimmed(raw.back()) || raw.front() == '"' || raw.front() == '\'');
+}
+
+// Trims one field's text and converts it by its kind into Value.
+class FieldConverter {
+ public:
+  explicit FieldConverter(Conversion& conv) : conv_(conv), t_(conv.fields) {}
+
+  void Convert(int i, std::string_view raw) {
+    FieldValue& v = t_.Value[static_cast<std::size_t>(i)];
+    std::string_view text = NeedsTrimming(raw) ? TrimAndUnquote(raw) : raw;
+    switch (t_.Kind[static_cast<std::size_t>(i)]) {
       case kPrice:
         v.price = ParsePrice(text);
         break;
@@ -85,13 +66,109 @@ std::int16_t SplitFields(Conversion& conv, std::string_view line) {
         v.integer = ParseInteger(text);
         break;
       case kDate:
+        if (!have_reference_) {
+          UpdateDateReference(t_, conv_.params.BegDate.view(), conv_.clock);
+          have_reference_ = true;
+        }
         v.date.assign(text);
-        NormalizeDate(v.date, reference, conv.clock);
+        NormalizeDate(v.date, t_.reference);
         break;
       default:
         v.text.assign(text);
         break;
     }
+  }
+
+ private:
+  Conversion& conv_;
+  FieldTable& t_;
+  bool have_reference_ = false;
+};
+
+// High bit set in each byte of w that holds a comma, and in no other.
+std::uint64_t CommaBytes(std::uint64_t w) {
+  constexpr std::uint64_t kCommas = 0x2C2C2C2C2C2C2C2Cull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t x = w ^ kCommas;  // 0 where the comma is
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// Comma mode: each field is converted as soon as its end is found.
+void SplitCommas(FieldConverter& convert, std::string_view line, int count) {
+  const char* s = line.data();
+  const std::size_t n = line.size();
+  int field = 0;
+  std::size_t begin = 0;
+  // Ends the current field at position stop; false once count fields are done.
+  auto end_field = [&](std::size_t stop) {
+    convert.Convert(field, std::string_view(s + begin, std::min(stop - begin, kMaxFieldChars)));
+    begin = stop + 1;
+    return ++field < count;
+  };
+  std::size_t pos = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; pos + 8 <= n; pos += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s + pos, sizeof w);
+      for (std::uint64_t commas = CommaBytes(w); commas != 0; commas &= commas - 1) {
+        if (!end_field(pos + static_cast<std::size_t>(std::countr_zero(commas)) / 8)) return;
+      }
+    }
+  }
+  for (; pos < n; ++pos) {
+    if (s[pos] == ',' && !end_field(pos)) return;
+  }
+  end_field(n);
+  for (; field < count; ++field) convert.Convert(field, {});
+}
+
+// Fixed-column mode. A field's characters need not be adjacent in the line
+// (the first one may come before the field's start column), so they are
+// gathered. The walk goes by runs of positions that one rule covers.
+void SplitColumns(FieldConverter& convert, const FieldTable& t, std::string_view line, int count) {
+  char text[kMaxFields][kMaxFieldChars];
+  std::size_t length[kMaxFields];
+  for (int i = 0; i < count; ++i) length[i] = 0;
+  int field = 0;
+  long size = static_cast<long>(line.size());
+  for (long p = 0; p < size;) {
+    long start = t.StartColumn[static_cast<std::size_t>(field)];
+    if (p < start) {  // dropped up to the start column
+      p = start;
+      continue;
+    }
+    bool past_last = false;
+    while (t.EndColumn[static_cast<std::size_t>(field)] < p) {
+      if (++field >= count) {
+        past_last = true;
+        break;
+      }
+    }
+    if (past_last) break;
+    // Position p joins this field; the positions after it join too from
+    // the field's start column on, up to its end column.
+    long last = p;
+    if (p >= t.StartColumn[static_cast<std::size_t>(field)])
+      last = std::min<long>(t.EndColumn[static_cast<std::size_t>(field)], size - 1);
+    std::size_t run = static_cast<std::size_t>(last - p + 1);
+    std::size_t take = std::min(run, kMaxFieldChars - length[field]);
+    std::memcpy(text[field] + length[field], line.data() + p, take);
+    length[field] += take;
+    p = last + 1;
+  }
+  for (int i = 0; i < count; ++i) convert.Convert(i, std::string_view(text[i], length[i]));
+}
+
+}  // namespace
+
+std::int16_t SplitFields(Conversion& conv, std::string_view line) {
+  const FieldTable& t = conv.fields;
+  int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
+  FieldConverter convert(conv);
+  if (t.CommaSeparated) {
+    SplitCommas(convert, line, count);
+  } else {
+    SplitColumns(convert, t, line, count);
   }
   return 0;
 }

@@ -34,6 +34,12 @@ struct FieldTable {
   std::array<std::int16_t, kMaxFields> EndColumn{};
   std::array<FieldValue, kMaxFields> Value{};
 
+  /// The date reference last resolved from this BegDate text, reused while
+  /// BegDate stays the same (never when it came from the clock).
+  DateText reference_text;
+  DateReference reference;
+  bool has_reference = false;
+
   /// Comma mode with the kinds given in order.
   void ConfigureComma(std::initializer_list<std::int16_t> kinds);
   /// Comma mode with count fields of one kind.

@@ -52,4 +52,8 @@ constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
 /// kMaxOutputLine bytes); returns the length written.
 std::size_t FormatOutputLine(const Conversion& conv, char* out);
 
+/// Writes value as printf "%.4f" does (no locale) at out, which has room for
+/// 400 characters; returns the end of the text.
+char* AppendFixed4(char* out, double value);
+
 }  // namespace qrfx

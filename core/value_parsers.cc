@@ -1,6 +1,7 @@
 #include "core/value_parsers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace qrfx {
@@ -10,19 +11,88 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading digits of text as a clamped 32-bit value; *end is set past them.
 std::int32_t LeadingDigits(std::string_view text, std::size_t* end) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   std::int64_t value = 0;
   std::size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (text[i] - '0');
+  unsigned d;
+  for (; i < text.size() && (d = static_cast<unsigned>(text[i] - '0')) < 10; ++i) {
+    if (value <= kMax) value = value * 10 + d;
   }
   if (end) *end = i;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A plain decimal: at most 15 digits with an optional "." among them and no
+// exponent. Its value is digits / 10^decimals.
+struct PlainDecimal {
+  std::uint64_t digits = 0;
+  std::size_t decimals = 0;
+  std::size_t used = 0;  ///< Characters of the text that make the number.
+};
+
+// False for texts that do not begin with a plain decimal.
+inline bool ReadPlainDecimal(std::string_view text, PlainDecimal* out) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::uint64_t digits_value = 0;
+  unsigned d;
+  while (p < end && (d = static_cast<unsigned>(*p - '0')) < 10) {
+    digits_value = digits_value * 10 + d;
+    ++p;
+  }
+  std::size_t digits = static_cast<std::size_t>(p - text.data());
+  std::size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (p < end && (d = static_cast<unsigned>(*p - '0')) < 10) {
+      digits_value = digits_value * 10 + d;
+      ++p;
+    }
+    decimals = static_cast<std::size_t>(p - fraction);
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  *out = {digits_value, decimals, static_cast<std::size_t>(p - text.data())};
+  return true;
+}
+
+// The correctly rounded double of a plain decimal: the digits make an integer
+// below 2^53 and the divisor a power of ten up to 10^15, both exact doubles,
+// so the one correctly rounded division gives the correctly rounded value of
+// the decimal, as the general conversion does.
+inline double PlainDecimalValue(const PlainDecimal& n) {
+  return static_cast<double>(n.digits) / kPowersOfTen[n.decimals];
+}
+
+// The single of that double, by a multiplication where it is provably the
+// same. For x = digits / 10^k below 2^18 with k <= 6: any single-precision
+// rounding midpoint m near x (an odd multiple of 2^(E-24) for x in
+// [2^E, 2^(E+1))) differs from x by at least 2^(E-24) / 10^k, unless x is m
+// itself, which would need a binary fraction of 24 - E > 6 digits, that is
+// x >= 2^18. That distance is more than 2^-45 x, while digits * 10^-k in
+// double precision errs by at most 2^-52 x, as does the double of x. So the
+// product, the double of x and x itself lie on the same side of every
+// midpoint and round to the same single.
+inline float PlainDecimalSingle(const PlainDecimal& n) {
+  static constexpr double kInverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
+  static constexpr std::uint64_t kLimit[] = {1ull << 18,         (1ull << 18) * 10,
+                                             (1ull << 18) * 100, (1ull << 18) * 1000,
+                                             (1ull << 18) * 10000, (1ull << 18) * 100000,
+                                             (1ull << 18) * 1000000};
+  if (n.decimals <= 6 && n.digits < kLimit[n.decimals])
+    return static_cast<float>(static_cast<double>(n.digits) * kInverse[n.decimals]);
+  return static_cast<float>(PlainDecimalValue(n));
 }
 
 }  // namespace
 
 std::string_view TrimAndUnquote(std::string_view text) {
+  if (text.empty()) return text;
+  if (!IsTrimmed(text.front()) && !IsTrimmed(text.back()) && text.front() != '"' && text.front() != '\'')
+    return text;
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && IsTrimmed(text[begin])) ++begin;
@@ -40,8 +110,10 @@ std::int32_t ParseInteger(std::string_view text) {
   return LeadingDigits(text, nullptr);
 }
 
-double ParseNumber(std::string_view text) {
-  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+namespace {
+
+// The general decimal conversion, for a text that begins with a digit or ".".
+double ParseGeneralNumber(std::string_view text) {
   double value = 0.0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                 std::chars_format::general);
@@ -60,8 +132,25 @@ double ParseNumber(std::string_view text) {
   return value;
 }
 
-float ParsePrice(std::string_view text) {
-  if (text.find('/') == std::string_view::npos) return static_cast<float>(ParseNumber(text));
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  PlainDecimal plain;
+  if (ReadPlainDecimal(text, &plain)) return PlainDecimalValue(plain);
+  return ParseGeneralNumber(text);
+}
+
+namespace {
+
+// ParsePrice of a text that is not just a plain decimal; plain is the plain
+// decimal it begins with, if any.
+[[gnu::noinline]] float ParseOtherPrice(std::string_view text, const PlainDecimal* plain) {
+  if (text.find('/') == std::string_view::npos) {
+    if (plain) return PlainDecimalSingle(*plain);
+    bool number = !text.empty() && (IsDigit(text[0]) || text[0] == '.');
+    return number ? static_cast<float>(ParseGeneralNumber(text)) : 0.0f;
+  }
 
   bool negative = false;
   std::size_t pos = 0;
@@ -92,6 +181,16 @@ float ParsePrice(std::string_view text) {
   double fraction = static_cast<double>(n) / static_cast<double>(d);
   return static_cast<float>(negative ? static_cast<double>(whole) - fraction
                                      : static_cast<double>(whole) + fraction);
+}
+
+}  // namespace
+
+float ParsePrice(std::string_view text) {
+  // A plain decimal that is the whole text holds no "/".
+  PlainDecimal plain;
+  bool is_plain = !text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain);
+  if (is_plain && plain.used == text.size()) return PlainDecimalSingle(plain);
+  return ParseOtherPrice(text, is_plain ? &plain : nullptr);
 }
 
 }  // namespace qrfx

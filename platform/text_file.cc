@@ -29,6 +29,7 @@ bool TextFileReader::Open(const std::string& real_path) {
   fd_ = fd;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = false;
   return true;
 }
@@ -37,6 +38,7 @@ void TextFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = true;
 }
 
@@ -44,6 +46,7 @@ void TextFileReader::Rewind() {
   if (fd_ < 0) return;
   ::lseek(fd_, 0, SEEK_SET);
   begin_ = end_ = 0;
+  stop_ = kNoStop;
   at_end_ = false;
 }
 
@@ -52,11 +55,17 @@ bool TextFileReader::Fill() {
   // Keep an unread byte (a "\r" waiting for its "\n") at the front.
   std::size_t keep = end_ - begin_;
   if (keep > 0 && begin_ > 0) std::memmove(buffer_.get(), buffer_.get() + begin_, keep);
+  if (stop_ != kNoStop) stop_ -= begin_;
   begin_ = 0;
   end_ = keep;
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.get() + end_, kReadBlock - end_);
     if (n > 0) {
+      // Byte 26 is looked for once per block, not once per line.
+      if (stop_ == kNoStop) {
+        if (const void* stop = std::memchr(buffer_.get() + end_, kEndOfFile, static_cast<std::size_t>(n)))
+          stop_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
+      }
       end_ += static_cast<std::size_t>(n);
       return true;
     }
@@ -67,44 +76,39 @@ bool TextFileReader::Fill() {
 }
 
 long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
-  if (fd_ < 0) return -1;
-  std::size_t count = 0;
-  while (count < max_chars) {
-    if (begin_ == end_ && !Fill()) break;
-    char* p = buffer_.get() + begin_;
-    std::size_t avail = end_ - begin_;
-    std::size_t room = max_chars - count;
-    std::size_t span = avail < room ? avail : room;
-    // Copy up to the first byte that needs attention.
-    std::size_t i = 0;
-    while (i < span && p[i] != '\n' && p[i] != '\r' && p[i] != kEndOfFile) ++i;
-    std::memcpy(out + count, p, i);
-    count += i;
-    begin_ += i;
-    if (i == span) continue;
-    char c = p[i];
-    if (c == kEndOfFile) {
-      at_end_ = true;
-      begin_ = end_ = 0;
-      break;
-    }
-    if (c == '\n') {
-      out[count++] = '\n';
-      ++begin_;
-      return static_cast<long>(count);
-    }
-    // A "\r": dropped when a "\n" follows, else an ordinary character.
-    if (begin_ + 1 == end_) Fill();
-    p = buffer_.get() + begin_;
-    if (begin_ + 1 < end_ && p[1] == '\n') {
-      ++begin_;
-      continue;
-    }
-    out[count++] = '\r';
-    ++begin_;
+  if (fd_ < 0 || max_chars == 0) return -1;
+  // One more byte than a piece can hold, so that a "\r" at the end of the
+  // piece can be seen with what follows it.
+  while (end_ - begin_ <= max_chars && end_ - begin_ < kReadBlock / 2 && Fill()) {
   }
-  if (count == 0) return -1;
-  return static_cast<long>(count);
+  std::size_t avail = end_ - begin_;
+  if (avail == 0) return -1;
+  const char* p = buffer_.get() + begin_;
+  std::size_t scan = avail < max_chars + 1 ? avail : max_chars + 1;
+  const char* newline = static_cast<const char*>(std::memchr(p, '\n', scan));
+  std::size_t length = newline ? static_cast<std::size_t>(newline - p) : scan;
+  if (stop_ < begin_ + length) {
+    std::size_t n = stop_ - begin_;
+    std::memcpy(out, p, n);
+    at_end_ = true;
+    begin_ = end_ = 0;
+    stop_ = kNoStop;
+    return n > 0 ? static_cast<long>(n) : -1;
+  }
+  if (newline) {
+    std::size_t text = (length > 0 && p[length - 1] == '\r') ? length - 1 : length;
+    if (text < max_chars) {
+      std::memcpy(out, p, text);
+      out[text] = '\n';
+      begin_ += length + 1;
+      return static_cast<long>(text + 1);
+    }
+  }
+  // No line end in this piece: a "\r" here is an ordinary character.
+  std::size_t n = length < max_chars ? length : max_chars;
+  std::memcpy(out, p, n);
+  begin_ += n;
+  return static_cast<long>(n);
 }
 
 FileWriter::~FileWriter() { Close(); }

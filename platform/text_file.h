@@ -37,6 +37,8 @@ class TextFileReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::size_t stop_ = kNoStop;  // where the first byte 26 in the buffer is
+  static constexpr std::size_t kNoStop = ~std::size_t{0};
 };
 
 /// Binary or text output through a large buffer; remembers the first failure.

@@ -32,6 +32,30 @@ TEST(Dates, NormalizeAgainstReference) {
   for (const Case& c : cases) EXPECT_EQ(Normalize(c.date, c.reference), c.out) << c.date << " vs " << c.reference;
 }
 
+TEST(Dates, CommonFormsReadAsTheGeneralRulesReadThem) {
+  // mm/dd/yy, yyyymmdd and yymmdd are read directly; a leading blank sends
+  // the same text through the general rules, which must agree.
+  auto two = [](int v) {
+    char b[3] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10), 0};
+    return std::string(b);
+  };
+  const char* references[] = {"03/15/96", "12/31/99", "01/01/00", "00/00/00", "", "960315", "07/04/26"};
+  for (const char* reference : references) {
+    for (int month = 0; month < 100; month += (month < 14 ? 1 : 17)) {
+      for (int day : {0, 1, 15, 31, 45, 99}) {
+        for (int year : {0, 1, 26, 95, 96, 99}) {
+          std::string forms[] = {two(month) + "/" + two(day) + "/" + two(year),
+                                 "19" + two(year) + two(month) + two(day), "20" + two(year) + two(month) + two(day),
+                                 two(year) + two(month) + two(day)};
+          for (const std::string& form : forms) {
+            ASSERT_EQ(Normalize(form, reference), Normalize(" " + form, reference)) << form << " vs " << reference;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Dates, NormalizeAgainstToday) {
   EXPECT_EQ(Normalize("", "", {1996, 3, 15}), "03/15/96");
   EXPECT_EQ(Normalize("12/29", "", {2000, 1, 5}), "12/29/99");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/value_parsers.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -69,6 +72,63 @@ TEST_F(SplitFieldsTest, FixedColumns) {
   SplitFields(t.conv, "abcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
   EXPECT_EQ(Text(1), "");
+}
+
+// The splitting rules one character at a time, for comparison.
+std::vector<std::string> ModelSplit(const FieldTable& t, const std::string& line) {
+  int count = t.FieldCount;
+  std::vector<std::string> fields(static_cast<std::size_t>(count));
+  auto put = [&](int f, char c) {
+    if (fields[static_cast<std::size_t>(f)].size() < kMaxFieldChars) fields[static_cast<std::size_t>(f)] += c;
+  };
+  int field = 0;
+  for (std::size_t p = 0; p < line.size(); ++p) {
+    if (t.CommaSeparated) {
+      if (line[p] == ',') {
+        if (++field >= count) break;
+      } else {
+        put(field, line[p]);
+      }
+      continue;
+    }
+    auto i = [&] { return static_cast<std::size_t>(field); };
+    if (static_cast<long>(p) < t.StartColumn[i()]) continue;
+    while (field < count && t.EndColumn[i()] < static_cast<long>(p)) ++field;
+    if (field >= count) break;
+    put(field, line[p]);
+  }
+  for (std::string& f : fields) f = std::string(TrimAndUnquote(f));
+  return fields;
+}
+
+TEST_F(SplitFieldsTest, AgreesWithTheCharacterRules) {
+  std::mt19937 random(77);
+  const char alphabet[] = "ab ,\"'x7 ";
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    std::size_t length = random() % 90;
+    for (std::size_t i = 0; i < length; ++i) line += alphabet[random() % (sizeof alphabet - 1)];
+    int count = 1 + static_cast<int>(random() % 12);
+    if (round % 2 == 0) {
+      table().ConfigureComma(count, kText);
+    } else {
+      // Columns mostly in order with gaps, now and then overlapping or reversed.
+      table().CommaSeparated = false;
+      table().FieldCount = static_cast<std::int16_t>(count);
+      int column = static_cast<int>(random() % 4);
+      for (int f = 0; f < count; ++f) {
+        int start = column + static_cast<int>(random() % 4);
+        int end = start + static_cast<int>(random() % 30) - (random() % 8 == 0 ? 10 : 0);
+        table().Kind[static_cast<std::size_t>(f)] = kText;
+        table().StartColumn[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(start);
+        table().EndColumn[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(end);
+        column = end + 1;
+      }
+    }
+    SplitFields(t.conv, line);
+    std::vector<std::string> expected = ModelSplit(table(), line);
+    for (int f = 0; f < count; ++f) ASSERT_EQ(Text(f), expected[static_cast<std::size_t>(f)]) << "[" << line << "] field " << f;
+  }
 }
 
 }  // namespace

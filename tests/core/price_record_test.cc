@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "test_support.h"
 
 namespace qrfx {
@@ -86,6 +91,36 @@ TEST_F(OutputLineTest, RoundsLikePrintf) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.4f\n", v);
     EXPECT_EQ(Emit(), expected);
+  }
+}
+
+TEST(AppendFixed4, EqualsPrintf) {
+  std::vector<double> values = {0.0, -0.0, 0.00005, -0.00005, 0.00015, 0.00025, 1.23455, 2.5, 0.03125,
+                                0.15625, -0.46875, 1e15, 1e16, 5.6e14, 5.7e14, 562949953421311.75,
+                                562949953421312.5, 1e300, -1e300, 4.9e-324, 2.2250738585072014e-308,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 123456789.125, 12345.67f, 29.875f};
+  std::mt19937_64 random(99);
+  for (int i = 0; i < 300000; ++i) {
+    // Every float bit pattern is as likely; doubles near prices; exact
+    // multiples of 2^-k, which hold the ties at the fifth decimal.
+    std::uint32_t f32 = static_cast<std::uint32_t>(random());
+    float f;
+    std::memcpy(&f, &f32, sizeof f);
+    values.push_back(f);
+    values.push_back(static_cast<double>(random() % 100000000) / 1000.0 * (random() % 2 ? 1 : -1));
+    values.push_back(std::ldexp(static_cast<double>(random() % 1000000), -static_cast<int>(random() % 30)));
+    std::uint64_t f64 = random();
+    double d;
+    std::memcpy(&d, &f64, sizeof d);
+    values.push_back(d);
+  }
+  for (double v : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%.4f", v);
+    char got[512];
+    char* end = AppendFixed4(got, v);
+    ASSERT_EQ(std::string(got, end), expected) << std::hexfloat << v;
   }
 }
 

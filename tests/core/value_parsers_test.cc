@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace qrfx {
@@ -47,6 +50,73 @@ TEST(ValueParsers, ParseNumber) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isinf(ParseNumber("1e999")));
   EXPECT_EQ(ParseNumber("1e-999"), 0.0);
+}
+
+// strtod's decimal reading of the number at the start of text (no hexadecimal
+// forms are generated below), or 0.0 when ParseNumber reads no number.
+double StrtodDecimal(const std::string& text) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return 0.0;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+TEST(ValueParsers, ParseNumberEqualsStrtod) {
+  std::vector<std::string> texts = {
+      "0", "0.0", "00000000000000000001", "1.", ".0", "38.750", "32.375", "12.110", "0.1", "0.3",
+      "999999999999999", "999999999999999.9", "9999999999999999", "123456789012345",
+      "1234567890123456", "0.000000000000001", "0.0000000000000001", ".123456789012345",
+      "9007199254740993", "9007199254740992.5", "4503599627370496.5", "2.2250738585072014e-308",
+      "1.7976931348623157e308", "4.9e-324", "1e22", "1e23", "8.589973e9", "0.1e1", "1E2", "5e-1",
+      "1e", "1e+", "1.5e-x", "7.", "12.5 1/4x", "3.14159265358979323846", "123.456abc", "1,5",
+      "0.30000000000000004", "2.675", "1.0000000000000002", "99.99999999999999",
+  };
+  std::mt19937_64 random(4242);
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    // Plain decimals of 1 to 20 digits with the point anywhere, then now and
+    // then an exponent or a following text.
+    int whole = static_cast<int>(random() % 12);
+    int fraction = static_cast<int>(random() % 12);
+    std::string s = digits(whole);
+    if (fraction > 0 || random() % 4 == 0) s += "." + digits(fraction);
+    if (s.empty() || s == ".") s = "0" + s;
+    switch (random() % 8) {
+      case 0: s += "e" + std::to_string(static_cast<int>(random() % 40) - 20); break;
+      case 1: s += " 1/4"; break;
+      case 2: s += ",12"; break;
+      default: break;
+    }
+    texts.push_back(s);
+  }
+  for (const std::string& t : texts) {
+    double expected = StrtodDecimal(t);
+    double got = ParseNumber(t);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << ": " << got << " != " << expected;
+    if (t.find('/') == std::string::npos) {
+      ASSERT_EQ(ParsePrice(t), static_cast<float>(expected)) << t;
+    }
+  }
+}
+
+TEST(ValueParsers, PlainPricesEqualStrtodInSinglePrecision) {
+  // Prices as downloads print them, where the short path for singles applies:
+  // up to six whole digits and six decimals, and around its 2^18 limit.
+  std::vector<std::string> texts = {"262143.999999", "262144", "262144.000001", "262143.5", "0.000001",
+                                    "131071.999999", "999999.999999", "16777217", "16777216.5"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 1000000; ++i) {
+    std::string s = std::to_string(random() % 1000000 >> (random() % 20));
+    int decimals = static_cast<int>(random() % 7);
+    if (decimals > 0) {
+      std::string fraction = std::to_string(random() % 1000000 + 1000000).substr(1, static_cast<std::size_t>(decimals));
+      s += "." + fraction;
+    }
+    texts.push_back(s);
+  }
+  for (const std::string& t : texts) ASSERT_EQ(ParsePrice(t), static_cast<float>(std::strtod(t.c_str(), nullptr))) << t;
 }
 
 TEST(ValueParsers, ParsePrice) {
