@@ -10,6 +10,52 @@
 
 namespace qrfx {
 
+/// Copies n bytes from in to out, which may overlap. Short texts, the most
+/// common, are copied without a library call: every load comes before the
+/// first store, so overlapping is safe here too.
+inline void CopyText(char* out, const char* in, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n > 0 && n < 4) {
+    char first = in[0], middle = in[n / 2], last = in[n - 1];
+    out[0] = first;
+    out[n / 2] = middle;
+    out[n - 1] = last;
+  } else if (n > 16) {
+    std::memmove(out, in, n);
+  }
+}
+
+/// a == b, short texts compared without a library call.
+inline bool SameText(std::string_view a, std::string_view b) {
+  std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return a == b;
+  // Up to 16 bytes as two words that may overlap.
+  auto same = [&](auto word) {
+    constexpr std::size_t w = sizeof word;
+    auto load = [](const char* p) {
+      decltype(word) v;
+      std::memcpy(&v, p, w);
+      return v;
+    };
+    return load(a.data()) == load(b.data()) && load(a.data() + n - w) == load(b.data() + n - w);
+  };
+  if (n >= 8) return same(std::uint64_t{});
+  if (n >= 4) return same(std::uint32_t{});
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 template <std::size_t N>
 class BoundedText {
   static_assert(N < 65535, "length is held in 16 bits");
@@ -28,13 +74,13 @@ class BoundedText {
   /// Replaces the text with at most N characters of text.
   void assign(std::string_view text) {
     len_ = static_cast<std::uint16_t>(std::min(text.size(), N));
-    if (len_ > 0) std::memmove(buf_, text.data(), len_);
+    CopyText(buf_, text.data(), len_);
     buf_[len_] = '\0';
   }
   /// Appends what fits.
   void append(std::string_view text) {
     std::size_t n = std::min(text.size(), N - len_);
-    if (n > 0) std::memcpy(buf_ + len_, text.data(), n);
+    CopyText(buf_ + len_, text.data(), n);
     len_ = static_cast<std::uint16_t>(len_ + n);
     buf_[len_] = '\0';
   }

@@ -38,7 +38,7 @@ void FieldTable::ConfigureFixed(std::initializer_list<Column> columns) {
 namespace {
 
 void UpdateDateReference(FieldTable& t, std::string_view begin_date, const Clock& clock) {
-  if (t.has_reference && t.reference_text == begin_date) return;
+  if (t.has_reference && SameText(t.reference_text.view(), begin_date)) return;
   t.reference = ResolveDateReference(begin_date, clock);
   t.reference_text = begin_date;
   t.has_reference = !t.reference.today;
@@ -93,33 +93,53 @@ std::uint64_t CommaBytes(std::uint64_t w) {
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// Comma mode: each field is converted as soon as its end is found.
-void SplitCommas(FieldConverter& convert, std::string_view line, int count) {
-  const char* s = line.data();
-  const std::size_t n = line.size();
-  int field = 0;
-  std::size_t begin = 0;
-  // Ends the current field at position stop; false once count fields are done.
-  auto end_field = [&](std::size_t stop) {
-    convert.Convert(field, std::string_view(s + begin, std::min(stop - begin, kMaxFieldChars)));
-    begin = stop + 1;
-    return ++field < count;
-  };
-  std::size_t pos = 0;
+// The first comma from p on, or end; eight bytes at a time.
+const char* FindComma(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    for (; pos + 8 <= n; pos += 8) {
+    for (; end - p >= 8; p += 8) {
       std::uint64_t w;
-      std::memcpy(&w, s + pos, sizeof w);
-      for (std::uint64_t commas = CommaBytes(w); commas != 0; commas &= commas - 1) {
-        if (!end_field(pos + static_cast<std::size_t>(std::countr_zero(commas)) / 8)) return;
-      }
+      std::memcpy(&w, p, sizeof w);
+      if (std::uint64_t commas = CommaBytes(w)) return p + std::countr_zero(commas) / 8;
     }
   }
-  for (; pos < n; ++pos) {
-    if (s[pos] == ',' && !end_field(pos)) return;
+  while (p < end && *p != ',') ++p;
+  return p;
+}
+
+// A price or integer field that is a plain decimal or plain digits up to a
+// comma or the end of the line is converted as it is read. Such a field
+// holds no character that trimming or unquoting touches and, being at most
+// 16 (price) or 20 (integer) characters long, is not cut, so the general
+// conversion would read exactly the same text. Returns the field's end, or
+// nullptr when the field is of another form.
+const char* ScanPlainField(FieldValue& v, std::int16_t kind, const char* p, const char* end) {
+  const char* stop = nullptr;
+  if (kind == kPrice) {
+    stop = ScanPlainPrice(p, end, &v.price);
+  } else if (kind == kInteger) {
+    stop = ScanDigits(p, end, &v.integer);
+    if (stop && stop - p > static_cast<long>(kMaxFieldChars)) return nullptr;
   }
-  end_field(n);
-  for (; field < count; ++field) convert.Convert(field, {});
+  return stop && (stop == end || *stop == ',') ? stop : nullptr;
+}
+
+// Comma mode: each field is converted as soon as its end is found.
+void SplitCommas(FieldConverter& convert, FieldTable& t, std::string_view line, int count) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  int field = 0;
+  for (; field < count; ++field) {
+    auto i = static_cast<std::size_t>(field);
+    const char* stop = ScanPlainField(t.Value[i], t.Kind[i], p, end);
+    if (!stop) {
+      stop = FindComma(p, end);
+      convert.Convert(field, std::string_view(p, std::min(static_cast<std::size_t>(stop - p), kMaxFieldChars)));
+    }
+    if (stop == end) break;
+    p = stop + 1;
+  }
+  // Fields the line did not reach convert from the empty text.
+  for (++field; field < count; ++field) convert.Convert(field, {});
 }
 
 // Fixed-column mode. A field's characters need not be adjacent in the line
@@ -152,7 +172,7 @@ void SplitColumns(FieldConverter& convert, const FieldTable& t, std::string_view
       last = std::min<long>(t.EndColumn[static_cast<std::size_t>(field)], size - 1);
     std::size_t run = static_cast<std::size_t>(last - p + 1);
     std::size_t take = std::min(run, kMaxFieldChars - length[field]);
-    std::memcpy(text[field] + length[field], line.data() + p, take);
+    CopyText(text[field] + length[field], line.data() + p, take);
     length[field] += take;
     p = last + 1;
   }
@@ -162,11 +182,11 @@ void SplitColumns(FieldConverter& convert, const FieldTable& t, std::string_view
 }  // namespace
 
 std::int16_t SplitFields(Conversion& conv, std::string_view line) {
-  const FieldTable& t = conv.fields;
+  FieldTable& t = conv.fields;
   int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
   FieldConverter convert(conv);
   if (t.CommaSeparated) {
-    SplitCommas(convert, line, count);
+    SplitCommas(convert, t, line, count);
   } else {
     SplitColumns(convert, t, line, count);
   }

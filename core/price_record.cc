@@ -11,7 +11,7 @@ namespace {
 
 char* AppendQuoted(char* out, std::string_view text) {
   *out++ = '"';
-  std::memcpy(out, text.data(), text.size());
+  CopyText(out, text.data(), text.size());
   out += text.size();
   *out++ = '"';
   return out;
@@ -96,18 +96,27 @@ std::int16_t EmitPriceRecord(Conversion& conv) {
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
   UpperCaseInPlace(r.Symbol);
 
-  char line[kMaxOutputLine];
-  std::size_t n = FormatOutputLine(conv, line);
   if (conv.output.file.IsOpen()) {
-    line[n++] = '\r';
-    line[n++] = '\n';
-    conv.output.file.Write(std::string_view(line, n));
+    // The line is formatted straight into the output buffer where there is room.
+    char local[kMaxOutputLine];
+    char* line = conv.output.file.Reserve(kMaxOutputLine);
+    char* out = line ? line : local;
+    std::size_t n = FormatOutputLine(conv, out);
+    out[n++] = '\r';
+    out[n++] = '\n';
+    if (line) {
+      conv.output.file.Commit(n);
+    } else {
+      conv.output.file.Write(std::string_view(local, n));
+    }
     if (conv.output.file.Failed()) {
       conv.output.file.Close();
       ReportLostOutput(conv);
       return kFileError;
     }
   } else {
+    char line[kMaxOutputLine];
+    std::size_t n = FormatOutputLine(conv, line);
     line[n++] = '\n';
     conv.PrintText(std::string_view(line, n));
   }

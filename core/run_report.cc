@@ -83,7 +83,7 @@ std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view n
     message = "Error in File:";
     message.append(name);
     message.append(" (Line ");
-    char digits[8];
+    char digits[24];  // room to spare: GCC cannot tell that a 16-bit number fits in 8
     char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
     message.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     message.append(")");
@@ -128,7 +128,7 @@ std::int16_t ShowProgress(Conversion& conv, std::int16_t mode) {
     return 0;
   }
   if (conv.params.OutputData.empty()) return 0;
-  if (conv.price.Symbol.view() != conv.report.LastShownSymbol.view()) {
+  if (!SameText(conv.price.Symbol.view(), conv.report.LastShownSymbol.view())) {
     BoundedText<kMessageChars + 14> m("Processing: ");
     m.append(conv.price.Symbol.view());
     m.append("\n");

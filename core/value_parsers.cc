@@ -1,6 +1,8 @@
 #include "core/value_parsers.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -184,6 +186,95 @@ namespace {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight bytes of text at once, as a little-endian word: the text's first
+// byte is the word's lowest byte.
+std::uint64_t LoadEight(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// How many of the first bytes of w are digits (0 to 8). A byte is a digit
+// when its high nibble is 3 both as it is and with 6 added. A carry out of
+// a byte of 0xFA or more (not a digit) only changes the bytes after it.
+int DigitRun(std::uint64_t w) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  std::uint64_t nibbles = (w & kHigh) | (((w + 0x0606060606060606ull) & kHigh) >> 4);
+  std::uint64_t other = nibbles ^ 0x3333333333333333ull;  // 0 in each digit byte
+  return other ? std::countr_zero(other) / 8 : 8;
+}
+
+// The value of the first count (1 to 8) bytes of w, all digits. Subtracting
+// "0" from every byte borrows only upwards, from the bytes after them, which
+// the shift drops; it leaves the digits at the top, after leading zeros.
+// Then neighbouring digits are joined into pairs, pairs into fours and fours
+// into the whole.
+std::uint64_t DigitsValue(std::uint64_t w, int count) {
+  std::uint64_t d = (w - 0x3030303030303030ull) << (8 * (8 - count));
+  d = d * 10 + (d >> 8);  // byte 2i: the pair of digits 2i and 2i + 1
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFull;
+  return ((d & kPairs) * (100 + (1000000ull << 32)) + ((d >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
+}
+
+constexpr std::uint64_t kPowersOfTenInt[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+bool IsExponentMark(char c) { return c == 'e' || c == 'E'; }
+
+}  // namespace
+
+const char* ScanPlainPrice(const char* p, const char* end, float* price) {
+  if (p == end || !(IsDigit(*p) || *p == '.')) return nullptr;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time while the line goes on far enough: up to seven
+    // digits before the "." and seven after it, as most prices are.
+    if (end - p >= 8) {
+      std::uint64_t w = LoadEight(p);
+      int whole = DigitRun(w);
+      const char* q = p + whole;
+      if (whole < 8 && *q != '.') {
+        if (whole == 0 || IsExponentMark(*q)) return nullptr;
+        *price = PlainDecimalSingle({DigitsValue(w, whole), 0, static_cast<std::size_t>(whole)});
+        return q;
+      }
+      if (whole < 8 && end - (q + 1) >= 8) {
+        std::uint64_t f = LoadEight(q + 1);
+        int decimals = DigitRun(f);
+        const char* stop = q + 1 + decimals;
+        if (decimals < 8) {
+          if (whole + decimals == 0 || IsExponentMark(*stop)) return nullptr;
+          std::uint64_t digits = (whole ? DigitsValue(w, whole) : 0) * kPowersOfTenInt[decimals] +
+                                 (decimals ? DigitsValue(f, decimals) : 0);
+          *price = PlainDecimalSingle({digits, static_cast<std::size_t>(decimals), static_cast<std::size_t>(stop - p)});
+          return stop;
+        }
+      }
+    }
+  }
+  PlainDecimal plain;
+  if (!ReadPlainDecimal(std::string_view(p, static_cast<std::size_t>(end - p)), &plain)) return nullptr;
+  *price = PlainDecimalSingle(plain);
+  return p + plain.used;
+}
+
+const char* ScanDigits(const char* p, const char* end, std::int32_t* value) {
+  if (p == end || !IsDigit(*p)) return nullptr;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - p >= 8) {
+      std::uint64_t w = LoadEight(p);
+      int count = DigitRun(w);
+      if (count < 8) {  // at most seven digits: no clamping
+        *value = static_cast<std::int32_t>(DigitsValue(w, count));
+        return p + count;
+      }
+    }
+  }
+  std::size_t used = 0;
+  *value = LeadingDigits(std::string_view(p, static_cast<std::size_t>(end - p)), &used);
+  return p + used;
+}
 
 float ParsePrice(std::string_view text) {
   // A plain decimal that is the whole text holds no "/".

@@ -24,4 +24,16 @@ double ParseNumber(std::string_view text);
 /// A decimal or fractional price ("29 7/8", "+1/4", "-3 1/4") in single precision.
 float ParsePrice(std::string_view text);
 
+/// For splitters that convert a field while they look for its end. Reads
+/// the plain decimal at p (at most 15 digits with at most one "." among
+/// them, at least one digit) and returns where it ends, with *price set to
+/// ParsePrice of exactly the text from p to there; nullptr when p does not
+/// begin with one.
+const char* ScanPlainPrice(const char* p, const char* end, float* price);
+
+/// Reads the digits at p and returns where they end, with *value set to
+/// ParseInteger of exactly the text from p to there; nullptr when p does not
+/// begin with a digit.
+const char* ScanDigits(const char* p, const char* end, std::int32_t* value);
+
 }  // namespace qrfx

@@ -164,6 +164,12 @@ void FileWriter::Put(const char* data, std::size_t size) {
   used_ += size;
 }
 
+char* FileWriter::Reserve(std::size_t size) {
+  if (fd_ < 0 || size > capacity_) return nullptr;
+  if (used_ + size > capacity_) Flush();
+  return buffer_.get() + used_;
+}
+
 void FileWriter::Write(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
 
 void FileWriter::WriteText(std::string_view text) {

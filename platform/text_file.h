@@ -59,6 +59,12 @@ class FileWriter {
 
   /// Writes bytes as they are.
   void Write(std::string_view bytes);
+  /// Room for size bytes at the end of the buffer (written out first when
+  /// it is too full), to be filled in place and then handed to Commit;
+  /// nullptr when the file is not open or the buffer is smaller than size.
+  char* Reserve(std::size_t size);
+  /// Takes the first size bytes of the room that Reserve gave.
+  void Commit(std::size_t size) { used_ += size; }
   /// Writes text with every "\n" as "\r\n".
   void WriteText(std::string_view text);
   /// Writes out the buffer; false when any write so far failed.

@@ -5,12 +5,15 @@
 namespace qrfx {
 namespace {
 
-// Reads the file line by line from first_line on, each line split by configure.
+// Reads the file line by line from first_line on, each line split by the
+// configuration that configure writes. Nothing else touches the table while
+// the file is read, so writing it once is the same as writing it before
+// every line.
 template <typename Configure, typename Fill>
 std::int16_t ReadProdigyLayout(Conversion& conv, InputLine& line, Configure configure, Fill fill) {
+  configure(conv.fields);
   do {
     if (line.empty()) continue;
-    configure(conv.fields);
     SplitFields(conv, line.view());
     conv.price.Symbol = conv.fields.Value[0].text.view();
     if (conv.price.Symbol == "SYMBOL") continue;

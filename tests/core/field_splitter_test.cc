@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <random>
 
 #include "core/value_parsers.h"
@@ -128,6 +130,53 @@ TEST_F(SplitFieldsTest, AgreesWithTheCharacterRules) {
     SplitFields(t.conv, line);
     std::vector<std::string> expected = ModelSplit(table(), line);
     for (int f = 0; f < count; ++f) ASSERT_EQ(Text(f), expected[static_cast<std::size_t>(f)]) << "[" << line << "] field " << f;
+  }
+}
+
+// Prices and integers that are plain digits are converted while the comma
+// splitter looks for their end; every field must still convert as its text
+// by the character rules converts.
+TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
+  t.conv.params.BegDate = "03/15/96";
+  std::mt19937 random(78);
+  const char* pieces[] = {"0", "7", "12", "345", "99999", "1234567", "123456789", "12345678901234567890123",
+                          ".", ".5", "1.", "132.500", "0.125", "12345678.5", "1.23456789", "29 7/8",
+                          "e", "1e5", " ", "\"", ",", ",", ",", "x", "19930319", "03/26"};
+  const std::int16_t kinds[] = {kText, kPrice, kInteger, kDate};
+  for (int round = 0; round < 30000; ++round) {
+    std::string line;
+    int parts = static_cast<int>(random() % 14);
+    for (int i = 0; i < parts; ++i) line += pieces[random() % std::size(pieces)];
+    int count = 1 + static_cast<int>(random() % 9);
+    table().CommaSeparated = round % 4 != 0;
+    table().FieldCount = static_cast<std::int16_t>(count);
+    for (int f = 0; f < count; ++f) {
+      auto i = static_cast<std::size_t>(f);
+      table().Kind[i] = kinds[random() % 4];
+      table().StartColumn[i] = static_cast<std::int16_t>(f * 6);
+      table().EndColumn[i] = static_cast<std::int16_t>(f * 6 + 4);
+    }
+    SplitFields(t.conv, line);
+    std::vector<std::string> texts = ModelSplit(table(), line);
+    for (int f = 0; f < count; ++f) {
+      const FieldValue& v = table().Value[static_cast<std::size_t>(f)];
+      const std::string& text = texts[static_cast<std::size_t>(f)];
+      switch (table().Kind[static_cast<std::size_t>(f)]) {
+        case kPrice: {
+          float expected = ParsePrice(text);
+          ASSERT_EQ(std::memcmp(&v.price, &expected, sizeof expected), 0) << "[" << line << "] field " << f;
+          break;
+        }
+        case kInteger: ASSERT_EQ(v.integer, ParseInteger(text)) << "[" << line << "] field " << f; break;
+        case kDate: {
+          DateText expected(text);
+          NormalizeDate(expected, "03/15/96", t.clock);
+          ASSERT_EQ(v.date.view(), expected.view()) << "[" << line << "] field " << f;
+          break;
+        }
+        default: ASSERT_EQ(v.text.view(), text) << "[" << line << "] field " << f; break;
+      }
+    }
   }
 }
 

@@ -138,3 +138,58 @@ TEST(ValueParsers, ParsePrice) {
 
 }  // namespace
 }  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+// The plain decimal at the start of s by the character rules: its length,
+// or 0 when s does not begin with one.
+std::size_t PlainDecimalLength(const std::string& s) {
+  std::size_t i = 0, digits = 0;
+  auto digit = [&](std::size_t at) { return at < s.size() && s[at] >= '0' && s[at] <= '9'; };
+  for (; digit(i); ++i) ++digits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0 || digits > 15 || (i < s.size() && (s[i] == 'e' || s[i] == 'E'))) return 0;
+  return i;
+}
+
+// The scanners read eight bytes at a time where the text goes on far
+// enough, and one at a time near its end: both must read what ParsePrice
+// and ParseInteger read.
+TEST(ValueParsers, ScannersReadWhatTheParsersRead) {
+  std::mt19937 random(11);
+  const char alphabet[] = "0123456789012345678901234567890123456789..e,x \xff";
+  for (int round = 0; round < 400000; ++round) {
+    std::string s;
+    std::size_t length = random() % 26;
+    for (std::size_t i = 0; i < length; ++i) s += alphabet[random() % (sizeof alphabet - 1)];
+    const char* begin = s.data();
+    const char* end = begin + s.size();
+
+    float price = -1.0f;
+    const char* stop = ScanPlainPrice(begin, end, &price);
+    std::size_t plain = PlainDecimalLength(s);
+    if (plain == 0) {
+      ASSERT_EQ(stop, nullptr) << s;
+    } else {
+      ASSERT_EQ(stop, begin + plain) << s;
+      float expected = ParsePrice(s.substr(0, plain));
+      ASSERT_EQ(std::memcmp(&price, &expected, sizeof price), 0) << s;
+    }
+
+    std::int32_t value = -1;
+    stop = ScanDigits(begin, end, &value);
+    std::size_t digits = s.find_first_not_of("0123456789");
+    if (digits == std::string::npos) digits = s.size();
+    if (digits == 0) {
+      ASSERT_EQ(stop, nullptr) << s;
+    } else {
+      ASSERT_EQ(stop, begin + digits) << s;
+      ASSERT_EQ(value, ParseInteger(s)) << s;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qrfx
