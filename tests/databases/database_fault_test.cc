@@ -393,6 +393,22 @@ TEST(TeleChartFaults, DamagedDirectories) {
        "2 Can't Process File:C:\\PROG\\BASENAME\r\n"},
       {"TELEFILE a folder", [](TestConversion& t) { fs::create_directories(t.Path("PROG/TELEFILE")); }, "ServiceDir=C:\\PROG\n",
        "(none)", {"Can't Process File:C:\\PROG\\TELEFILE"}, "2 Can't Process File:C:\\PROG\\TELEFILE\r\n"},
+      {"TELEFILE a pipe",
+       [](TestConversion& t) {
+         fs::create_directories(t.Path("PROG"));
+         ASSERT_EQ(::mkfifo(t.Path("PROG/TELEFILE").c_str(), 0600), 0);
+       },
+       "ServiceDir=C:\\PROG\n", "(none)", {"Can't Process File:C:\\PROG\\TELEFILE"},
+       "2 Can't Process File:C:\\PROG\\TELEFILE\r\n"},
+      {"BASENAME a pipe, named by TELEFILE",
+       [](TestConversion& t) {
+         fs::create_directories(t.Path("PROG"));
+         WriteFile(t.Path("PROG/TELEFILE"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n\\TC\r\n");
+         fs::remove(t.Path("TC/BASENAME"));
+         ASSERT_EQ(::mkfifo(t.Path("TC/BASENAME").c_str(), 0600), 0);
+       },
+       "ServiceDir=C:\\PROG\n", "(none)", {"Can't Process File:C:\\TC\\BASENAME"},
+       "2 Can't Process File:C:\\TC\\BASENAME\r\n"},
       // A BASENAME that is a folder is not the data directory's.
       {"BASENAME a folder",
        [](TestConversion& t) {
