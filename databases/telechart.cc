@@ -32,6 +32,12 @@ std::string UpperCased(std::string text) {
   return text;
 }
 
+// Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
+// place cannot stop the run waiting for a writer.
+bool OpenTextFile(const Conversion& conv, TextFileReader& file, const std::string& dos_path) {
+  return TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path));
+}
+
 // One line of a text file, trimmed and unquoted; empty at the end of the file.
 std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineChars + 1], bool& at_end) {
   long n = ReadTextLine(file, buffer, kTextLineChars);
@@ -160,7 +166,7 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
 
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
-  if (!telefile.Open(conv.paths.Resolve(telefile_path))) {
+  if (!OpenTextFile(conv, telefile, telefile_path)) {
     return ReportError(conv, kFileError, telefile_path, -1);
   }
   char buffer[kTextLineChars + 1];
@@ -184,7 +190,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   AppendBackslash(data_dir);
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (!basename.Open(conv.paths.Resolve(basename_path))) {
+  if (!OpenTextFile(conv, basename, basename_path)) {
     return ReportError(conv, kFileError, basename_path, -1);
   }
   char buffer[kTextLineChars + 1];

@@ -86,15 +86,14 @@ TEST(Faults, FullDeviceAfterManyLines) {
   EXPECT_TRUE(FileExists("/dev/full"));
 }
 
-// When the MetaStock and TeleChart readers are in, add database faults here or
-// as fixture folders: MASTER shorter than its header and a count larger than
-// its records (errors 6 and 3), an issue with file number 0 (7), F<n>.DAT
-// missing (16), shorter than 4 bytes (12) or shorter than its header says (14),
-// MBF exponent bytes of 0, 1 and 255 in dates, prices and volumes, dates past
-// 99991232, volumes out of the 32-bit range; TELEFILE of one line (Error in
-// File, line 10), BASENAME empty, with count 0 or ending early, an NDX file
-// shorter than its header or with a trailing partial record, and a ticker
-// list that is a folder.
+// Database faults live in tests/databases/database_fault_test.cc (MASTER,
+// F<n>.DAT, XMASTER and NDX files cut at every length, MASTER counts, file
+// number 0, price files missing, folders or pipes, MBF exponent bytes of 0, 1,
+// 254 and 255 in dates, prices and volumes, dates past 99991232, volumes out
+// of the 32-bit range, TELEFILE and BASENAME faults, ticker lists that are
+// folders) and in the fixtures tests/e2e/fault_db_* (the window text, status
+// line and exit status of a cut price file, a cut XMASTER and a damaged
+// TeleChart directory).
 
 }  // namespace
 }  // namespace qrfx::test
