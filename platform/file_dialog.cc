@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -66,6 +67,46 @@ std::string NormalizeFolder(std::string_view path) {
 bool IsDirectory(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+// The path with each component that names nothing replaced by an entry of
+// its folder equal to it but for case, as names are matched everywhere else
+// in the program; the path as it is when some component matches nothing.
+std::string MatchCase(const std::string& path) {
+  if (::access(path.c_str(), F_OK) == 0) return path;
+  std::string out = !path.empty() && path[0] == '/' ? "/" : "";
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty()) continue;
+    std::string candidate = out + std::string(part);
+    if (part != "." && part != ".." && ::access(candidate.c_str(), F_OK) != 0) {
+      bool found = false;
+      if (DIR* d = ::opendir(out.empty() ? "." : out.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (EqualIgnoringCase(e->d_name, part)) {
+            candidate = out + e->d_name;
+            found = true;
+            break;
+          }
+        }
+        ::closedir(d);
+      }
+      if (!found) return path;
+    }
+    out = candidate;
+    if (!rest.empty()) out += '/';
+  }
+  return out;
 }
 
 }  // namespace
@@ -157,7 +198,7 @@ FileDialogModel::Outcome FileDialogModel::Type(std::string_view typed) {
     std::size_t slash = typed.rfind('/');
     std::string_view pattern = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
     if (slash != std::string_view::npos) {
-      std::string folder = Join(typed.substr(0, slash + 1));
+      std::string folder = MatchCase(Join(typed.substr(0, slash + 1)));
       if (!IsDirectory(folder)) return Outcome::kNotFound;
       folder_ = NormalizeFolder(folder);
     }
@@ -165,7 +206,7 @@ FileDialogModel::Outcome FileDialogModel::Type(std::string_view typed) {
     Refresh();
     return Outcome::kFiltered;
   }
-  std::string path = Join(typed);
+  std::string path = MatchCase(Join(typed));
   PathKind kind = TestRealPath(path);
   if (kind == kPathFile) {
     if (path.size() > kMaxPath) return Outcome::kTooLong;

@@ -52,7 +52,8 @@ class FileDialogModel {
   Outcome Open(const Entry& entry);
   /// Takes a typed name: a file that exists is chosen, a folder is opened,
   /// a name with "*" or "?" becomes the pattern; anything else is not found.
-  /// A relative name is taken in the folder shown.
+  /// A relative name is taken in the folder shown; a name that differs from
+  /// an entry only in case names that entry.
   Outcome Type(std::string_view typed);
 
  private:

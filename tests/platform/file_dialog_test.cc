@@ -71,7 +71,13 @@ TEST_F(FileDialogTest, ChoosesOnlyExistingFilesAsTheyAreNamed) {
   EXPECT_EQ(m.chosen(), "daily.par");
   EXPECT_EQ(m.Type("  WEEKLY.PAR "), Outcome::kChosen);
   EXPECT_EQ(m.chosen(), "WEEKLY.PAR");
-  EXPECT_EQ(m.Type("weekly.par"), Outcome::kNotFound);  // the file system's case counts
+  // A name equal but for case names the file, as on the command line; the
+  // path handed back is the file's own.
+  EXPECT_EQ(m.Type("weekly.par"), Outcome::kChosen);
+  EXPECT_EQ(m.chosen(), "WEEKLY.PAR");
+  EXPECT_EQ(m.Type("SUB/INNER.PAR"), Outcome::kChosen);
+  EXPECT_EQ(m.chosen(), "sub/inner.Par");
+  EXPECT_EQ(m.Type("alpha/daily.par"), Outcome::kNotFound);
   EXPECT_EQ(m.Type("daily"), Outcome::kNotFound);       // no extension is added
   EXPECT_EQ(m.Type(""), Outcome::kNotFound);
   EXPECT_EQ(m.Type(dir_ / "notes.txt"), Outcome::kChosen);
@@ -101,7 +107,7 @@ TEST_F(FileDialogTest, TypedWildcardBecomesThePattern) {
   EXPECT_EQ(m.Type("*.txt"), Outcome::kFiltered);
   EXPECT_EQ(m.pattern(), "*.txt");
   EXPECT_EQ(Names(m), (std::vector<std::string>{"[..]", "[Alpha]", "[sub]", "notes.txt"}));
-  EXPECT_EQ(m.Type("sub/*.PAR"), Outcome::kFiltered);
+  EXPECT_EQ(m.Type("SUB/*.PAR"), Outcome::kFiltered);
   EXPECT_EQ(m.folder(), "sub/");
   EXPECT_EQ(Names(m), (std::vector<std::string>{"[..]", "inner.Par"}));
   m.SelectFilter(0);
