@@ -320,7 +320,10 @@ void TerminalConsole::CloseMainWindow() {
 void TerminalConsole::SendPageUp(WindowHandle window) {
   Window* w = Find(window);
   if (w == nullptr) return;
-  Scroll(window, -(Layout(window, *w).text_h - 1));
+  // A page is the window's own height less one line, also when a small
+  // terminal shows less of it: six pages then still reach a topic's start.
+  int height = window == 1 ? Layout(window, *w).text_h : std::max(w->lines, Layout(window, *w).text_h);
+  Scroll(window, -(height - 1));
 }
 
 bool TerminalConsole::AnyWindowOpen() {

@@ -207,6 +207,24 @@ TEST_F(TerminalWindow, EveryHelpTopicFromItsFirstLine) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+TEST_F(TerminalWindow, LongestTopicFromItsFirstLineInASmallTerminal) {
+  // The terminal shows only 11 of the help window's 22 lines.
+  Session s(dir_.path(), std::string(kToday) + " win.par", 100, 16);
+  ASSERT_TRUE(s.WaitForText("Conversion complete."));
+  s.Keys("M-h");
+  ASSERT_TRUE(s.WaitForText("About..."));
+  s.Keys("c");
+  ASSERT_TRUE(s.WaitForText("Conversion Filter Help")) << s.Screen();
+  std::vector<std::string> rows = s.Rows();
+  std::size_t top = 0;
+  while (top < rows.size() && rows[top].find("Conversion Filter Help") == std::string::npos) ++top;
+  ASSERT_LT(top + 1, rows.size());
+  EXPECT_NE(rows[top + 1].find("Compuserve Format - Current Prices from WinCim (or NAVCIS):"), std::string::npos)
+      << s.Screen();
+  s.Keys("M-x");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(TerminalWindow, AboutBox) {
   Session s(dir_.path(), std::string(kToday) + " win.par");
   ASSERT_TRUE(s.WaitForText("Conversion complete."));
