@@ -419,6 +419,7 @@ WindowHandle TerminalConsole::FocusedWindow() const {
 void TerminalConsole::HandleKey(const Key& key) {
   dirty_ = true;
   if (key.code == KEY_RESIZE) return;
+  notice_.clear();  // a notice stays until the next key, then the key hints return
   if (key.code == KEY_MOUSE) {
     HandleMouse(key);
     return;

@@ -396,6 +396,9 @@ TEST_F(TerminalWindow, SaveBufferWritesTitleAndText) {
   ASSERT_TRUE(s.WaitForText("Replace it?")) << s.Screen();
   s.Keys("n");
   ASSERT_TRUE(s.WaitForGone("Replace it?"));
+  // The notice of the last save gave way to the key hints at the next key.
+  EXPECT_TRUE(s.WaitForText("F10 Menu")) << s.Screen();
+  EXPECT_EQ(s.Screen().find("saved to"), std::string::npos);
   s.Keys("M-x");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
