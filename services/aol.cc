@@ -13,6 +13,17 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The price of a price word. A tab taken in as the word's inner gap is read
+// as a blank, which is what the price parser takes for the gap between a
+// whole number and what follows: "41<tab>+1/4" reads 41 as "41 +1/4" does,
+// and "29<tab>7/8" reads 29 7/8.
+float ParsePriceWord(std::string_view word) {
+  char text[kAolLineChars];
+  std::size_t n = word.size() < sizeof text ? word.size() : sizeof text;
+  for (std::size_t i = 0; i < n; ++i) text[i] = word[i] == '\t' ? ' ' : word[i];
+  return ParsePrice(std::string_view(text, n));
+}
+
 }  // namespace
 
 AolWords CutAolWords(std::string_view line) {
@@ -67,7 +78,7 @@ std::int16_t ReadAolCapture(Conversion& conv) {
     PriceRecord& r = conv.price;
     r.Symbol = words.word[0];
     r.Date = date.view();
-    r.Close = ParsePrice(words.word[2]);
+    r.Close = ParsePriceWord(words.word[2]);
     r.High = 0.0;
     r.Low = 0.0;
     r.Volume = 0;

@@ -50,6 +50,25 @@ TEST(AolCapture, TellsPriceLinesFromHeadings) {
   for (const Case& c : cases) EXPECT_EQ(IsAolPriceLine(c.word0), c.price_line) << c.word0;
 }
 
+TEST(AolCapture, TabInsideThePriceWordReadsAsABlank) {
+  // Columns separated by tabs: the tab after the price joins the price word
+  // as its inner gap, and the price must read as it does with a blank there.
+  struct Case {
+    std::string line, symbol, close;
+  } cases[] = {
+      {"ABT\t---\t41\t+1/4\n", "ABT", "41.0000"},  // a whole price, then a fractional change
+      {"ABT     ---     41 +1/4\n", "ABT", "41.0000"},  // the same with a blank
+      {"ABX\t---\t29\t7/8\n", "ABX", "29.8750"},
+      {"BCR\t---\t35 1/8\t+1/2\n", "BCR", "35.1250"},
+      {"FIIIX\t---\t12.17\t-0.19\n", "FIIIX", "12.1700"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::ConvertCapture("Service=AOL\nBegDate=03/14/96", c.line),
+              "\"" + c.symbol + "\"," + c.close + ",\"03/14/96\",\"PRC\",0\n")
+        << c.line;
+  }
+}
+
 TEST(AolCapture, LongLinesAreReadInPieces) {
   // A line of 300 characters: the first 254 are one line, the rest another.
   std::string line = "LONG    ---     12 1/2" + std::string(254 - 22, ' ') + "ABC     ---     7 3/4" +

@@ -191,6 +191,32 @@ TEST(CompuServe, QuoteTables) {
   }
 }
 
+TEST(CompuServe, QuoteVolumeDividedOnlyByAPositiveDivisor) {
+  const std::string wincim =
+      " Ticker   Volume    High       Low      Last    Change   Update\r\n"
+      " t        21854    64.750    63.250    64.750    +1.000   4:01\r\n";
+  const std::string navcis =
+      "Subject: Quotes\r\n"
+      "t         21854    64.750       63.250      64.750       +1.000  4:01\r\n";
+  const std::string basic =
+      "Issue: t\r\n"
+      "AMER TEL & TELEG CO COM    21854     64.750    63.250   64.750   1.000   4:01\r\n";
+  struct Case {
+    const char* layout;
+    std::string input;
+    std::int8_t volume_div;
+    const char* volume;
+  } cases[] = {
+      {"WinCIM", wincim, 0, "21854"},   {"WinCIM", wincim, 7, "3122"},   {"NAVCIS", navcis, 100, "218"},
+      {"NAVCIS", navcis, -3, "21854"},  {"BASICQUOTES", basic, 10, "2185"}, {"BASICQUOTES", basic, -1, "21854"},
+  };
+  for (const Case& c : cases) {
+    ReaderRun run = ReadInput(c.input, 0, c.volume_div);
+    EXPECT_EQ(run.window, "\"T\",64.7500,\"03/15/96\",\"PRC\"," + std::string(c.volume) + "\n")
+        << c.layout << " VolumeDiv " << int{c.volume_div};
+  }
+}
+
 TEST(CompuServe, HistoricalBlocks) {
   struct Case {
     const char* what;

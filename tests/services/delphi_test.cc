@@ -34,6 +34,15 @@ TEST(DelphiCapture, NothingOutsideABlock) {
   EXPECT_EQ(test::ConvertCapture("Service=DELPHI", " Symbol(s), ?, or EXIT> CCBF\n" + quotes), "");
 }
 
+TEST(DelphiCapture, LineWithoutALetterSymbolIsSkippedAndTheBlockGoesOn) {
+  EXPECT_EQ(test::ConvertCapture("Service=DELPHI\nBegDate=03/26/96",
+                                 "Symbol(s), ?, or EXIT> 1ABC,*,CCBF\n"
+                                 "1ABC     38 1/4    38        38 1/4                              800\n"
+                                 "*        38 1/4    38        38 1/4                              800\n"
+                                 "CCBF     38 1/4    38        38 1/4                              800\n"),
+            "\"CCBF\",38.2500,\"03/26/96\",\"PRC\",8\n");
+}
+
 TEST(DelphiCapture, HighAndLowAreZeroAndCloseBidIsUnused) {
   EXPECT_EQ(test::ConvertCapture("Service=DELPHI\nBegDate=03/26/96\nOutputFmt=Symbol,Date,Open,High,Low,Close,Change",
                                  kBlock),

@@ -54,6 +54,23 @@ TEST(GenieCapture, TypeColumnKeepsOrAbandonsTheQuote) {
   }
 }
 
+TEST(GenieCapture, FirstLineTickerThatIsNotASymbol) {
+  // The first quote line is skipped, but its ticker is kept for the second line.
+  struct Case {
+    std::string ticker, out;
+  } cases[] = {
+      {"1AB", "\"1AB\",32.6250,\"03/25/96\",\"PRC\",5155\n"},
+      {"*  ", "\"*\",32.6250,\"03/25/96\",\"PRC\",5155\n"},
+      {"   ", ""},  // no ticker at all: neither line has a symbol
+  };
+  for (const Case& c : cases) {
+    std::string quote = kQuote;
+    quote.replace(0, 3, c.ticker);
+    EXPECT_EQ(test::ConvertCapture("Service=GENIE\nBegDate=03/27/96", Heading("High") + quote), c.out)
+        << "[" << c.ticker << "]";
+  }
+}
+
 TEST(GenieCapture, VolumeDividedOnlyWhenAsked) {
   struct Case {
     std::string divisor;
