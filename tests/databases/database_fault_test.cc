@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -539,6 +540,36 @@ TEST(MetaStockFaults, TickerListThatIsAFolderTakesEveryIssue) {
   fs::create_directories(t.Path("TICKS"));
   RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Date,Close\nTickData=C:\\TICKS\n");
   ExpectNormalEnd(r, kTwoIssuesLines, "TickData a folder");
+}
+
+TEST(DatabaseFaults, TickerListThatCannotBeReadEndsTheConversion) {
+  // A ticker list that is there but cannot be opened: no security is
+  // converted, the output file goes and the status names the list.
+  struct Case {
+    const char* what;
+    std::function<void(TestConversion&)> write;
+    const char* par;
+  } cases[] = {
+      {"MetaStock", [](TestConversion& t) { WriteMetaStockDirectory(t.dir.path(), TwoIssues(7)); }, kMetaStockRun},
+      {"TeleChart", [](TestConversion& t) { WriteTeleChart(t); }, "Service=TELECHART\nServiceDir=C:\\TC\n"},
+  };
+  for (const Case& c : cases) {
+    TestConversion t;
+    c.write(t);
+    WriteFile(t.Path("TICKS.TXT"), "AAA\r\n");
+    ASSERT_EQ(::chmod(t.Path("TICKS.TXT").c_str(), 0), 0);
+    if (std::FILE* f = std::fopen(t.Path("TICKS.TXT").c_str(), "r")) {
+      std::fclose(f);
+      GTEST_SKIP() << "a file of mode 000 can be read here (running as root)";
+    }
+    RunResult r = Convert(t, std::string(c.par) + "TickData=C:\\TICKS.TXT\n");
+    EXPECT_EQ(r.output, "(none)") << c.what;
+    EXPECT_EQ(r.status, "2 Can't Process File:C:\\TICKS.TXT\r\n") << c.what;
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_NE(r.window.find(Box("Can't Process File:C:\\TICKS.TXT")), std::string::npos) << c.what << "\n" << r.window;
+    EXPECT_EQ(r.window.find("Processing:"), std::string::npos) << c.what;
+    EXPECT_EQ(r.window.find("Output data is in"), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace
