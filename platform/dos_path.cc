@@ -60,7 +60,10 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
       ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'))) {
     base = drives_[static_cast<std::size_t>(ToUpperAscii(dos_path[0]) - 'A')];
     pos = 2;
-  } else if (!dos_path.empty() && IsSeparator(dos_path[0])) {
+  } else if (!dos_path.empty() && dos_path[0] == '\\') {
+    // The root of the current drive, which is C:.
+    base = drives_['C' - 'A'];
+  } else if (!dos_path.empty() && dos_path[0] == '/') {
     base = "/";
   }
 

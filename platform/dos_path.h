@@ -18,6 +18,8 @@ class DosPaths {
   DosPaths();
 
   /// Maps a drive letter to a directory; the default for every letter is "/".
+  /// A path that begins with "\" and no drive is on drive C:; one that
+  /// begins with "/" is a path from the real root.
   void MapDrive(char letter, std::string directory);
 
   /// The real path of a DOS path. Components that match an entry exactly are

@@ -67,10 +67,9 @@ TEST_F(TeleChartTest, FindsTheDataDirectory) {
     std::string expected;
   };
   // Each case in a folder of its own, mapped to drive C:; for a ServiceDir
-  // without a drive, the folder as an absolute DOS path.
+  // without a drive, the folder's real path (a "/" path starts at the root).
   auto folder = [&](int n) { return t.dir / ("case" + std::to_string(n)); };
   std::string root = folder(4);
-  for (char& ch : root) if (ch == '/') ch = '\\';
   const Case cases[] = {
       // BASENAME in ServiceDir itself, matched without regard to case.
       {"C:\\TC", "", "tc", "C:\\TC"},

@@ -35,7 +35,9 @@ TEST(DosPaths, ResolvesWithoutRegardToCase) {
   EXPECT_EQ(paths.Test("C:\\MSTOCK\\DATA"), kPathOther);
   EXPECT_EQ(paths.Test("C:\\MSTOCK\\NOTHING"), kPathMissing);
   EXPECT_EQ(paths.Test(""), kPathMissing);
-  EXPECT_EQ(paths.Resolve("\\TMP"), "/tmp");
+  EXPECT_EQ(paths.Resolve("/TMP"), "/tmp");
+  // A backslash root is the current drive, C:.
+  EXPECT_EQ(paths.Resolve("\\MSTOCK\\DATA\\MASTER"), dir / "mstock/data/master");
   EXPECT_EQ(paths.Resolve("D:\\X"), "/X");
 }
 
