@@ -1,6 +1,7 @@
 #include "core/dates.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "core/value_parsers.h"
@@ -74,32 +75,31 @@ long DaysFromCivil(long y, long m, long d) {
   return era * 146097 + doe - 719468;
 }
 
+// ConvertCompactDate of a text of any length: the trimmed text itself when
+// it holds a "/", the rewritten digits in buf, or empty.
+std::string_view ConvertedDate(std::string_view text, char (&buf)[10]) {
+  if (text.empty()) return text;
+  std::string_view s = TrimAndUnquote(text);
+  if (s.find('/') != std::string_view::npos) return s;
+  if (s.size() == 8) {  // yyyymmdd as mm/dd/yyyy
+    const char out[10] = {s[4], s[5], '/', s[6], s[7], '/', s[0], s[1], s[2], s[3]};
+    std::memcpy(buf, out, sizeof out);
+    return {buf, 10};
+  }
+  if (s.size() == 6) {  // yymmdd as mm/dd/yy
+    const char out[8] = {s[2], s[3], '/', s[4], s[5], '/', s[0], s[1]};
+    std::memcpy(buf, out, sizeof out);
+    return {buf, 8};
+  }
+  return {};
+}
+
 }  // namespace
 
 void ConvertCompactDate(DateText& text) {
-  if (text.empty()) return;
-  std::string_view trimmed = TrimAndUnquote(text.view());
-  DateText work(trimmed);
-  if (work.view().find('/') != std::string_view::npos) {
-    text = work;
-    return;
-  }
-  std::string_view s = work.view();
-  DateText out;
-  if (s.size() == 8) {
-    out.append(s.substr(4, 2));
-    out.push_back('/');
-    out.append(s.substr(6, 2));
-    out.push_back('/');
-    out.append(s.substr(0, 4));
-  } else if (s.size() == 6) {
-    out.append(s.substr(2, 2));
-    out.push_back('/');
-    out.append(s.substr(4, 2));
-    out.push_back('/');
-    out.append(s.substr(0, 2));
-  }
-  text = out;
+  char buf[10];
+  DateText converted(ConvertedDate(text.view(), buf));
+  text = converted;
 }
 
 DateReference ResolveDateReference(std::string_view reference, const Clock& clock) {
@@ -115,10 +115,14 @@ void NormalizeDate(DateText& date, std::string_view reference, const Clock& cloc
 }
 
 void NormalizeDate(DateText& date, const DateReference& reference) {
+  NormalizeDate(date.view(), date, reference);
+}
+
+void NormalizeDate(std::string_view text, DateText& date, const DateReference& reference) {
   long parts[3] = {-1, -1, -1};
-  if (!ReadCommonDate(date.view(), parts)) {
-    ConvertCompactDate(date);
-    std::string_view s = date.view();
+  if (!ReadCommonDate(text, parts)) {
+    char buf[10];
+    std::string_view s = ConvertedDate(text, buf);
     int group = 0;
     for (std::size_t i = 0; i < s.size() && group < 3; ++i) {
       if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
@@ -137,13 +141,13 @@ void NormalizeDate(DateText& date, const DateReference& reference) {
   if (year >= 100) year %= 100;
   if (year == reference.year && month > reference.month) year = (year == 0) ? 99 : year - 1;
 
-  char text[3 * 24 + 2];
-  char* p = PutTwoDigits(text, month);
+  char out[3 * 24 + 2];
+  char* p = PutTwoDigits(out, month);
   *p++ = '/';
   p = PutTwoDigits(p, day);
   *p++ = '/';
   p = PutTwoDigits(p, year);
-  date.assign(std::string_view(text, static_cast<std::size_t>(p - text)));
+  date.assign(std::string_view(out, static_cast<std::size_t>(p - out)));
 }
 
 int MonthChanged(std::string_view a, std::string_view b) {

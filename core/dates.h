@@ -32,6 +32,9 @@ DateReference ResolveDateReference(std::string_view reference, const Clock& cloc
 
 /// NormalizeDate with the reference already resolved, for many dates against one reference.
 void NormalizeDate(DateText& date, const DateReference& reference);
+/// The same for a text longer than a date field (a split field holds up to
+/// 20 characters): the whole text is read, and date receives the result.
+void NormalizeDate(std::string_view text, DateText& date, const DateReference& reference);
 
 /// 1 when the two dates differ in month or year, else 0.
 int MonthChanged(std::string_view a, std::string_view b);

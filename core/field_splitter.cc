@@ -70,8 +70,7 @@ class FieldConverter {
           UpdateDateReference(t_, conv_.params.BegDate.view(), conv_.clock);
           have_reference_ = true;
         }
-        v.date.assign(text);
-        NormalizeDate(v.date, t_.reference);
+        NormalizeDate(text, v.date, t_.reference);
         break;
       default:
         v.text.assign(text);

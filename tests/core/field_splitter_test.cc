@@ -57,6 +57,17 @@ TEST_F(SplitFieldsTest, KindsConvert) {
   EXPECT_EQ(table().Value[4].date.view(), "03/19/93");
 }
 
+TEST_F(SplitFieldsTest, DateFieldsAreReadWhole) {
+  // A date field's text may be longer than the 11 characters of the date it
+  // becomes: blanks inside the quotes, a four-digit year, a word before it.
+  t.conv.params.BegDate = "03/15/96";
+  table().ConfigureComma({kDate, kDate, kDate});
+  SplitFields(t.conv, "\"  12/29/1993\",Date 04/01/1993,\" 19930413 \"");
+  EXPECT_EQ(table().Value[0].date.view(), "12/29/93");
+  EXPECT_EQ(table().Value[1].date.view(), "04/01/93");
+  EXPECT_EQ(table().Value[2].date.view(), "04/13/93");
+}
+
 TEST_F(SplitFieldsTest, FixedColumns) {
   table().ConfigureFixed({{kText, 0, 5}, {kText, 7, 9}});
   // The character right after a field's end joins the next field even before its start column.
@@ -169,8 +180,8 @@ TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
         }
         case kInteger: ASSERT_EQ(v.integer, ParseInteger(text)) << "[" << line << "] field " << f; break;
         case kDate: {
-          DateText expected(text);
-          NormalizeDate(expected, "03/15/96", t.clock);
+          DateText expected;
+          NormalizeDate(text, expected, ResolveDateReference("03/15/96", t.clock));
           ASSERT_EQ(v.date.view(), expected.view()) << "[" << line << "] field " << f;
           break;
         }
