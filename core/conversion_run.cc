@@ -106,7 +106,9 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);
-  if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view())) {
+  // Opening the output empties it: it must not be the run's own parameter file either.
+  if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
+      SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
     ReportError(conv, kParameterError, "Output Data", -1);
     FinishRun(conv);
     return 1;
