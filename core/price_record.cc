@@ -102,12 +102,20 @@ std::int16_t EmitPriceRecord(Conversion& conv) {
     char* line = conv.output.file.Reserve(kMaxOutputLine);
     char* out = line ? line : local;
     std::size_t n = FormatOutputLine(conv, out);
-    out[n++] = '\r';
-    out[n++] = '\n';
-    if (line) {
-      conv.output.file.Commit(n);
+    if (std::memchr(out, '\n', n) != nullptr) {
+      // A symbol from a database file may hold a line feed: the output is a
+      // text file, so every line feed is written as CR LF.
+      std::memcpy(local, out, n);
+      local[n++] = '\n';
+      conv.output.file.WriteText(std::string_view(local, n));
     } else {
-      conv.output.file.Write(std::string_view(local, n));
+      out[n++] = '\r';
+      out[n++] = '\n';
+      if (line) {
+        conv.output.file.Commit(n);
+      } else {
+        conv.output.file.Write(std::string_view(local, n));
+      }
     }
     if (conv.output.file.Failed()) {
       conv.output.file.Close();

@@ -135,10 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.conv.report.StatusCode != 0) {
     FUZZ_CHECK(!PathExists(out_path));
   } else {
+    // One line per price, each ending in CR LF; a ticker from the files may
+    // hold a line feed of its own, which the text file writes as CR LF too.
     std::string out = ReadBytes(out_path);
     std::int64_t lines = 0;
-    for (char c : out) lines += c == '\n';
-    FUZZ_CHECK(lines == run.conv.emitted_count);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] != '\n') continue;
+      FUZZ_CHECK(i > 0 && out[i - 1] == '\r');
+      ++lines;
+    }
+    FUZZ_CHECK(lines >= run.conv.emitted_count);
+    FUZZ_CHECK(out.empty() || out.back() == '\n');
   }
   return 0;
 }

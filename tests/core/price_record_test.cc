@@ -126,3 +126,25 @@ TEST(AppendFixed4, EqualsPrintf) {
 
 }  // namespace
 }  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
+  // A ticker read from a database file may hold control characters.
+  test::TestConversion t;
+  ResetPriceRecord(t.conv);
+  ASSERT_TRUE(t.conv.output.file.Create(t.Path("OUT.CSV")));
+  t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
+  t.conv.price.Symbol = "a\r\nb";
+  t.conv.price.Date = "01/02/96";
+  t.conv.price.Close = 1.5;
+  EmitPriceRecord(t.conv);
+  t.conv.price.Symbol = "C";
+  EmitPriceRecord(t.conv);
+  t.conv.output.file.Close();
+  EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
+}
+
+}  // namespace
+}  // namespace qrfx
