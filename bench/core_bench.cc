@@ -14,6 +14,9 @@
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
 #include "platform/stream_console.h"
+#include "services/compuserve.h"
+#include "services/genie.h"
+#include "services/prodigy.h"
 
 namespace qrfx {
 namespace {
@@ -44,21 +47,6 @@ const char* const kGenieLines[] = {
     "                                     03/25   32.750   32.375   32.625   5155",
 };
 
-void ConfigureProdigy(FieldTable& t) {
-  t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText});
-}
-
-void ConfigureGenie(FieldTable& t) {
-  t.ConfigureFixed({{kText, 0, 5},
-                    {kText, 6, 31},
-                    {kText, 32, 33},
-                    {kText, 35, 35},
-                    {kDate, 37, 41},
-                    {kPrice, 42, 50},
-                    {kPrice, 51, 59},
-                    {kPrice, 60, 68},
-                    {kInteger, 69, 77}});
-}
 
 // A file of Prodigy quote lines with CR LF line ends, removed at the end.
 class LineFile {
@@ -119,17 +107,16 @@ void RunSplit(benchmark::State& state, void (*configure)(FieldTable&), const cha
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SplitFieldsComma(benchmark::State& state) { RunSplit(state, ConfigureProdigy, kProdigyLines); }
+void BM_SplitFieldsComma(benchmark::State& state) { RunSplit(state, ConfigureProdigyCurrentQuotes, kProdigyLines); }
 BENCHMARK(BM_SplitFieldsComma);
 
 // The CompuServe QQUOTES layout: seven comma fields, a yyyymmdd date last.
 const char* const kQQuotesLines[] = {"\"CPL\",2284,32.500,32.250,32.250,.125,19930319",
                                      "\"FIIIX\",0,12.110,12.110,12.110,0,19930315"};
-void ConfigureQQuotes(FieldTable& t) { t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate}); }
 void BM_SplitFieldsCommaQQuotes(benchmark::State& state) { RunSplit(state, ConfigureQQuotes, kQQuotesLines); }
 BENCHMARK(BM_SplitFieldsCommaQQuotes);
 
-void BM_SplitFieldsFixed(benchmark::State& state) { RunSplit(state, ConfigureGenie, kGenieLines); }
+void BM_SplitFieldsFixed(benchmark::State& state) { RunSplit(state, ConfigureGenieQuoteLine, kGenieLines); }
 BENCHMARK(BM_SplitFieldsFixed);
 
 

@@ -170,9 +170,11 @@ std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
   }
 }
 
+void ConfigureQQuotes(FieldTable& t) { t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate}); }
+
 std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
   FieldTable& t = conv.fields;
-  t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
+  ConfigureQQuotes(t);
   PriceRecord& r = conv.price;
   do {
     if (line.empty()) continue;

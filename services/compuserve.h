@@ -10,6 +10,7 @@ namespace qrfx {
 
 struct Conversion;
 struct InputLine;
+struct FieldTable;
 
 /// Reads the whole input and emits its prices; the reader's result, or -1
 /// when the input holds no non-empty line.
@@ -25,6 +26,8 @@ CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view 
 /// and reads on to the end of the input.
 std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line);
 std::int16_t ReadQQuotes(Conversion& conv, InputLine& line);
+/// The field table of a QQUOTES line: seven comma-separated fields.
+void ConfigureQQuotes(FieldTable& t);
 std::int16_t ReadWinCimQuotes(Conversion& conv, InputLine& line);
 std::int16_t ReadNavcisQuotes(Conversion& conv, InputLine& line);
 std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line);

@@ -22,8 +22,10 @@ void ConfigureHeading(FieldTable& t) {
                     {kText, 42, 50}});
 }
 
+}  // namespace
+
 // Tick, Description, TP, C, Date, then the three price columns and the volume in hundreds.
-void ConfigureQuoteLine(FieldTable& t) {
+void ConfigureGenieQuoteLine(FieldTable& t) {
   t.ConfigureFixed({{kText, 0, 5},
                     {kText, 6, 31},
                     {kText, 32, 33},
@@ -34,6 +36,8 @@ void ConfigureQuoteLine(FieldTable& t) {
                     {kPrice, 60, 68},
                     {kInteger, 69, 77}});
 }
+
+namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -80,7 +84,7 @@ std::int16_t ReadGenieCapture(Conversion& conv) {
     GenieQuoteKind kind = QuoteKindOf(conv.fields.Value[5].text.view());
     if (kind == GenieQuoteKind::kUnknown) continue;
 
-    ConfigureQuoteLine(conv.fields);
+    ConfigureGenieQuoteLine(conv.fields);
     BoundedText<kMaxFieldChars> type;
     BoundedText<kMaxFieldChars> class_letter;
     // The second line carries no ticker: it is written under the first

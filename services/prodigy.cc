@@ -30,10 +30,13 @@ std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume, std::int3
 
 }  // namespace
 
+void ConfigureProdigyCurrentQuotes(FieldTable& t) {
+  t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText});
+}
+
 std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
   return ReadProdigyLayout(
-      conv, line,
-      [](FieldTable& t) { t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText}); },
+      conv, line, ConfigureProdigyCurrentQuotes,
       [&conv](const auto& v, PriceRecord& r) {
         r.Date = v[1].date.view();
         r.Close = v[2].price;

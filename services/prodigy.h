@@ -6,15 +6,17 @@
 namespace qrfx {
 
 struct Conversion;
+struct FieldTable;
+struct InputLine;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadProdigyFile(Conversion& conv);
 
-}  // namespace qrfx
-
-namespace qrfx {
-struct InputLine;
 /// The two layouts, each given the first non-empty line already read.
 std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line);
 std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line);
+
+/// The field table of a current-quote line: nine comma-separated fields.
+void ConfigureProdigyCurrentQuotes(FieldTable& t);
+
 }  // namespace qrfx
