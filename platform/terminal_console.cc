@@ -847,23 +847,24 @@ void TerminalConsole::RunModal(const std::function<void()>& paint, const std::fu
   dirty_ = true;
 }
 
+void TerminalConsole::PaintDialog(std::string_view caption, const std::vector<std::string>& lines,
+                                  std::string_view buttons, int button_attr) {
+  int w = static_cast<int>(std::max(buttons.size(), caption.size() + 2)) + 6;
+  for (const auto& line : lines) w = std::max(w, static_cast<int>(line.size()) + 6);
+  w = std::min(w, COLS);
+  int h = std::min(static_cast<int>(lines.size()) + 5, LINES);
+  int y = std::max(0, (LINES - h) / 2), x = std::max(0, (COLS - w) / 2);
+  DrawBox(y, x, h, w, caption, A_BOLD);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < h - 4; ++i)
+    PutClipped(y + 2 + i, x + 3, lines[static_cast<std::size_t>(i)], w - 6);
+  attrset(button_attr);
+  PutClipped(y + h - 2, x + (w - static_cast<int>(buttons.size())) / 2, buttons, static_cast<int>(buttons.size()));
+  attrset(A_NORMAL);
+}
+
 void TerminalConsole::MessageBox(std::string_view caption, std::string_view text) {
   std::vector<std::string> lines = WrapText(text, std::min(COLS - 8, 64));
-  const std::string button = "[ OK ]";
-  auto paint = [&] {
-    int w = static_cast<int>(std::max(button.size(), caption.size() + 2)) + 6;
-    for (const auto& line : lines) w = std::max(w, static_cast<int>(line.size()) + 6);
-    w = std::min(w, COLS);
-    int h = std::min(static_cast<int>(lines.size()) + 5, LINES);
-    int y = std::max(0, (LINES - h) / 2), x = std::max(0, (COLS - w) / 2);
-    DrawBox(y, x, h, w, caption, A_BOLD);
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < h - 4; ++i)
-      PutClipped(y + 2 + i, x + 3, lines[static_cast<std::size_t>(i)], w - 6);
-    attrset(A_REVERSE);
-    PutClipped(y + h - 2, x + (w - static_cast<int>(button.size())) / 2, button, static_cast<int>(button.size()));
-    attrset(A_NORMAL);
-  };
-  RunModal(paint, [](const Key& key) {
+  RunModal([&] { PaintDialog(caption, lines, "[ OK ]", A_REVERSE); }, [](const Key& key) {
     return IsEnter(key.code) || key.code == 27 || key.code == ' ' || LowerLetter(key.code) == 'o' ||
            (key.code == KEY_MOUSE && (key.mouse_buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED)));
   });
@@ -871,20 +872,8 @@ void TerminalConsole::MessageBox(std::string_view caption, std::string_view text
 
 bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
   std::vector<std::string> lines = WrapText(text, std::min(COLS - 8, 64));
-  const std::string buttons = "[ Yes ]   [ No ]";
-  auto paint = [&] {
-    int w = static_cast<int>(buttons.size()) + 6;
-    for (const auto& line : lines) w = std::max(w, static_cast<int>(line.size()) + 6);
-    w = std::min(w, COLS);
-    int h = std::min(static_cast<int>(lines.size()) + 5, LINES);
-    int y = std::max(0, (LINES - h) / 2), x = std::max(0, (COLS - w) / 2);
-    DrawBox(y, x, h, w, caption, A_BOLD);
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < h - 4; ++i)
-      PutClipped(y + 2 + i, x + 3, lines[static_cast<std::size_t>(i)], w - 6);
-    PutClipped(y + h - 2, x + (w - static_cast<int>(buttons.size())) / 2, buttons, static_cast<int>(buttons.size()));
-  };
   bool yes = false;
-  RunModal(paint, [&](const Key& key) {
+  RunModal([&] { PaintDialog(caption, lines, "[ Yes ]   [ No ]", A_NORMAL); }, [&](const Key& key) {
     char c = LowerLetter(key.code);
     if (c == 'y' || IsEnter(key.code)) {
       yes = true;

@@ -115,6 +115,9 @@ class TerminalConsole : public ConsoleWindow {
   // Modal boxes: each runs until its handler returns true; painters stack.
   void RunModal(const std::function<void()>& paint, const std::function<bool(const Key&)>& handle);
   void MessageBox(std::string_view caption, std::string_view text);
+  /// Draws a centred box with a caption, wrapped text lines and a button row.
+  void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
+                   int button_attr);
   bool AskYesNo(std::string_view caption, std::string_view text);
   std::optional<std::string> PromptText(std::string_view caption, std::string_view label, std::string initial);
   void SaveBuffer();
