@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "shell/start_shell.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +63,19 @@ void TestConversion::SetParameterFile(const std::string& text) {
   WriteFile(Path("RUN.PAR"), text);
   conv.ParameterFileName = Path("RUN.PAR");
   conv.parameter_file_written = Path("RUN.PAR");
+}
+
+RunOutcome RunParameterText(TestConversion& t, const std::string& par_text) {
+  t.SetParameterFile(par_text);
+  t.conv.StatusFileName = t.Path("STATUS.TXT");
+  RunGuarded(t.conv);
+  auto read_or_none = [](const std::string& path) { return FileExists(path) ? ReadFile(path) : "(none)"; };
+  RunOutcome r;
+  r.output = read_or_none(t.Path("OUT.CSV"));
+  r.window = t.console.text();
+  r.status = read_or_none(t.Path("STATUS.TXT"));
+  r.exit_code = t.conv.fatal_exit_code;
+  return r;
 }
 
 namespace {

@@ -47,6 +47,19 @@ struct TestConversion {
   void SetParameterFile(const std::string& text);
 };
 
+/// What a run left behind: OUT.CSV, the window text, STATUS.TXT ("(none)"
+/// when a file is absent) and the exit code a MetaStock error set.
+struct RunOutcome {
+  std::string output;
+  std::string window;
+  std::string status;
+  int exit_code = 0;
+};
+
+/// Runs a parameter file of this text as the shell does (RunGuarded, with the
+/// status file STATUS.TXT in the test folder) and collects what it left.
+RunOutcome RunParameterText(TestConversion& t, const std::string& par_text);
+
 struct ProcessResult {
   int exit_code = -1;
   std::string out;

@@ -29,24 +29,11 @@ using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;
 
-struct RunResult {
-  std::string output;  // OUT.CSV, or "(none)" when it is not there
-  std::string window;
-  std::string status;
-  int exit_code = 0;
-};
+using RunResult = test::RunOutcome;
 
 // Runs a parameter file as the shell does, with C:\OUT.CSV and a status file.
 RunResult Convert(TestConversion& t, const std::string& par_lines) {
-  t.SetParameterFile("OutputData=C:\\OUT.CSV\n" + par_lines);
-  t.conv.StatusFileName = t.Path("STATUS.TXT");
-  RunGuarded(t.conv);
-  RunResult r;
-  r.output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "(none)";
-  r.window = t.console.text();
-  r.status = FileExists(t.Path("STATUS.TXT")) ? ReadFile(t.Path("STATUS.TXT")) : "(none)";
-  r.exit_code = t.conv.fatal_exit_code;
-  return r;
+  return test::RunParameterText(t, "OutputData=C:\\OUT.CSV\n" + par_lines);
 }
 
 std::string Box(const std::string& text) {

@@ -39,23 +39,11 @@ std::vector<SampleIssue> SmallDatabase() {
   };
 }
 
-struct RunResult {
-  std::string output;  // OUT.CSV, or "(none)" when absent
-  std::string window;
-  std::string status;
-};
+using RunResult = test::RunOutcome;
 
-// Writes the database into the test folder (at `where`), runs a parameter
-// file of the given lines as the shell would, and collects the results.
+// Runs a parameter file of the given lines as the shell would.
 RunResult Convert(TestConversion& t, const std::string& par_lines) {
-  t.SetParameterFile("Service=METASTOCK\nOutputData=" + t.Path("OUT.CSV") + "\n" + par_lines);
-  t.conv.StatusFileName = t.Path("STATUS.TXT");
-  RunGuarded(t.conv);
-  RunResult r;
-  r.output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "(none)";
-  r.window = t.console.text();
-  r.status = FileExists(t.Path("STATUS.TXT")) ? ReadFile(t.Path("STATUS.TXT")) : "(none)";
-  return r;
+  return test::RunParameterText(t, "Service=METASTOCK\nOutputData=" + t.Path("OUT.CSV") + "\n" + par_lines);
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {

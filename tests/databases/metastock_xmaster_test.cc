@@ -47,24 +47,12 @@ const char kAll[] =
     "\"PEP\",0.0000,41.0000,38.0000,40.0000,150\r\n"
     "\"MSFT\",49.0000,51.0000,48.0000,50.0000,150\r\n";
 
-struct Result {
-  std::string output;
-  std::string window;
-  std::string status;
-  int exit_code = 0;
-};
+using Result = test::RunOutcome;
 
 Result Convert(TestConversion& t, const std::string& extra = "") {
-  t.SetParameterFile("Service=METASTOCK\nServiceDir=C:\\\nOutputData=" + t.Path("OUT.CSV") +
-                     "\nOutputFmt=Symbol,Open,High,Low,Close,Volume\nBegDate=03/15/96\nEndDate=03/15/96\n" + extra);
-  t.conv.StatusFileName = t.Path("STATUS.TXT");
-  RunGuarded(t.conv);
-  Result r;
-  r.output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "(none)";
-  r.window = t.console.text();
-  r.status = FileExists(t.Path("STATUS.TXT")) ? ReadFile(t.Path("STATUS.TXT")) : "(none)";
-  r.exit_code = t.conv.fatal_exit_code;
-  return r;
+  return test::RunParameterText(
+      t, "Service=METASTOCK\nServiceDir=C:\\\nOutputData=" + t.Path("OUT.CSV") +
+             "\nOutputFmt=Symbol,Open,High,Low,Close,Volume\nBegDate=03/15/96\nEndDate=03/15/96\n" + extra);
 }
 
 // The lines of kAll whose symbols are named.
