@@ -3,11 +3,11 @@
 // formatting and writing the output line, and decoding MBF singles.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/conversion.h"
@@ -46,7 +46,6 @@ const char* const kGenieLines[] = {
     "CPL   CAROLINA PWR & LT CO           03/26   32.625   32.375   32.500    767",
     "                                     03/25   32.750   32.375   32.625   5155",
 };
-
 
 // A file of Prodigy quote lines with CR LF line ends, removed at the end.
 class LineFile {
@@ -107,7 +106,9 @@ void RunSplit(benchmark::State& state, void (*configure)(FieldTable&), const cha
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SplitFieldsComma(benchmark::State& state) { RunSplit(state, ConfigureProdigyCurrentQuotes, kProdigyLines); }
+void BM_SplitFieldsComma(benchmark::State& state) {
+  RunSplit(state, ConfigureProdigyCurrentQuotes, kProdigyLines);
+}
 BENCHMARK(BM_SplitFieldsComma);
 
 // The CompuServe QQUOTES layout: seven comma fields, a yyyymmdd date last.
@@ -118,7 +119,6 @@ BENCHMARK(BM_SplitFieldsCommaQQuotes);
 
 void BM_SplitFieldsFixed(benchmark::State& state) { RunSplit(state, ConfigureGenieQuoteLine, kGenieLines); }
 BENCHMARK(BM_SplitFieldsFixed);
-
 
 void BM_ParsePrice(benchmark::State& state, std::vector<std::string> texts) {
   std::size_t i = 0;
@@ -159,8 +159,8 @@ void FillRecord(PriceRecord& r, int i) {
 
 void BM_FormatOutputLine(benchmark::State& state) {
   BenchConversion b;
-  b.conv.params.OutputFmt = {kSymbolColumn, kDateColumn, kOpenColumn, kHighColumn, kLowColumn,
-                             kCloseColumn, kVolumeColumn, kTypeColumn, kChangeColumn};
+  b.conv.params.OutputFmt = {kSymbolColumn, kDateColumn,   kOpenColumn, kHighColumn,  kLowColumn,
+                             kCloseColumn,  kVolumeColumn, kTypeColumn, kChangeColumn};
   char line[kMaxOutputLine];
   int i = 0;
   for (auto _ : state) {

@@ -146,8 +146,10 @@ void MakeQQuotes(const std::string& path, long lines, Random& r) {
     std::fputc(',', f);
     PutMilli(f, close);
     int change = r.Below(9) - 4;
-    if (change == 0) std::fputs(",0", f);
-    else std::fprintf(f, ",%s.%03d", change < 0 ? "-" : "", 125 * (change < 0 ? -change : change));
+    if (change == 0)
+      std::fputs(",0", f);
+    else
+      std::fprintf(f, ",%s.%03d", change < 0 ? "-" : "", 125 * (change < 0 ? -change : change));
     std::fprintf(f, ",%04d%02d%02d\r\n", runs.date.year, runs.date.month, runs.date.day);
   }
   std::fclose(f);
@@ -217,9 +219,7 @@ void PutMbf(FILE* f, float value) {
   std::fwrite(bytes, 1, 4, f);
 }
 
-float DateNumber(const Date& d) {
-  return static_cast<float>((d.year % 100) * 10000 + d.month * 100 + d.day);
-}
+float DateNumber(const Date& d) { return static_cast<float>((d.year % 100) * 10000 + d.month * 100 + d.day); }
 
 // A symbol of 4 letters, distinct for i below 26^4.
 std::string NumberedSymbol(int i) {
@@ -343,14 +343,20 @@ int main(int argc, char** argv) {
     if (argc < 6) return Usage();
     int records = std::atoi(argv[4]);
     Random r(std::strtoull(argv[5], nullptr, 10));
-    if (kind == "metastock") MakeMetaStock(path, static_cast<int>(count), records, r);
-    else MakeTeleChart(path, static_cast<int>(count), records, r);
+    if (kind == "metastock")
+      MakeMetaStock(path, static_cast<int>(count), records, r);
+    else
+      MakeTeleChart(path, static_cast<int>(count), records, r);
     return 0;
   }
   Random r(std::strtoull(argv[4], nullptr, 10));
-  if (kind == "qquotes") MakeQQuotes(path, count, r);
-  else if (kind == "prodigy") MakeProdigy(path, count, r);
-  else if (kind == "genie") MakeGenie(path, count, r);
-  else return Usage();
+  if (kind == "qquotes")
+    MakeQQuotes(path, count, r);
+  else if (kind == "prodigy")
+    MakeProdigy(path, count, r);
+  else if (kind == "genie")
+    MakeGenie(path, count, r);
+  else
+    return Usage();
   return 0;
 }

@@ -47,7 +47,8 @@ bool IsDatabaseService(std::string_view service) {
 // True when two DOS paths name one existing file, whatever their texts.
 bool SameExistingFile(const Conversion& conv, std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return false;
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   if (::stat(conv.paths.Resolve(a).c_str(), &sa) != 0) return false;
   if (::stat(conv.paths.Resolve(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -132,7 +132,8 @@ void SplitCommas(FieldConverter& convert, FieldTable& t, std::string_view line, 
     const char* stop = ScanPlainField(t.Value[i], t.Kind[i], p, end);
     if (!stop) {
       stop = FindComma(p, end);
-      convert.Convert(field, std::string_view(p, std::min(static_cast<std::size_t>(stop - p), kMaxFieldChars)));
+      convert.Convert(field,
+                      std::string_view(p, std::min(static_cast<std::size_t>(stop - p), kMaxFieldChars)));
     }
     if (stop == end) break;
     p = stop + 1;

@@ -75,16 +75,35 @@ std::size_t FormatOutputLine(const Conversion& conv, char* out) {
     if (column <= 0) break;
     if (p != out) *p++ = ',';
     switch (column) {
-      case kSymbolColumn: p = AppendQuoted(p, r.Symbol.view()); break;
-      case kDateColumn: p = AppendQuoted(p, r.Date.view()); break;
-      case kTypeColumn: p = AppendQuoted(p, "PRC"); break;
-      case kOpenColumn: p = AppendFixed4(p, r.Open); break;
-      case kCloseColumn: p = AppendFixed4(p, r.Close); break;
-      case kChangeColumn: p = AppendFixed4(p, r.Change); break;
-      case kHighColumn: p = AppendFixed4(p, r.High); break;
-      case kLowColumn: p = AppendFixed4(p, r.Low); break;
-      case kVolumeColumn: p = std::to_chars(p, p + 16, r.Volume).ptr; break;
-      default: break;
+      case kSymbolColumn:
+        p = AppendQuoted(p, r.Symbol.view());
+        break;
+      case kDateColumn:
+        p = AppendQuoted(p, r.Date.view());
+        break;
+      case kTypeColumn:
+        p = AppendQuoted(p, "PRC");
+        break;
+      case kOpenColumn:
+        p = AppendFixed4(p, r.Open);
+        break;
+      case kCloseColumn:
+        p = AppendFixed4(p, r.Close);
+        break;
+      case kChangeColumn:
+        p = AppendFixed4(p, r.Change);
+        break;
+      case kHighColumn:
+        p = AppendFixed4(p, r.High);
+        break;
+      case kLowColumn:
+        p = AppendFixed4(p, r.Low);
+        break;
+      case kVolumeColumn:
+        p = std::to_chars(p, p + 16, r.Volume).ptr;
+        break;
+      default:
+        break;
     }
   }
   return static_cast<std::size_t>(p - out);

@@ -15,9 +15,9 @@ namespace qrfx {
 struct Conversion;
 
 struct OutputStream {
-  FileWriter file;         ///< Open while the run has its output file.
-  std::string real_path;   ///< The regular file this run opened, for deleting it; else empty.
-  bool lost = false;       ///< A write failed; the output was reported and dropped.
+  FileWriter file;        ///< Open while the run has its output file.
+  std::string real_path;  ///< The regular file this run opened, for deleting it; else empty.
+  bool lost = false;      ///< A write failed; the output was reported and dropped.
 };
 
 /// Closes the output stream (a failed write or close is then reported) and the download stream.

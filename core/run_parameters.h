@@ -19,8 +19,8 @@ struct RunParameters {
   BoundedText<254> TickData;
   BoundedText<254> DnldData;
   BoundedText<254> OutputData;
-  std::array<std::int16_t, kMaxOutputColumns> OutputFmt{kSymbolColumn, kCloseColumn, kDateColumn,
-                                                        kTypeColumn, kVolumeColumn};
+  std::array<std::int16_t, kMaxOutputColumns> OutputFmt{kSymbolColumn, kCloseColumn, kDateColumn, kTypeColumn,
+                                                        kVolumeColumn};
   std::int16_t HistFlg = 0;
   DateText BegDate;
   DateText EndDate;

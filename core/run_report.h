@@ -23,16 +23,15 @@ struct ReportState {
 /// Reports an error: kind 1, or kind 2 with line <= 0, is fatal for the run
 /// (framed message, files closed, this run's output deleted, status set) and
 /// returns the kind; kind 2 with a line number only shows "Error in File".
-std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name,
-                         std::int16_t line);
+std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name, std::int16_t line);
 std::int16_t PrintBanner(Conversion& conv);
 /// Mode 1 announces the service, 0 reports a new symbol, -1 does nothing.
 std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);
-std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width,
-                           char left, char right, const char* text, char fill, bool centre);
+std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left,
+                           char right, const char* text, char fill, bool centre);
 
 /// Reports the output file, already closed after a failed write, as lost:
 /// "Can't Process File:" with its name, the partial file deleted, status 2.

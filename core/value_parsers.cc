@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace qrfx {
@@ -80,10 +80,9 @@ inline double PlainDecimalValue(const PlainDecimal& n) {
 // midpoint and round to the same single.
 inline float PlainDecimalSingle(const PlainDecimal& n) {
   static constexpr double kInverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
-  static constexpr std::uint64_t kLimit[] = {1ull << 18,         (1ull << 18) * 10,
-                                             (1ull << 18) * 100, (1ull << 18) * 1000,
-                                             (1ull << 18) * 10000, (1ull << 18) * 100000,
-                                             (1ull << 18) * 1000000};
+  static constexpr std::uint64_t kLimit[] = {
+      1ull << 18,           (1ull << 18) * 10,     (1ull << 18) * 100,    (1ull << 18) * 1000,
+      (1ull << 18) * 10000, (1ull << 18) * 100000, (1ull << 18) * 1000000};
   if (n.decimals <= 6 && n.digits < kLimit[n.decimals])
     return static_cast<float>(static_cast<double>(n.digits) * kInverse[n.decimals]);
   return static_cast<float>(PlainDecimalValue(n));
@@ -117,8 +116,7 @@ namespace {
 // The general decimal conversion, for a text that begins with a digit or ".".
 double ParseGeneralNumber(std::string_view text) {
   double value = 0.0;
-  auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                std::chars_format::general);
+  auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
     // As strtod: overflow gives infinity, underflow zero.
     bool tiny = false;
@@ -178,7 +176,8 @@ namespace {
   std::int32_t n = LeadingDigits(numerator, &digits);
   std::string_view denominator =
       digits + 1 < numerator.size() ? numerator.substr(digits + 1) : std::string_view{};
-  std::int32_t d = (!denominator.empty() && IsDigit(denominator[0])) ? LeadingDigits(denominator, nullptr) : 0;
+  std::int32_t d =
+      (!denominator.empty() && IsDigit(denominator[0])) ? LeadingDigits(denominator, nullptr) : 0;
   if (d <= 0) return static_cast<float>(whole);
   double fraction = static_cast<double>(n) / static_cast<double>(d);
   return static_cast<float>(negative ? static_cast<double>(whole) - fraction
@@ -247,7 +246,8 @@ const char* ScanPlainPrice(const char* p, const char* end, float* price) {
           if (whole + decimals == 0 || IsExponentMark(*stop)) return nullptr;
           std::uint64_t digits = (whole ? DigitsValue(w, whole) : 0) * kPowersOfTenInt[decimals] +
                                  (decimals ? DigitsValue(f, decimals) : 0);
-          *price = PlainDecimalSingle({digits, static_cast<std::size_t>(decimals), static_cast<std::size_t>(stop - p)});
+          *price = PlainDecimalSingle(
+              {digits, static_cast<std::size_t>(decimals), static_cast<std::size_t>(stop - p)});
           return stop;
         }
       }

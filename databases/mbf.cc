@@ -16,8 +16,8 @@ float FromBits(std::uint32_t bits) {
 float Shifted(const std::uint8_t b[4]) {
   std::uint32_t sign = (b[2] & 0x80u) << 24;
   std::uint32_t exponent = static_cast<std::uint32_t>(b[3] - 2) << 23;
-  std::uint32_t fraction = (static_cast<std::uint32_t>(b[2] & 0x7Fu) << 16) |
-                           (static_cast<std::uint32_t>(b[1]) << 8) | b[0];
+  std::uint32_t fraction =
+      (static_cast<std::uint32_t>(b[2] & 0x7Fu) << 16) | (static_cast<std::uint32_t>(b[1]) << 8) | b[0];
   return FromBits(sign | exponent | fraction);
 }
 

@@ -120,27 +120,28 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   }
 
   IssueProgress progress(conv);
-  return VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
-    const std::string symbol = IssueSymbol(entry);
-    if (symbol.empty()) {
-      ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
-      return 0;
-    }
-    if (restricted && !list.Contains(symbol)) return 0;
-    progress.Show(position, total);
-    if (!CanConvert(entry)) {
-      ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
-      return 0;
-    }
-    if (entry.data_extension == std::string_view("DAT")) {
-      IssueInfo issue;
-      OpenIssue(conv, dir, TrimAndUnquote(entry.ticker.view()), issue, entry.issue_number);
-      return ConvertIssue(conv, issue, symbol);
-    }
-    entry.path = dir;
-    OpenIssueData(conv, entry);
-    return ConvertIssue(conv, entry, symbol);
-  });
+  return VisitIssues(
+      conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
+        const std::string symbol = IssueSymbol(entry);
+        if (symbol.empty()) {
+          ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
+          return 0;
+        }
+        if (restricted && !list.Contains(symbol)) return 0;
+        progress.Show(position, total);
+        if (!CanConvert(entry)) {
+          ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
+          return 0;
+        }
+        if (entry.data_extension == std::string_view("DAT")) {
+          IssueInfo issue;
+          OpenIssue(conv, dir, TrimAndUnquote(entry.ticker.view()), issue, entry.issue_number);
+          return ConvertIssue(conv, issue, symbol);
+        }
+        entry.path = dir;
+        OpenIssueData(conv, entry);
+        return ConvertIssue(conv, entry, symbol);
+      });
 }
 
 std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
@@ -197,16 +198,19 @@ void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   BinaryFile master = OpenMasterFile(conv, dir);
   const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
   conv.PrintText("Data directory: " + conv.paths.Resolve(data_dir) + "\n");
-  conv.PrintText("Index  File       Ticker          Name                          P Fields First       Last\n");
+  conv.PrintText(
+      "Index  File       Ticker          Name                          P Fields First       Last\n");
   int listed = 0;
   VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int) -> std::int16_t {
     char file[24];
-    std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number), entry.data_extension);
+    std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number),
+                  entry.data_extension);
     char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
     char line[256];
     std::snprintf(line, sizeof line, "%5d  %-10s %-15s %-29s %c %6d %-11s %s\n", position, file,
                   IssueSymbol(entry).c_str(), std::string(entry.name.view()).c_str(), period,
-                  entry.number_of_fields, ListedDate(entry.start_date).c_str(), ListedDate(entry.end_date).c_str());
+                  entry.number_of_fields, ListedDate(entry.start_date).c_str(),
+                  ListedDate(entry.end_date).c_str());
     conv.PrintText(line);
     ++listed;
     return 0;

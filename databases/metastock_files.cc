@@ -37,9 +37,7 @@ void PrintContextNumber(Conversion& conv, std::string_view label, long value) {
 
 bool IsWhiteSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::uint16_t Little16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t Little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::size_t RecordSize(const IssueInfo& info) {
   return 4u * static_cast<std::size_t>(std::popcount(info.field_bits));
@@ -116,7 +114,7 @@ bool BinaryFile::Open(const std::string& real_path) {
   // (regular files read the same either way).
   int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
@@ -162,7 +160,7 @@ void BinaryFile::Seek(std::uint64_t offset, bool at_end) {
 }
 
 std::uint64_t BinaryFile::Size() const {
-  struct stat st{};
+  struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
@@ -229,8 +227,8 @@ void ParseXMasterRecord(const std::uint8_t record[kXMasterRecordSize], IssueInfo
   info.data_extension = "MWD";
 }
 
-std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master,
-                         int master_count, const IssueVisitor& visit) {
+std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master, int master_count,
+                         const IssueVisitor& visit) {
   // XMASTER is looked at first only for the number of entries it announces.
   const std::string xmaster_name = DataFileName(dir, "XMASTER");
   BinaryFile xmaster;
@@ -263,7 +261,8 @@ std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFil
   }
   for (int n = 1; n <= xmaster_count; ++n) {
     if (static_cast<std::uint64_t>(n) > present ||
-        xmaster.ReadAt(kXMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) != sizeof record) {
+        xmaster.ReadAt(kXMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) !=
+            sizeof record) {
       ReportError(conv, kFileError, xmaster_name, ReportLine(n));
       return 0;
     }
@@ -290,12 +289,13 @@ void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInf
   info.path.clear();
 }
 
-bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker,
-                       IssueInfo& info, int first_guess) {
+bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker, IssueInfo& info,
+                       int first_guess) {
   int count = ReadIssueCount(conv, master);
   std::uint8_t record[kMasterRecordSize];
   auto matches = [&](int n) {
-    if (master.ReadAt(kMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) != sizeof record)
+    if (master.ReadAt(kMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) !=
+        sizeof record)
       RaiseMetaStockError(conv, 3);
     if (!SameTicker(StoredText(record + 36, 15), ticker)) return false;
     ParseIssueRecord(record, info);
@@ -381,9 +381,9 @@ void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
     float DatRecord::*value;
   };
   static constexpr Slot kOrder[] = {
-      {kDateField, &DatRecord::date},   {kTimeField, &DatRecord::time},
-      {kOpenField, &DatRecord::open},   {kHighField, &DatRecord::high},
-      {kLowField, &DatRecord::low},     {kCloseField, &DatRecord::close},
+      {kDateField, &DatRecord::date},     {kTimeField, &DatRecord::time},
+      {kOpenField, &DatRecord::open},     {kHighField, &DatRecord::high},
+      {kLowField, &DatRecord::low},       {kCloseField, &DatRecord::close},
       {kVolumeField, &DatRecord::volume}, {kOpenInterestField, &DatRecord::open_interest},
   };
   for (const Slot& slot : kOrder) {

@@ -71,22 +71,22 @@ struct PriceFile {
 
 /// One issue, as an index entry describes it and, once opened, with its files.
 struct IssueInfo {
-  BinaryFile master;                ///< The index file the issue was found in.
-  PriceFile data;                   ///< The price file, once opened.
-  std::string path;                 ///< The data directory, ending in a backslash.
-  std::int16_t issue_number = 0;    ///< 1-based position in the index.
-  std::uint16_t file_number = 0;    ///< The n of F<n>.DAT or F<n>.MWD.
+  BinaryFile master;              ///< The index file the issue was found in.
+  PriceFile data;                 ///< The price file, once opened.
+  std::string path;               ///< The data directory, ending in a backslash.
+  std::int16_t issue_number = 0;  ///< 1-based position in the index.
+  std::uint16_t file_number = 0;  ///< The n of F<n>.DAT or F<n>.MWD.
   BoundedText<15> ticker;
   BoundedText<45> name;
   float start_date = 0.0f;
   float end_date = 0.0f;
-  std::int16_t date_code = 0;       ///< 0 daily, 1 weekly, 2 monthly.
-  char period = 0;                  ///< The stored period byte ("I" intraday).
+  std::int16_t date_code = 0;  ///< 0 daily, 1 weekly, 2 monthly.
+  char period = 0;             ///< The stored period byte ("I" intraday).
   bool auto_select = false;
   std::uint16_t number_of_records = 0;
   std::int16_t number_of_fields = 0;
-  std::uint8_t field_bits = 0;      ///< Which values a price record holds (PriceField).
-  const char* index_name = "MASTER";  ///< The index file: MASTER or XMASTER.
+  std::uint8_t field_bits = 0;         ///< Which values a price record holds (PriceField).
+  const char* index_name = "MASTER";   ///< The index file: MASTER or XMASTER.
   const char* data_extension = "DAT";  ///< DAT, or MWD for XMASTER's issues.
 };
 
@@ -128,8 +128,8 @@ void ParseIssueRecord(const std::uint8_t record[kMasterRecordSize], IssueInfo& i
 /// The index entry whose ticker equals ticker (both taken as the issue loop
 /// takes them, and without regard to case): record first_guess is tried
 /// before the others. Raises 6 or 3 when MASTER cannot be read.
-bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker,
-                       IssueInfo& info, int first_guess = 0);
+bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker, IssueInfo& info,
+                       int first_guess = 0);
 
 /// Opens MASTER and the price file of the issue with this ticker (compared
 /// upper-cased); raises 8, 9 or an error of OpenIssueData. The price file
@@ -162,8 +162,8 @@ using IssueVisitor = std::function<std::int16_t(IssueInfo& entry, int position, 
 /// directory's XMASTER when there is one. An XMASTER that cannot be used, or
 /// an entry of it that cannot be, is reported as an "Error in File" with its
 /// record number and left out.
-std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master,
-                         int master_count, const IssueVisitor& visit);
+std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master, int master_count,
+                         const IssueVisitor& visit);
 
 /// A ticker or name field: up to its first NUL, without trailing white space.
 std::string_view StoredText(const std::uint8_t* field, std::size_t width);

@@ -26,7 +26,8 @@ void PutLittle16(std::string& out, std::size_t offset, unsigned value) {
 }
 
 void PutLittle32(std::string& out, std::size_t offset, unsigned long value) {
-  for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 void PutNulPadded(std::string& out, std::size_t offset, std::size_t width, const std::string& text) {
@@ -131,8 +132,14 @@ std::string PriceFileBytes(const SampleIssue& issue) {
     const SamplePrice& p = issue.prices[k];
     // The stored order of the values present.
     const std::pair<unsigned, float> values[] = {
-        {1, static_cast<float>(p.date)}, {128, p.time}, {32, p.open},   {2, p.high},
-        {4, p.low},                      {8, p.close},  {16, p.volume}, {64, p.open_interest},
+        {1, static_cast<float>(p.date)},
+        {128, p.time},
+        {32, p.open},
+        {2, p.high},
+        {4, p.low},
+        {8, p.close},
+        {16, p.volume},
+        {64, p.open_interest},
     };
     std::size_t at = (k + 1) * record;
     for (const auto& [bit, value] : values) {
@@ -151,7 +158,8 @@ void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIss
     for (char& c : lower)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     if (names == SampleNames::kLower) return lower;
-    if (names == SampleNames::kMixed && upper.find('.') == std::string::npos) return upper.substr(0, 1) + lower.substr(1);
+    if (names == SampleNames::kMixed && upper.find('.') == std::string::npos)
+      return upper.substr(0, 1) + lower.substr(1);
     return upper;
   };
   const std::vector<SampleIssue> master = Select(issues, false);
@@ -218,7 +226,8 @@ std::vector<SampleIssue> LargeDatabase(int issues, int records) {
   std::vector<SampleIssue> out;
   for (int i = 1; i <= issues; ++i) {
     std::string ticker = "T" + std::to_string(i);
-    out.push_back({ticker, "ISSUE " + ticker, i, 7, 'D', DailySeries(900102, records, 10.0f + static_cast<float>(i % 50))});
+    out.push_back({ticker, "ISSUE " + ticker, i, 7, 'D',
+                   DailySeries(900102, records, 10.0f + static_cast<float>(i % 50))});
   }
   return out;
 }

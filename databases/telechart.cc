@@ -19,7 +19,7 @@
 namespace qrfx {
 namespace {
 
-constexpr std::size_t kDataDirChars = 127;  // the data directory's 128-byte buffer
+constexpr std::size_t kDataDirChars = 127;   // the data directory's 128-byte buffer
 constexpr std::size_t kTextLineChars = 127;  // TELEFILE, BASENAME and TickData lines
 constexpr std::size_t kSymbolChars = 40;
 constexpr std::size_t kTeleFileDirLine = 10;
@@ -99,7 +99,7 @@ class NdxFile {
     // Non-blocking, so that a FIFO in the way cannot hang the run.
     fd_ = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return true;
   }
@@ -172,7 +172,8 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   char buffer[kTextLineChars + 1];
   std::string_view line;
   bool at_end = false;
-  for (std::size_t i = 0; i < kTeleFileDirLine && !at_end; ++i) line = ReadTrimmedLine(telefile, buffer, at_end);
+  for (std::size_t i = 0; i < kTeleFileDirLine && !at_end; ++i)
+    line = ReadTrimmedLine(telefile, buffer, at_end);
   if (at_end || line.empty()) {
     // Only shown: the search goes on in ServiceDir itself.
     ReportError(conv, kFileError, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));

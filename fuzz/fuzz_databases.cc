@@ -32,24 +32,36 @@ struct DateRange {
   const char* begin;
   const char* end;
 };
-constexpr DateRange kRanges[] = {{"01/01/90", "12/31/99"}, {"03/15/96", "03/15/96"}, {"", ""},
-                                 {"01/01/00", "12/31/49"}, {"1/1/50", "12/31/49"}, {"12/31/99", "01/01/90"}};
+constexpr DateRange kRanges[] = {
+    {"01/01/90", "12/31/99"}, {"03/15/96", "03/15/96"}, {"", ""},
+    {"01/01/00", "12/31/49"}, {"1/1/50", "12/31/49"},   {"12/31/99", "01/01/90"}};
 
 template <typename T, std::size_t N>
-const T& Pick(const T (&table)[N], unsigned byte) { return table[byte % N]; }
+const T& Pick(const T (&table)[N], unsigned byte) {
+  return table[byte % N];
+}
 
 std::string FileName(unsigned kind, unsigned arg) {
   const std::string n = std::to_string(arg % 256);
   switch (kind) {
-    case 0: return "MASTER";
-    case 1: return "EMASTER";
-    case 2: return "XMASTER";
-    case 3: return "F" + n + ".DAT";
-    case 4: return "F" + n + ".MWD";
-    case 5: return "F" + n + ".DOP";
-    case 6: return "BASENAME";
-    case 7: return "TELEFILE";
-    default: return {};
+    case 0:
+      return "MASTER";
+    case 1:
+      return "EMASTER";
+    case 2:
+      return "XMASTER";
+    case 3:
+      return "F" + n + ".DAT";
+    case 4:
+      return "F" + n + ".MWD";
+    case 5:
+      return "F" + n + ".DOP";
+    case 6:
+      return "BASENAME";
+    case 7:
+      return "TELEFILE";
+    default:
+      return {};
   }
 }
 

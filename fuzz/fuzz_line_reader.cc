@@ -60,9 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < configured; ++i) {
       const FieldValue& v = t.Value[static_cast<std::size_t>(i)];
       switch (t.Kind[static_cast<std::size_t>(i)]) {
-        case kDate: FUZZ_CHECK(IsDateText(v.date.view())); break;
-        case kInteger: FUZZ_CHECK(v.integer >= 0); break;
-        case kPrice: break;
+        case kDate:
+          FUZZ_CHECK(IsDateText(v.date.view()));
+          break;
+        case kInteger:
+          FUZZ_CHECK(v.integer >= 0);
+          break;
+        case kPrice:
+          break;
         default:
           FUZZ_CHECK(v.text.size() <= kMaxFieldChars);
           break;

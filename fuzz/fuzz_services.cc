@@ -12,13 +12,17 @@ namespace {
 using namespace qrfx;
 
 constexpr const char* kServices[] = {"COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI"};
-constexpr const char* kDates[] = {"", "03/15/96", "01/01/93", "12/29", "3/26/96", "960105", "19930319", "00/00/00"};
+constexpr const char* kDates[] = {"",        "03/15/96", "01/01/93", "12/29",
+                                  "3/26/96", "960105",   "19930319", "00/00/00"};
 constexpr const char* kHistFlg[] = {"0", "1", "2", "-1"};
-constexpr const char* kColumns[] = {"Symbol", "Date", "Type", "Open", "Close", "Change", "High", "Low", "Volume", "Vol", "Bid", ""};
+constexpr const char* kColumns[] = {"Symbol", "Date", "Type",   "Open", "Close", "Change",
+                                    "High",   "Low",  "Volume", "Vol",  "Bid",   ""};
 constexpr CivilDate kToday[] = {{1996, 3, 15}, {2000, 1, 5}, {1993, 12, 31}, {2049, 2, 28}};
 
 template <typename T, std::size_t N>
-const T& Pick(const T (&table)[N], unsigned byte) { return table[byte % N]; }
+const T& Pick(const T (&table)[N], unsigned byte) {
+  return table[byte % N];
+}
 
 }  // namespace
 

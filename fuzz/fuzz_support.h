@@ -73,7 +73,7 @@ class ByteReader {
 }  // namespace qrfx::fuzz
 
 /// A property the code promises; a failure aborts, and libFuzzer keeps the input.
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)                                               \
+  do {                                                                 \
     if (!(cond)) ::qrfx::fuzz::CheckFailed(#cond, __FILE__, __LINE__); \
   } while (0)

@@ -13,7 +13,8 @@ namespace {
 using namespace qrfx;
 
 bool Within(std::string_view part, std::string_view whole) {
-  return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
 bool OnlyDigitsAndSlashes(std::string_view text) {

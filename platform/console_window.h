@@ -66,11 +66,10 @@ class ConsoleWindow {
   virtual void SetAboutText(std::string_view text) = 0;
 
   /// Appends an item to a pop-up or to the bar; "&" marks the selecting letter.
-  virtual void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label,
-                              int id) = 0;
+  virtual void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) = 0;
   /// Inserts an item at a position of a pop-up (0 is the first).
-  virtual void InsertMenuItem(WindowHandle window, MenuPlace place, int position,
-                              std::string_view label, int id) = 0;
+  virtual void InsertMenuItem(WindowHandle window, MenuPlace place, int position, std::string_view label,
+                              int id) = 0;
   /// Binds an item id (1 to 35) to a callback.
   virtual void SetMenuCommand(WindowHandle window, int id, MenuCallback callback) = 0;
   virtual void DrawMenuBar(WindowHandle window) = 0;

@@ -11,7 +11,7 @@ namespace qrfx {
 namespace {
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -109,7 +109,7 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
 }
 
 PathKind TestRealPath(const std::string& real_path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(real_path.c_str(), &st) != 0) return kPathMissing;
   return S_ISREG(st.st_mode) ? kPathFile : kPathOther;
 }

@@ -22,7 +22,8 @@ MenuLabel ParseMenuLabel(std::string_view label) {
 
 MenuTable MenuTable::Standard() {
   MenuTable t;
-  t.bar_.push_back({"&File", 0, MenuPlace::kFile, {{"&Save Buffer...", kSaveBufferId}, {"", 0}, {"E&xit", kFileExitId}}});
+  t.bar_.push_back(
+      {"&File", 0, MenuPlace::kFile, {{"&Save Buffer...", kSaveBufferId}, {"", 0}, {"E&xit", kFileExitId}}});
   t.bar_.push_back({"&Help", 0, MenuPlace::kHelp, {{"&About...", kAboutId}}});
   return t;
 }

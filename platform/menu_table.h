@@ -31,7 +31,7 @@ class MenuTable {
   /// An entry of the bar: a pop-up (File, Help) or a command of its own.
   struct BarEntry {
     std::string label;
-    int id = 0;               ///< The command of a bar item; 0 for a pop-up.
+    int id = 0;  ///< The command of a bar item; 0 for a pop-up.
     MenuPlace popup = MenuPlace::kBar;
     std::vector<Item> items;  ///< The pop-up's items.
   };

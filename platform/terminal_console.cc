@@ -83,7 +83,8 @@ void PutClipped(int y, int x, std::string_view text, int width) {
   }
   if (x + width > COLS) width = COLS - x;
   if (width <= 0) return;
-  mvaddnstr(y, x, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(width))));
+  mvaddnstr(y, x, text.data(),
+            static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(width))));
 }
 
 void FillRow(int y, int x, int width, attr_t attr) {
@@ -173,7 +174,8 @@ struct LineEditor {
   }
   // Draws the field; returns the cursor's column.
   int Draw(int y, int x, int width) const {
-    std::size_t first = cursor + 1 > static_cast<std::size_t>(width) ? cursor + 1 - static_cast<std::size_t>(width) : 0;
+    std::size_t first =
+        cursor + 1 > static_cast<std::size_t>(width) ? cursor + 1 - static_cast<std::size_t>(width) : 0;
     attrset(A_UNDERLINE);
     FillRow(y, x, width, A_UNDERLINE);
     std::string shown;
@@ -204,7 +206,7 @@ bool TerminalConsole::Start(std::string* why) {
 
   g_have_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   g_signal = 0;
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a waiting read returns at once
@@ -295,8 +297,8 @@ void TerminalConsole::AppendMenuItem(WindowHandle window, MenuPlace place, std::
   if (window == 1) menu_.Append(place, label, id);
 }
 
-void TerminalConsole::InsertMenuItem(WindowHandle window, MenuPlace place, int position, std::string_view label,
-                                     int id) {
+void TerminalConsole::InsertMenuItem(WindowHandle window, MenuPlace place, int position,
+                                     std::string_view label, int id) {
   if (window == 1) menu_.Insert(place, position, label, id);
 }
 
@@ -342,7 +344,9 @@ void TerminalConsole::RunEventLoop() {
   }
 }
 
-void TerminalConsole::ShowMessage(std::string_view caption, std::string_view text) { MessageBox(caption, text); }
+void TerminalConsole::ShowMessage(std::string_view caption, std::string_view text) {
+  MessageBox(caption, text);
+}
 
 void TerminalConsole::ShowStatusLine(std::string_view text) {
   status_ = text;
@@ -442,18 +446,35 @@ void TerminalConsole::HandleKey(const Key& key) {
         main_focused_ = false;
       }
       break;
-    case KEY_PPAGE: Scroll(focus, -page); break;
-    case KEY_NPAGE: Scroll(focus, page); break;
-    case KEY_UP: Scroll(focus, -1); break;
-    case KEY_DOWN: Scroll(focus, 1); break;
-    case KEY_HOME: ScrollTo(focus, false); break;
-    case KEY_END: ScrollTo(focus, true); break;
-    case KEY_LEFT: w->left = std::max(0, w->left - 8); break;
-    case KEY_RIGHT: w->left = std::min(w->left + 8, 255); break;
+    case KEY_PPAGE:
+      Scroll(focus, -page);
+      break;
+    case KEY_NPAGE:
+      Scroll(focus, page);
+      break;
+    case KEY_UP:
+      Scroll(focus, -1);
+      break;
+    case KEY_DOWN:
+      Scroll(focus, 1);
+      break;
+    case KEY_HOME:
+      ScrollTo(focus, false);
+      break;
+    case KEY_END:
+      ScrollTo(focus, true);
+      break;
+    case KEY_LEFT:
+      w->left = std::max(0, w->left - 8);
+      break;
+    case KEY_RIGHT:
+      w->left = std::min(w->left + 8, 255);
+      break;
     case 12:  // Ctrl-L
       clearok(curscr, TRUE);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -626,10 +647,17 @@ void TerminalConsole::Invoke(int id) {
     return;
   }
   switch (id) {
-    case kSaveBufferId: SaveBuffer(); break;
-    case kFileExitId: CloseMainWindow(); break;
-    case kAboutId: MessageBox(module_name_, about_); break;
-    default: break;
+    case kSaveBufferId:
+      SaveBuffer();
+      break;
+    case kFileExitId:
+      CloseMainWindow();
+      break;
+    case kAboutId:
+      MessageBox(module_name_, about_);
+      break;
+    default:
+      break;
   }
 }
 
@@ -720,7 +748,8 @@ void TerminalConsole::Draw() {
   attrset(A_NORMAL);
   erase();
   DrawMain();
-  for (WindowHandle handle : help_order_) DrawHelpWindow(handle, *Find(handle), !main_focused_ && handle == help_order_.back());
+  for (WindowHandle handle : help_order_)
+    DrawHelpWindow(handle, *Find(handle), !main_focused_ && handle == help_order_.back());
   DrawMenu();
   for (const auto& paint : overlays_) paint();
   if (cursor_y_ >= 0) {
@@ -747,7 +776,8 @@ void TerminalConsole::DrawLabel(int y, int x, std::string_view label, bool selec
   PutClipped(y, x + 1, shown.text, width - 1);
   if (shown.hot >= 0 && x + 1 + shown.hot < COLS) {
     attrset(attr | A_UNDERLINE | A_BOLD);
-    mvaddch(y, x + 1 + shown.hot, static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.hot)]));
+    mvaddch(y, x + 1 + shown.hot,
+            static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.hot)]));
   }
   attrset(A_NORMAL);
 }
@@ -789,7 +819,8 @@ void TerminalConsole::DrawText(const Window& w, const Rect& r) {
     if (index >= lines.size()) break;
     ShownLine(lines[index], shown);
     if (static_cast<std::size_t>(w.left) >= shown.size()) continue;
-    PutClipped(r.text_y + row, r.text_x, std::string_view(shown).substr(static_cast<std::size_t>(w.left)), r.text_w);
+    PutClipped(r.text_y + row, r.text_x, std::string_view(shown).substr(static_cast<std::size_t>(w.left)),
+               r.text_w);
   }
 }
 
@@ -826,10 +857,13 @@ void TerminalConsole::DrawMenu() {
 // ---------------------------------------------------------------------------
 // Modal boxes.
 
-void TerminalConsole::RunModal(const std::function<void()>& paint, const std::function<bool(const Key&)>& handle) {
+void TerminalConsole::RunModal(const std::function<void()>& paint,
+                               const std::function<bool(const Key&)>& handle) {
   struct Overlay {
     std::vector<std::function<void()>>& overlays;
-    Overlay(std::vector<std::function<void()>>& o, const std::function<void()>& p) : overlays(o) { overlays.push_back(p); }
+    Overlay(std::vector<std::function<void()>>& o, const std::function<void()>& p) : overlays(o) {
+      overlays.push_back(p);
+    }
     ~Overlay() { overlays.pop_back(); }
   } overlay(overlays_, paint);
   menu_active_ = menu_open_ = false;
@@ -858,29 +892,32 @@ void TerminalConsole::PaintDialog(std::string_view caption, const std::vector<st
   for (int i = 0; i < static_cast<int>(lines.size()) && i < h - 4; ++i)
     PutClipped(y + 2 + i, x + 3, lines[static_cast<std::size_t>(i)], w - 6);
   attrset(button_attr);
-  PutClipped(y + h - 2, x + (w - static_cast<int>(buttons.size())) / 2, buttons, static_cast<int>(buttons.size()));
+  PutClipped(y + h - 2, x + (w - static_cast<int>(buttons.size())) / 2, buttons,
+             static_cast<int>(buttons.size()));
   attrset(A_NORMAL);
 }
 
 void TerminalConsole::MessageBox(std::string_view caption, std::string_view text) {
   std::vector<std::string> lines = WrapText(text, std::min(COLS - 8, 64));
-  RunModal([&] { PaintDialog(caption, lines, "[ OK ]", A_REVERSE); }, [](const Key& key) {
-    return IsEnter(key.code) || key.code == 27 || key.code == ' ' || LowerLetter(key.code) == 'o' ||
-           (key.code == KEY_MOUSE && (key.mouse_buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED)));
-  });
+  RunModal([&] { PaintDialog(caption, lines, "[ OK ]", A_REVERSE); },
+           [](const Key& key) {
+             return IsEnter(key.code) || key.code == 27 || key.code == ' ' || LowerLetter(key.code) == 'o' ||
+                    (key.code == KEY_MOUSE && (key.mouse_buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED)));
+           });
 }
 
 bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
   std::vector<std::string> lines = WrapText(text, std::min(COLS - 8, 64));
   bool yes = false;
-  RunModal([&] { PaintDialog(caption, lines, "[ Yes ]   [ No ]", A_NORMAL); }, [&](const Key& key) {
-    char c = LowerLetter(key.code);
-    if (c == 'y' || IsEnter(key.code)) {
-      yes = true;
-      return true;
-    }
-    return c == 'n' || key.code == 27;
-  });
+  RunModal([&] { PaintDialog(caption, lines, "[ Yes ]   [ No ]", A_NORMAL); },
+           [&](const Key& key) {
+             char c = LowerLetter(key.code);
+             if (c == 'y' || IsEnter(key.code)) {
+               yes = true;
+               return true;
+             }
+             return c == 'n' || key.code == 27;
+           });
   return yes;
 }
 
@@ -914,7 +951,7 @@ void TerminalConsole::SaveBuffer() {
   std::optional<std::string> name =
       PromptText("Save Buffer", "Save the window's text to the file:", module_name_ + ".LOG");
   if (!name || name->empty()) return;
-  struct stat st{};
+  struct stat st {};
   if (::stat(name->c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       MessageBox("Save Buffer", *name + " is a folder.");
@@ -953,7 +990,8 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
     box.h = std::min(LINES - 1, 22);
     box.y = std::max(0, (LINES - box.h) / 2);
     box.x = std::max(0, (COLS - box.w) / 2);
-    list = {box.y + 4, box.x + 2, std::max(1, box.h - 9), box.w - 4, box.y + 4, box.x + 2, std::max(1, box.h - 9), box.w - 4};
+    list = {box.y + 4, box.x + 2, std::max(1, box.h - 9), box.w - 4,
+            box.y + 4, box.x + 2, std::max(1, box.h - 9), box.w - 4};
     filter_row = box.y + box.h - 4;
     button_row = box.y + box.h - 3;
   };
@@ -1001,8 +1039,12 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
     filter_columns.clear();
     int x = box.x + 2 + static_cast<int>(types.size()) + 2;
     for (int i = 0; i < static_cast<int>(model.filters().size()); ++i) {
-      std::string option = std::string(i == model.filter_index() && model.pattern() == model.filters()[static_cast<std::size_t>(i)].pattern ? "(*) " : "( ) ") +
-                           model.filters()[static_cast<std::size_t>(i)].label;
+      std::string option =
+          std::string(i == model.filter_index() &&
+                              model.pattern() == model.filters()[static_cast<std::size_t>(i)].pattern
+                          ? "(*) "
+                          : "( ) ") +
+          model.filters()[static_cast<std::size_t>(i)].label;
       filter_columns.push_back(x);
       PutClipped(filter_row, x, option, box.x + box.w - 2 - x);
       x += static_cast<int>(option.size()) + 3;
@@ -1013,7 +1055,8 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
     PutClipped(button_row, ok_column, "[ OK ]", 6);
     PutClipped(button_row, cancel_column, "[ Cancel ]", 10);
     attrset(A_NORMAL);
-    PutClipped(box.y + box.h - 2, box.x + 2, "Up/Down Choose   Enter Open   Tab Files of type   Esc Cancel", box.w - 4);
+    PutClipped(box.y + box.h - 2, box.x + 2, "Up/Down Choose   Enter Open   Tab Files of type   Esc Cancel",
+               box.w - 4);
   };
 
   std::optional<std::string> result;
@@ -1055,11 +1098,20 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
   RunModal(paint, [&](const Key& key) {
     int n = static_cast<int>(model.entries().size());
     switch (key.code) {
-      case 27: return true;
-      case KEY_UP: select(selected - 1); return false;
-      case KEY_DOWN: select(std::min(selected + 1, std::max(0, n - 1))); return false;
-      case KEY_PPAGE: select(std::max(0, selected - list.h)); return false;
-      case KEY_NPAGE: select(std::min(std::max(0, n - 1), selected + list.h)); return false;
+      case 27:
+        return true;
+      case KEY_UP:
+        select(selected - 1);
+        return false;
+      case KEY_DOWN:
+        select(std::min(selected + 1, std::max(0, n - 1)));
+        return false;
+      case KEY_PPAGE:
+        select(std::max(0, selected - list.h));
+        return false;
+      case KEY_NPAGE:
+        select(std::min(std::max(0, n - 1), selected + list.h));
+        return false;
       case '\t':
       case KEY_BTAB: {
         int count = static_cast<int>(model.filters().size());
@@ -1068,7 +1120,8 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
         selected = 0;
         return false;
       }
-      default: break;
+      default:
+        break;
     }
     if (IsEnter(key.code)) return accept(false);
     if (key.code == KEY_MOUSE && (key.mouse_buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED))) {

@@ -29,7 +29,8 @@ class TerminalConsole : public ConsoleWindow {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void PrintText(std::string_view text) override;
-  WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size, unsigned options) override;
+  WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
+                                   unsigned options) override;
   void SetNextWindowSize(int columns, int lines) override;
   WindowHandle GetCurrentWindow() override { return current_; }
   WindowHandle SetCurrentWindow(WindowHandle window) override;
@@ -84,7 +85,7 @@ class TerminalConsole : public ConsoleWindow {
   // Input.
   Key ReadKey(int timeout_ms);
   void CheckInterrupt();
-  void Service();     // during PrintText: one pending event, drawing at a bounded rate
+  void Service();  // during PrintText: one pending event, drawing at a bounded rate
   void HandleKey(const Key& key);
   bool HandleMenuKey(const Key& key);
   void OpenMenuEntry(int entry);
@@ -119,7 +120,8 @@ class TerminalConsole : public ConsoleWindow {
   void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
                    int button_attr);
   bool AskYesNo(std::string_view caption, std::string_view text);
-  std::optional<std::string> PromptText(std::string_view caption, std::string_view label, std::string initial);
+  std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
+                                        std::string initial);
   void SaveBuffer();
 
   std::string module_name_;

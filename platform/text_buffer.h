@@ -30,7 +30,7 @@ class TextBuffer {
 
  private:
   std::size_t capacity_;
-  std::string data_;        // kept text from start_, and dead bytes before it
+  std::string data_;  // kept text from start_, and dead bytes before it
   std::size_t start_ = 0;
   std::size_t dropped_lines_ = 0;
 };

@@ -1,10 +1,11 @@
 #include "platform/text_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace qrfx {
 namespace {
@@ -21,7 +22,7 @@ bool TextFileReader::Open(const std::string& real_path) {
   Close();
   int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return false;
@@ -137,7 +138,7 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
 }
 
 bool FileWriter::IsRegularFile() const {
-  struct stat st{};
+  struct stat st {};
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 

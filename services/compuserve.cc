@@ -13,7 +13,9 @@ constexpr int kMaxIssueSymbols = 49;
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 // Searches for an upper-case word in text as if text were upper-cased.
 bool ContainsIgnoreCase(std::string_view text, std::string_view upper_word) {
@@ -49,7 +51,8 @@ void TakeQuoteFields(Conversion& conv) {
 }
 
 // The WinCIM and NAVCIS tables: one quote per line, headings and rules skipped.
-std::int16_t ReadQuoteTable(Conversion& conv, InputLine& line, std::string_view heading, bool colon_ends_symbol) {
+std::int16_t ReadQuoteTable(Conversion& conv, InputLine& line, std::string_view heading,
+                            bool colon_ends_symbol) {
   do {
     std::string_view s = line.view();
     if (s.empty() || Contains(s, heading) || Contains(s, "***") || Contains(s, "------")) continue;
@@ -170,7 +173,9 @@ std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
   }
 }
 
-void ConfigureQQuotes(FieldTable& t) { t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate}); }
+void ConfigureQQuotes(FieldTable& t) {
+  t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
+}
 
 std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
   FieldTable& t = conv.fields;
@@ -247,11 +252,16 @@ std::int16_t ReadCompuServeFile(Conversion& conv) {
   while (ReadInputLine(conv, line) == 0) {
     if (line.empty()) continue;
     switch (ChooseCompuServeLayout(conv.params.HistFlg, line.view())) {
-      case CompuServeLayout::kHistory: return ReadCompuServeHistory(conv, line);
-      case CompuServeLayout::kQQuotes: return ReadQQuotes(conv, line);
-      case CompuServeLayout::kWinCim: return ReadWinCimQuotes(conv, line);
-      case CompuServeLayout::kNavcis: return ReadNavcisQuotes(conv, line);
-      case CompuServeLayout::kBasicQuotes: return ReadBasicQuotes(conv, line);
+      case CompuServeLayout::kHistory:
+        return ReadCompuServeHistory(conv, line);
+      case CompuServeLayout::kQQuotes:
+        return ReadQQuotes(conv, line);
+      case CompuServeLayout::kWinCim:
+        return ReadWinCimQuotes(conv, line);
+      case CompuServeLayout::kNavcis:
+        return ReadNavcisQuotes(conv, line);
+      case CompuServeLayout::kBasicQuotes:
+        return ReadBasicQuotes(conv, line);
     }
   }
   return -1;

@@ -18,7 +18,9 @@ void ConfigureQuoteLine(FieldTable& t) {
                     {kInteger, 57, 67}});
 }
 
-bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+bool Contains(std::string_view line, std::string_view word) {
+  return line.find(word) != std::string_view::npos;
+}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -18,8 +18,8 @@ GenieQuoteKind QuoteKindOf(std::string_view title) {
 }
 
 void ConfigureHeading(FieldTable& t) {
-  t.ConfigureFixed({{kText, 0, 5}, {kText, 6, 31}, {kText, 32, 33}, {kText, 35, 35}, {kText, 37, 41},
-                    {kText, 42, 50}});
+  t.ConfigureFixed(
+      {{kText, 0, 5}, {kText, 6, 31}, {kText, 32, 33}, {kText, 35, 35}, {kText, 37, 41}, {kText, 42, 50}});
 }
 
 }  // namespace
@@ -108,7 +108,8 @@ std::int16_t ReadGenieCapture(Conversion& conv) {
         class_letter = conv.fields.Value[3].text.view();
         UpperCaseInPlace(class_letter);
         // A class letter completes a long ticker (WANGB) unless it ends in it already.
-        if (symbol.size() >= 5 && symbol[symbol.size() - 1] != class_letter[0]) symbol.append(class_letter.view());
+        if (symbol.size() >= 5 && symbol[symbol.size() - 1] != class_letter[0])
+          symbol.append(class_letter.view());
       }
       FillQuote(conv, kind);
       result = EmitPriceRecord(conv);

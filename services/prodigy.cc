@@ -35,20 +35,21 @@ void ConfigureProdigyCurrentQuotes(FieldTable& t) {
 }
 
 std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
-  return ReadProdigyLayout(
-      conv, line, ConfigureProdigyCurrentQuotes,
-      [&conv](const auto& v, PriceRecord& r) {
-        r.Date = v[1].date.view();
-        r.Close = v[2].price;
-        r.High = v[5].price;
-        r.Low = v[6].price;
-        r.Volume = DivideVolume(conv, v[7].integer, 100);
-      });
+  return ReadProdigyLayout(conv, line, ConfigureProdigyCurrentQuotes, [&conv](const auto& v, PriceRecord& r) {
+    r.Date = v[1].date.view();
+    r.Close = v[2].price;
+    r.High = v[5].price;
+    r.Low = v[6].price;
+    r.Volume = DivideVolume(conv, v[7].integer, 100);
+  });
 }
 
 std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line) {
   return ReadProdigyLayout(
-      conv, line, [](FieldTable& t) { t.ConfigureComma({kText, kPrice, kDate, kText}); },
+      conv, line,
+      [](FieldTable& t) {
+        t.ConfigureComma({kText, kPrice, kDate, kText});
+      },
       [](const auto& v, PriceRecord& r) {
         r.Date = v[2].date.view();
         r.Close = v[1].price;
@@ -62,7 +63,8 @@ std::int16_t ReadProdigyFile(Conversion& conv) {
   InputLine line;
   while (ReadInputLine(conv, line) == 0) {
     if (line.empty()) continue;
-    if (line.view().find("CLOSE PRICE") != std::string_view::npos) return ReadProdigyClosingQuotes(conv, line);
+    if (line.view().find("CLOSE PRICE") != std::string_view::npos)
+      return ReadProdigyClosingQuotes(conv, line);
     return ReadProdigyCurrentQuotes(conv, line);
   }
   return -1;

@@ -90,7 +90,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return cl;
     }
   }
-  if (cl.arguments.size() > 2) cl.error = "too many arguments: give a parameter file and at most a status file";
+  if (cl.arguments.size() > 2)
+    cl.error = "too many arguments: give a parameter file and at most a status file";
   return cl;
 }
 

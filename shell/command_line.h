@@ -14,11 +14,11 @@ struct CommandLine {
   std::vector<std::string> arguments;  ///< Parameter file and status file, as typed.
   bool help = false;
   bool version = false;
-  bool batch = false;                  ///< Stream back-end even on a terminal.
-  std::optional<CivilDate> today;      ///< Replaces the system's date.
+  bool batch = false;                                ///< Stream back-end even on a terminal.
+  std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
-  std::string list_database;           ///< A MetaStock directory to list.
-  std::string error;                   ///< Set when the command line is refused.
+  std::string list_database;                         ///< A MetaStock directory to list.
+  std::string error;                                 ///< Set when the command line is refused.
 };
 
 /// Reads argv; unknown switches and surplus arguments set error.

@@ -329,10 +329,11 @@ struct TopicText {
 };
 
 constexpr TopicText kTopics[] = {
-    {kHelpDescription, kDescription}, {kHelpOperation, kOperation}, {kHelpParameters, kParameters},
-    {kHelpCompuServe, kCompuServe},   {kHelpProdigy, kProdigy},     {kHelpGenie, kGenie},
-    {kHelpDelphi, kDelphi},           {kHelpAol, kAol},             {kHelpTeleChart, kTeleChart},
-    {kHelpMetaStock, kMetaStock},
+    {kHelpDescription, kDescription}, {kHelpOperation, kOperation},
+    {kHelpParameters, kParameters},   {kHelpCompuServe, kCompuServe},
+    {kHelpProdigy, kProdigy},         {kHelpGenie, kGenie},
+    {kHelpDelphi, kDelphi},           {kHelpAol, kAol},
+    {kHelpTeleChart, kTeleChart},     {kHelpMetaStock, kMetaStock},
 };
 
 constexpr char kHelpTitle[] = "Conversion Filter Help";
@@ -344,9 +345,15 @@ constexpr int kPageUps = 6;
 
 const std::vector<HelpItem>& HelpMenuItems() {
   static const std::vector<HelpItem> items = {
-      {"&Description", kHelpDescription}, {"Operatio&n", kHelpOperation}, {"&Parameters", kHelpParameters},
-      {"&CompuServe", kHelpCompuServe},   {"P&rodigy", kHelpProdigy},     {"&Telechart", kHelpTeleChart},
-      {"&Metastock", kHelpMetaStock},     {"D&elphi", kHelpDelphi},       {"&GEnie", kHelpGenie},
+      {"&Description", kHelpDescription},
+      {"Operatio&n", kHelpOperation},
+      {"&Parameters", kHelpParameters},
+      {"&CompuServe", kHelpCompuServe},
+      {"P&rodigy", kHelpProdigy},
+      {"&Telechart", kHelpTeleChart},
+      {"&Metastock", kHelpMetaStock},
+      {"D&elphi", kHelpDelphi},
+      {"&GEnie", kHelpGenie},
       {"A&OL", kHelpAol},
   };
   return items;

@@ -68,12 +68,13 @@ int main(int argc, char** argv) {
 
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
-  bool interactive = !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 &&
-                     ::isatty(STDOUT_FILENO) == 1;
+  bool interactive =
+      !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
   if (cl.arguments.empty() && !interactive) {
-    std::fputs("Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
-               "Try 'qrfx --help' for more information.\n",
-               stderr);
+    std::fputs(
+        "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
+        "Try 'qrfx --help' for more information.\n",
+        stderr);
     return 2;
   }
 

@@ -11,7 +11,8 @@ namespace {
 const char kTitle[] = "Tarvelle Conversion Filter";
 const char kAboutText[] = "QRFX.EXE - Tarvelle Conversion Filter";
 const char kRunBusyCaption[] = "Parameter File";
-const char kRunBusyText[] = "A conversion is still running. Choose the next parameter file when it is complete.";
+const char kRunBusyText[] =
+    "A conversion is still running. Choose the next parameter file when it is complete.";
 const char kEndedText[] =
     "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
@@ -51,7 +52,8 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.window.SetAboutText(kAboutText);
   for (const HelpItem& item : HelpMenuItems()) {
     conv.window.AppendMenuItem(main, MenuPlace::kHelp, item.label, item.id);
-    conv.window.SetMenuCommand(main, item.id, [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
+    conv.window.SetMenuCommand(main, item.id,
+                               [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
   }
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", 10);
   conv.window.SetMenuCommand(main, 10, [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });

@@ -11,8 +11,9 @@ class ConversionRunTest : public ::testing::Test {
  protected:
   test::TestConversion t;
   void SetUp() override {
-    test::WriteFile(t.Path("Q.CSV"), "\"CPL\",\"03/09/93\",32.375,0,0,32.5,32.25,211400,\"\"\r\n"
-                                     "\"CCBF\",\"03/09/93\",38.75,0,0,38.75,37.75,58200,\"\"\r\n");
+    test::WriteFile(t.Path("Q.CSV"),
+                    "\"CPL\",\"03/09/93\",32.375,0,0,32.5,32.25,211400,\"\"\r\n"
+                    "\"CCBF\",\"03/09/93\",38.75,0,0,38.75,37.75,58200,\"\"\r\n");
   }
   void Run(const std::string& par) {
     t.SetParameterFile(par);
@@ -25,7 +26,8 @@ class ConversionRunTest : public ::testing::Test {
 TEST_F(ConversionRunTest, TwoRunsInOneProcess) {
   const std::string out = t.Path("OUT.CSV");
   Run("Service=PRODIGY\nDnldData=C:\\Q.CSV\nOutputData=C:\\OUT.CSV\n");
-  EXPECT_EQ(test::ReadFile(out), "\"CPL\",32.3750,\"03/09/93\",\"PRC\",2114\r\n\"CCBF\",38.7500,\"03/09/93\",\"PRC\",582\r\n");
+  EXPECT_EQ(test::ReadFile(out),
+            "\"CPL\",32.3750,\"03/09/93\",\"PRC\",2114\r\n\"CCBF\",38.7500,\"03/09/93\",\"PRC\",582\r\n");
   EXPECT_TRUE(Shows("Processing: CPL\nProcessing: CCBF\n"));
 
   // An early validation error of the second run leaves the first run's output alone.

@@ -5,7 +5,8 @@
 namespace qrfx {
 namespace {
 
-std::string Normalize(const std::string& date, const std::string& reference, CivilDate today = {1996, 3, 15}) {
+std::string Normalize(const std::string& date, const std::string& reference,
+                      CivilDate today = {1996, 3, 15}) {
   FixedClock clock(today);
   DateText d(date);
   NormalizeDate(d, reference, clock);
@@ -18,18 +19,19 @@ TEST(Dates, NormalizeAgainstReference) {
     const char* reference;
     const char* out;
   } cases[] = {
-      {"3/26/96", "03/15/96", "03/26/96"}, {"4/1/96", "03/15/96", "04/01/95"},
-      {"12/29", "03/15/96", "12/29/95"},   {"3/10", "03/15/96", "03/10/96"},
-      {"3/29", "03/15/96", "03/29/96"},    {"960105", "03/15/96", "01/05/96"},
+      {"3/26/96", "03/15/96", "03/26/96"},  {"4/1/96", "03/15/96", "04/01/95"},
+      {"12/29", "03/15/96", "12/29/95"},    {"3/10", "03/15/96", "03/10/96"},
+      {"3/29", "03/15/96", "03/29/96"},     {"960105", "03/15/96", "01/05/96"},
       {"19960105", "03/15/96", "01/05/96"}, {"\"930413\"", "03/15/96", "04/13/93"},
-      {"3:53", "03/15/96", "03/15/96"},    {"", "03/15/96", "03/15/96"},
-      {"N/A", "03/15/96", "03/15/96"},     {"00/00/00", "03/15/96", "03/15/00"},
-      {"2/30/96", "03/15/96", "02/30/96"}, {"04/13/93", "01/01/93", "04/13/92"},
-      {"6/25", "07/01/96", "06/25/96"},    {"3 / 5 / 96", "03/15/96", "03/05/96"}, {"1-2-1996", "03/15/96", "19/96/01"},
-      {"12/29/00", "01/05/00", "12/29/99"}, {"13/45/96", "03/15/96", "13/45/95"},
-      {"03/26", "03/15/96", "03/26/96"},
+      {"3:53", "03/15/96", "03/15/96"},     {"", "03/15/96", "03/15/96"},
+      {"N/A", "03/15/96", "03/15/96"},      {"00/00/00", "03/15/96", "03/15/00"},
+      {"2/30/96", "03/15/96", "02/30/96"},  {"04/13/93", "01/01/93", "04/13/92"},
+      {"6/25", "07/01/96", "06/25/96"},     {"3 / 5 / 96", "03/15/96", "03/05/96"},
+      {"1-2-1996", "03/15/96", "19/96/01"}, {"12/29/00", "01/05/00", "12/29/99"},
+      {"13/45/96", "03/15/96", "13/45/95"}, {"03/26", "03/15/96", "03/26/96"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Normalize(c.date, c.reference), c.out) << c.date << " vs " << c.reference;
+  for (const Case& c : cases)
+    EXPECT_EQ(Normalize(c.date, c.reference), c.out) << c.date << " vs " << c.reference;
 }
 
 TEST(Dates, CommonFormsReadAsTheGeneralRulesReadThem) {
@@ -45,10 +47,11 @@ TEST(Dates, CommonFormsReadAsTheGeneralRulesReadThem) {
       for (int day : {0, 1, 15, 31, 45, 99}) {
         for (int year : {0, 1, 26, 95, 96, 99}) {
           std::string forms[] = {two(month) + "/" + two(day) + "/" + two(year),
-                                 "19" + two(year) + two(month) + two(day), "20" + two(year) + two(month) + two(day),
-                                 two(year) + two(month) + two(day)};
+                                 "19" + two(year) + two(month) + two(day),
+                                 "20" + two(year) + two(month) + two(day), two(year) + two(month) + two(day)};
           for (const std::string& form : forms) {
-            ASSERT_EQ(Normalize(form, reference), Normalize(" " + form, reference)) << form << " vs " << reference;
+            ASSERT_EQ(Normalize(form, reference), Normalize(" " + form, reference))
+                << form << " vs " << reference;
           }
         }
       }
@@ -76,7 +79,7 @@ TEST(Dates, ConvertCompactDate) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"19930319", "03/19/1993"}, {"930413", "04/13/93"}, {"3:53", ""},   {"", ""},
+      {"19930319", "03/19/1993"}, {"930413", "04/13/93"},     {"3:53", ""},           {"", ""},
       {" 03/26 ", "03/26"},       {"1993-3-1", "-3/-1/1993"}, {"ABCDEF", "CD/EF/AB"}, {"12345", ""},
   };
   for (const Case& c : cases) {

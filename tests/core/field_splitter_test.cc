@@ -32,7 +32,7 @@ TEST_F(SplitFieldsTest, CommaMode) {
   // Over-long fields keep 20 characters; quotes do not protect commas.
   SplitFields(t.conv, "abcdefghijklmnopqrstuvwxy,\"x,y\"");
   EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
-  EXPECT_EQ(Text(1), "");    // "\"x" unquoted: its first and last character go
+  EXPECT_EQ(Text(1), "");  // "\"x" unquoted: its first and last character go
   EXPECT_EQ(Text(2), "y\"");
 }
 
@@ -140,7 +140,8 @@ TEST_F(SplitFieldsTest, AgreesWithTheCharacterRules) {
     }
     SplitFields(t.conv, line);
     std::vector<std::string> expected = ModelSplit(table(), line);
-    for (int f = 0; f < count; ++f) ASSERT_EQ(Text(f), expected[static_cast<std::size_t>(f)]) << "[" << line << "] field " << f;
+    for (int f = 0; f < count; ++f)
+      ASSERT_EQ(Text(f), expected[static_cast<std::size_t>(f)]) << "[" << line << "] field " << f;
   }
 }
 
@@ -150,9 +151,11 @@ TEST_F(SplitFieldsTest, AgreesWithTheCharacterRules) {
 TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
   t.conv.params.BegDate = "03/15/96";
   std::mt19937 random(78);
-  const char* pieces[] = {"0", "7", "12", "345", "99999", "1234567", "123456789", "12345678901234567890123",
-                          ".", ".5", "1.", "132.500", "0.125", "12345678.5", "1.23456789", "29 7/8",
-                          "e", "1e5", " ", "\"", ",", ",", ",", "x", "19930319", "03/26"};
+  const char* pieces[] = {
+      "0",        "7",    "12", "345",     "99999", "1234567",    "123456789",  "12345678901234567890123",
+      ".",        ".5",   "1.", "132.500", "0.125", "12345678.5", "1.23456789", "29 7/8",
+      "e",        "1e5",  " ",  "\"",      ",",     ",",          ",",          "x",
+      "19930319", "03/26"};
   const std::int16_t kinds[] = {kText, kPrice, kInteger, kDate};
   for (int round = 0; round < 30000; ++round) {
     std::string line;
@@ -178,14 +181,18 @@ TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
           ASSERT_EQ(std::memcmp(&v.price, &expected, sizeof expected), 0) << "[" << line << "] field " << f;
           break;
         }
-        case kInteger: ASSERT_EQ(v.integer, ParseInteger(text)) << "[" << line << "] field " << f; break;
+        case kInteger:
+          ASSERT_EQ(v.integer, ParseInteger(text)) << "[" << line << "] field " << f;
+          break;
         case kDate: {
           DateText expected;
           NormalizeDate(text, expected, ResolveDateReference("03/15/96", t.clock));
           ASSERT_EQ(v.date.view(), expected.view()) << "[" << line << "] field " << f;
           break;
         }
-        default: ASSERT_EQ(v.text.view(), text) << "[" << line << "] field " << f; break;
+        default:
+          ASSERT_EQ(v.text.view(), text) << "[" << line << "] field " << f;
+          break;
       }
     }
   }

@@ -21,8 +21,8 @@ using Lines = std::vector<std::string>;
 
 TEST(LineReader, LineEndsAndControlCharacters) {
   EXPECT_EQ(ReadAll("a  \r\nb\n\nc"), (Lines{"a  ", "b", "", "c"}));
-  EXPECT_EQ(ReadAll("a\rb\r\n"), (Lines{"a\rb"}));      // a lone CR is a character
-  EXPECT_EQ(ReadAll("x\t\x01\xE9\r\n"), (Lines{"x"}));   // trailing codes below 32 (signed) go
+  EXPECT_EQ(ReadAll("a\rb\r\n"), (Lines{"a\rb"}));                     // a lone CR is a character
+  EXPECT_EQ(ReadAll("x\t\x01\xE9\r\n"), (Lines{"x"}));                 // trailing codes below 32 (signed) go
   EXPECT_EQ(ReadAll("one\r\ntwo\x1Athree\n"), (Lines{"one", "two"}));  // byte 26 ends the file
   EXPECT_EQ(ReadAll(""), Lines{});
   EXPECT_EQ(ReadAll("\r"), Lines{""});

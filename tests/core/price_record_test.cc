@@ -64,7 +64,8 @@ TEST_F(OutputLineTest, ColumnFormats) {
   r.Date = "03/26/96";
   r.Close = static_cast<float>(12345.67);  // as a price read from text
   r.Volume = -1;
-  t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn, kChangeColumn, kVolumeColumn, kTypeColumn, kCloseColumn};
+  t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn, kChangeColumn,
+                             kVolumeColumn, kTypeColumn,  kCloseColumn};
   EXPECT_EQ(Emit(), "\"A\"B\",12345.6699,0.0000,-1,\"PRC\",12345.6699\n");
   t.conv.params.OutputFmt = {kTypeColumn};
   EXPECT_EQ(Emit(), "\"PRC\"\n");
@@ -95,11 +96,33 @@ TEST_F(OutputLineTest, RoundsLikePrintf) {
 }
 
 TEST(AppendFixed4, EqualsPrintf) {
-  std::vector<double> values = {0.0, -0.0, 0.00005, -0.00005, 0.00015, 0.00025, 1.23455, 2.5, 0.03125,
-                                0.15625, -0.46875, 1e15, 1e16, 5.6e14, 5.7e14, 562949953421311.75,
-                                562949953421312.5, 1e300, -1e300, 4.9e-324, 2.2250738585072014e-308,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), 123456789.125, 12345.67f, 29.875f};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.00005,
+                                -0.00005,
+                                0.00015,
+                                0.00025,
+                                1.23455,
+                                2.5,
+                                0.03125,
+                                0.15625,
+                                -0.46875,
+                                1e15,
+                                1e16,
+                                5.6e14,
+                                5.7e14,
+                                562949953421311.75,
+                                562949953421312.5,
+                                1e300,
+                                -1e300,
+                                4.9e-324,
+                                2.2250738585072014e-308,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                123456789.125,
+                                12345.67f,
+                                29.875f};
   std::mt19937_64 random(99);
   for (int i = 0; i < 300000; ++i) {
     // Every float bit pattern is as likely; doubles near prices; exact

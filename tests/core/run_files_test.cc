@@ -13,10 +13,7 @@ TEST(RunFiles, AppendBackslash) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"C:\\TC2000", "C:\\TC2000\\"},
-      {"C:\\TC2000\\", "C:\\TC2000\\"},
-      {"", "\\"},
-      {"C:", "C:\\"},
+      {"C:\\TC2000", "C:\\TC2000\\"}, {"C:\\TC2000\\", "C:\\TC2000\\"}, {"", "\\"}, {"C:", "C:\\"},
       {"DATA/", "DATA/\\"},  // only a backslash counts as the ending
   };
   for (const Case& c : cases) {

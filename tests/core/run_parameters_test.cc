@@ -61,7 +61,7 @@ TEST_F(ParameterFileTest, KeysAliasesAndValues) {
   EXPECT_EQ(Parse("VolumeDiv=100\n").VolumeDiv, 100);
   EXPECT_EQ(Parse("Frequency=\n").Frequency, '\0');
   EXPECT_EQ(Parse("Frequency=m\n").Frequency, 'M');
-  EXPECT_EQ(Parse("Service=AOL\nService\n").Service.view(), "");  // a key alone empties it
+  EXPECT_EQ(Parse("Service=AOL\nService\n").Service.view(), "");      // a key alone empties it
   EXPECT_EQ(Parse("Input=x\nInputData=y\n").OutputData.view(), "Y");  // later lines win
 }
 
@@ -70,9 +70,14 @@ TEST_F(ParameterFileTest, HistFlgAndRange) {
     const char* text;
     std::int16_t hist;
   } cases[] = {
-      {"HistFlg=1\n", 1},  {"HistFlg=true\n", 0},  {"HistFlg=-1\n", 0},
-      {"Range=Historical\n", 1}, {"Range=Historical\nRange=Current\n", 1},
-      {"Range=h\nHistFlg=0\n", 0}, {"HistFlg=65537\n", 1}, {"HistFlg=40000\n", -25536},
+      {"HistFlg=1\n", 1},
+      {"HistFlg=true\n", 0},
+      {"HistFlg=-1\n", 0},
+      {"Range=Historical\n", 1},
+      {"Range=Historical\nRange=Current\n", 1},
+      {"Range=h\nHistFlg=0\n", 0},
+      {"HistFlg=65537\n", 1},
+      {"HistFlg=40000\n", -25536},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.text).HistFlg, c.hist) << c.text;
 }
@@ -107,8 +112,8 @@ TEST_F(ParameterFileTest, ColumnLists) {
 
 TEST_F(ParameterFileTest, OverlongValuesAreCut) {
   std::string longer(300, 'x');
-  RunParameters& p = Parse("Service=" + longer + "\nBegDate=" + longer + "\nDnldData=" + longer +
-                           "\nEndDate=01/02/03\n");
+  RunParameters& p =
+      Parse("Service=" + longer + "\nBegDate=" + longer + "\nDnldData=" + longer + "\nEndDate=01/02/03\n");
   // A 300-character line is read as two lines: the tail is a key of its own and ignored.
   EXPECT_EQ(p.Service.size(), 63u);
   EXPECT_EQ(p.BegDate.size(), 11u);

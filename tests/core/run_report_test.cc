@@ -20,10 +20,10 @@ TEST(RunReport, BoxLines) {
   FormatBoxLine(t.conv, 0, 0, 78, '+', '+', nullptr, '-', false);
   FormatBoxLine(t.conv, 2, 3, 10, '[', ']', "ab", ' ', false);
   FormatBoxLine(t.conv, 0, 0, 78, '|', '|', std::string(80, 'y').c_str(), ' ', false);
-  EXPECT_EQ(t.console.text(), Framed("Conversion complete.") +
-                                  "|" + std::string(19, ' ') + std::string(37, 'x') + std::string(20, ' ') + "|\n" +
-                                  "|" + std::string(76, ' ') + "|\n" + kBorder + "  [   ab   ]\n" +
-                                  "|" + std::string(80, 'y') + "|\n");
+  EXPECT_EQ(t.console.text(), Framed("Conversion complete.") + "|" + std::string(19, ' ') +
+                                  std::string(37, 'x') + std::string(20, ' ') + "|\n" + "|" +
+                                  std::string(76, ' ') + "|\n" + kBorder + "  [   ab   ]\n" + "|" +
+                                  std::string(80, 'y') + "|\n");
 }
 
 TEST(RunReport, Banner) {
@@ -31,8 +31,8 @@ TEST(RunReport, Banner) {
   PrintBanner(t.conv);
   std::string product = "Tarvelle Conversion Filter Version 3.0";
   std::string blank = "|" + std::string(76, ' ') + "|\n";
-  EXPECT_EQ(t.console.text(), "\n" + kBorder + "|" + std::string(19, ' ') + product + std::string(19, ' ') + "|\n" +
-                                  blank + blank + blank + kBorder + "\n");
+  EXPECT_EQ(t.console.text(), "\n" + kBorder + "|" + std::string(19, ' ') + product + std::string(19, ' ') +
+                                  "|\n" + blank + blank + blank + kBorder + "\n");
 }
 
 TEST(RunReport, Errors) {
@@ -85,7 +85,8 @@ TEST(RunReport, ProgressAndFinish) {
   FinishRun(t.conv);
   EXPECT_EQ(test::ReadFile(t.Path("STATUS.TXT")), "0 No errors.\r\n");
   std::string out_line = "Output data is in " + t.Path("OUT.TXT") + ".";
-  EXPECT_EQ(t.console.text(), "\n" + kBorder + Framed("Conversion complete.") + Framed(out_line) + kBorder + "\n");
+  EXPECT_EQ(t.console.text(),
+            "\n" + kBorder + Framed("Conversion complete.") + Framed(out_line) + kBorder + "\n");
 
   // An output that is not a regular file is not named.
   t.console.ClearText();

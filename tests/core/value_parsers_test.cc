@@ -19,7 +19,7 @@ TEST(ValueParsers, TrimAndUnquote) {
       {"'ABC'", "ABC"},
       {"\"ABC", "AB"},  // the last character goes, quote or not
       {" \"X,Y\" ", "X,Y"},
-      {"\"", ""},       // a lone quote has no pair: nothing is left
+      {"\"", ""},  // a lone quote has no pair: nothing is left
       {"\t\x01 abc \r\n", "abc"},
       {"\xA0value\xFF", "value"},  // bytes 128 to 255 count as blanks
       {"a'b'c", "a'b'c"},
@@ -33,8 +33,16 @@ TEST(ValueParsers, ParseInteger) {
     std::string in;
     std::int32_t out;
   } cases[] = {
-      {"3648", 3648}, {"21,854", 21},         {"-5", 0}, {"", 0}, {" 5", 0}, {"+5", 0},
-      {"12abc", 12},  {"99999999999", 2147483647}, {"2147483647", 2147483647}, {"007", 7},
+      {"3648", 3648},
+      {"21,854", 21},
+      {"-5", 0},
+      {"", 0},
+      {" 5", 0},
+      {"+5", 0},
+      {"12abc", 12},
+      {"99999999999", 2147483647},
+      {"2147483647", 2147483647},
+      {"007", 7},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.in), c.out) << c.in;
 }
@@ -44,8 +52,8 @@ TEST(ValueParsers, ParseNumber) {
     std::string in;
     double out;
   } cases[] = {
-      {".5", 0.5}, {"12.17", 12.17}, {"abc", 0.0}, {"-1.5", 0.0}, {"+2", 0.0},
-      {"1e3x", 1000.0}, {"3.25.7", 3.25}, {".", 0.0}, {"0x10", 0.0}, {"", 0.0},
+      {".5", 0.5},      {"12.17", 12.17}, {"abc", 0.0}, {"-1.5", 0.0}, {"+2", 0.0},
+      {"1e3x", 1000.0}, {"3.25.7", 3.25}, {".", 0.0},   {"0x10", 0.0}, {"", 0.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isinf(ParseNumber("1e999")));
@@ -61,13 +69,48 @@ double StrtodDecimal(const std::string& text) {
 
 TEST(ValueParsers, ParseNumberEqualsStrtod) {
   std::vector<std::string> texts = {
-      "0", "0.0", "00000000000000000001", "1.", ".0", "38.750", "32.375", "12.110", "0.1", "0.3",
-      "999999999999999", "999999999999999.9", "9999999999999999", "123456789012345",
-      "1234567890123456", "0.000000000000001", "0.0000000000000001", ".123456789012345",
-      "9007199254740993", "9007199254740992.5", "4503599627370496.5", "2.2250738585072014e-308",
-      "1.7976931348623157e308", "4.9e-324", "1e22", "1e23", "8.589973e9", "0.1e1", "1E2", "5e-1",
-      "1e", "1e+", "1.5e-x", "7.", "12.5 1/4x", "3.14159265358979323846", "123.456abc", "1,5",
-      "0.30000000000000004", "2.675", "1.0000000000000002", "99.99999999999999",
+      "0",
+      "0.0",
+      "00000000000000000001",
+      "1.",
+      ".0",
+      "38.750",
+      "32.375",
+      "12.110",
+      "0.1",
+      "0.3",
+      "999999999999999",
+      "999999999999999.9",
+      "9999999999999999",
+      "123456789012345",
+      "1234567890123456",
+      "0.000000000000001",
+      "0.0000000000000001",
+      ".123456789012345",
+      "9007199254740993",
+      "9007199254740992.5",
+      "4503599627370496.5",
+      "2.2250738585072014e-308",
+      "1.7976931348623157e308",
+      "4.9e-324",
+      "1e22",
+      "1e23",
+      "8.589973e9",
+      "0.1e1",
+      "1E2",
+      "5e-1",
+      "1e",
+      "1e+",
+      "1.5e-x",
+      "7.",
+      "12.5 1/4x",
+      "3.14159265358979323846",
+      "123.456abc",
+      "1,5",
+      "0.30000000000000004",
+      "2.675",
+      "1.0000000000000002",
+      "99.99999999999999",
   };
   std::mt19937_64 random(4242);
   auto digits = [&](int n) {
@@ -84,10 +127,17 @@ TEST(ValueParsers, ParseNumberEqualsStrtod) {
     if (fraction > 0 || random() % 4 == 0) s += "." + digits(fraction);
     if (s.empty() || s == ".") s = "0" + s;
     switch (random() % 8) {
-      case 0: s += "e" + std::to_string(static_cast<int>(random() % 40) - 20); break;
-      case 1: s += " 1/4"; break;
-      case 2: s += ",12"; break;
-      default: break;
+      case 0:
+        s += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
+        break;
+      case 1:
+        s += " 1/4";
+        break;
+      case 2:
+        s += ",12";
+        break;
+      default:
+        break;
     }
     texts.push_back(s);
   }
@@ -104,19 +154,22 @@ TEST(ValueParsers, ParseNumberEqualsStrtod) {
 TEST(ValueParsers, PlainPricesEqualStrtodInSinglePrecision) {
   // Prices as downloads print them, where the short path for singles applies:
   // up to six whole digits and six decimals, and around its 2^18 limit.
-  std::vector<std::string> texts = {"262143.999999", "262144", "262144.000001", "262143.5", "0.000001",
-                                    "131071.999999", "999999.999999", "16777217", "16777216.5"};
+  std::vector<std::string> texts = {"262143.999999", "262144",   "262144.000001",
+                                    "262143.5",      "0.000001", "131071.999999",
+                                    "999999.999999", "16777217", "16777216.5"};
   std::mt19937_64 random(7);
   for (int i = 0; i < 1000000; ++i) {
     std::string s = std::to_string(random() % 1000000 >> (random() % 20));
     int decimals = static_cast<int>(random() % 7);
     if (decimals > 0) {
-      std::string fraction = std::to_string(random() % 1000000 + 1000000).substr(1, static_cast<std::size_t>(decimals));
+      std::string fraction =
+          std::to_string(random() % 1000000 + 1000000).substr(1, static_cast<std::size_t>(decimals));
       s += "." + fraction;
     }
     texts.push_back(s);
   }
-  for (const std::string& t : texts) ASSERT_EQ(ParsePrice(t), static_cast<float>(std::strtod(t.c_str(), nullptr))) << t;
+  for (const std::string& t : texts)
+    ASSERT_EQ(ParsePrice(t), static_cast<float>(std::strtod(t.c_str(), nullptr))) << t;
 }
 
 TEST(ValueParsers, ParsePrice) {
@@ -124,11 +177,10 @@ TEST(ValueParsers, ParsePrice) {
     std::string in;
     float out;
   } cases[] = {
-      {"29 7/8", 29.875f}, {"+1/4", 0.25f},  {"-1/2", -0.5f},   {"-3 1/4", -3.25f},
-      {"38 1/4", 38.25f},  {"7/8", 0.875f},  {"32 3/8", 32.375f}, {"12 /", 12.0f},
-      {"50.500", 50.5f},   {"+0.750", 0.0f}, {"-0.125", 0.0f},  {"0", 0.0f},
-      {"", 0.0f},          {"1/0", 0.0f},    {"5 1/0", 5.0f},   {"29  7/8", 29.0f},
-      {"/", 0.0f},         {"-", 0.0f},      {"3/", 0.0f},
+      {"29 7/8", 29.875f}, {"+1/4", 0.25f},     {"-1/2", -0.5f}, {"-3 1/4", -3.25f}, {"38 1/4", 38.25f},
+      {"7/8", 0.875f},     {"32 3/8", 32.375f}, {"12 /", 12.0f}, {"50.500", 50.5f},  {"+0.750", 0.0f},
+      {"-0.125", 0.0f},    {"0", 0.0f},         {"", 0.0f},      {"1/0", 0.0f},      {"5 1/0", 5.0f},
+      {"29  7/8", 29.0f},  {"/", 0.0f},         {"-", 0.0f},     {"3/", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ParsePrice(c.in), c.out) << c.in;
   // Single precision shows in the fraction digits.

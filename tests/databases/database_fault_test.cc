@@ -79,8 +79,9 @@ const char kMetaStockRun[] = "Service=METASTOCK\nServiceDir=C:\\\nBegDate=03/01/
 
 // AAA (5 fields, one price) and BBB (of `fields` fields, three prices).
 std::vector<SampleIssue> TwoIssues(int fields) {
-  return {{"AAA", "FIRST", 1, 5, 'D', {Price(960312, 1.5f)}},
-          {"BBB", "SECOND", 2, fields, 'D', {Price(960313, 11.5f), Price(960314, 12.5f), Price(960315, 13.5f)}}};
+  return {
+      {"AAA", "FIRST", 1, 5, 'D', {Price(960312, 1.5f)}},
+      {"BBB", "SECOND", 2, fields, 'D', {Price(960313, 11.5f), Price(960314, 12.5f), Price(960315, 13.5f)}}};
 }
 
 const char kTwoIssuesLines[] =
@@ -194,7 +195,8 @@ TEST(MetaStockFaults, FileErrorsEndTheProgramKeepingTheLinesWritten) {
          WriteFile(t.Path("MASTER"), MasterFileBytes(issues));
        },
        7, "File number: 0\n", 1},
-      {"price file missing", [](TestConversion& t) { fs::remove(t.Path("F2.DAT")); }, 16, "File: C:\\F2.DAT\n", 1},
+      {"price file missing", [](TestConversion& t) { fs::remove(t.Path("F2.DAT")); }, 16,
+       "File: C:\\F2.DAT\n", 1},
       {"price file a folder",
        [](TestConversion& t) {
          fs::remove(t.Path("F2.DAT"));
@@ -207,8 +209,8 @@ TEST(MetaStockFaults, FileErrorsEndTheProgramKeepingTheLinesWritten) {
          ASSERT_EQ(::mkfifo(t.Path("F2.DAT").c_str(), 0600), 0);
        },
        16, "File: C:\\F2.DAT\n", 1},
-      {"price file of 3 bytes", [](TestConversion& t) { WriteFile(t.Path("F2.DAT"), std::string("\0\0\x04", 3)); }, 12,
-       "", 1},
+      {"price file of 3 bytes",
+       [](TestConversion& t) { WriteFile(t.Path("F2.DAT"), std::string("\0\0\x04", 3)); }, 12, "", 1},
       {"MASTER of one byte", [](TestConversion& t) { WriteFile(t.Path("MASTER"), "\x02"); }, 6, "", 0},
       // Without MASTER in C:\ the data directory is C:\DATA.
       {"no MASTER", [](TestConversion& t) { fs::remove(t.Path("MASTER")); }, 8, "", 0},
@@ -226,7 +228,8 @@ TEST(MetaStockFaults, FileErrorsEndTheProgramKeepingTheLinesWritten) {
     c.damage(t);
     RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Date,Close\n");
     ExpectMetaStockError(r, c.code, FirstLines(kTwoIssuesLines, c.lines), c.what);
-    EXPECT_TRUE(EndsWith(r.window, c.context + "ERROR: " + MetaStockErrorText(c.code) + "\n")) << c.what << r.window;
+    EXPECT_TRUE(EndsWith(r.window, c.context + "ERROR: " + MetaStockErrorText(c.code) + "\n"))
+        << c.what << r.window;
   }
 }
 
@@ -274,7 +277,8 @@ TEST(MetaStockFaults, StoredValuesOfNoUsableNumber) {
       {kHigh, junk1, "\"03/15/96\",1.5000,0.0000,1.0000,1.7500,1050"},
       {kHigh, two_125, "\"03/15/96\",1.5000,42535295865117307932921825928971026432.0000,1.0000,1.7500,1050"},
       {kLow, largest, std::string("\"03/15/96\",1.5000,2.0000,") + kMbfMax + ",1.7500,1050"},
-      {kLow, Bytes(0xFF, 0xFF, 0xFF, 0xFE), std::string("\"03/15/96\",1.5000,2.0000,-") + kMbfMax + ",1.7500,1050"},
+      {kLow, Bytes(0xFF, 0xFF, 0xFF, 0xFE),
+       std::string("\"03/15/96\",1.5000,2.0000,-") + kMbfMax + ",1.7500,1050"},
       {kClose, junk0, ""},
       {kClose, junk255, ""},
       {kClose, Mbf(-1.75f), ""},
@@ -296,7 +300,8 @@ TEST(MetaStockFaults, StoredValuesOfNoUsableNumber) {
     dat.replace(28 + 4 * static_cast<std::size_t>(c.slot), 4, c.bytes);
     WriteFile(t.Path("F1.DAT"), dat);
     RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Date,Open,High,Low,Close,Volume\n");
-    const std::string what = "value " + std::to_string(c.slot) + " exponent " + std::to_string(std::uint8_t(c.bytes[3]));
+    const std::string what =
+        "value " + std::to_string(c.slot) + " exponent " + std::to_string(std::uint8_t(c.bytes[3]));
     ExpectNormalEnd(r, c.expected.empty() ? "" : c.expected + "\r\n", what);
   }
 }
@@ -346,8 +351,7 @@ void WriteTeleChart(TestConversion& t, const std::string& basename = "2\r\nAAA\r
   WriteFile(t.Path("TC/BASENAME"), basename);
 }
 
-const char kTeleChartRun[] =
-    "Service=TELECHART\nBegDate=03/01/96\nEndDate=03/31/96\n";
+const char kTeleChartRun[] = "Service=TELECHART\nBegDate=03/01/96\nEndDate=03/31/96\n";
 const char kBothSymbols[] = "\"AAA\",1.5000\r\n\"BBB\",2.5000\r\n";
 
 TEST(TeleChartFaults, DamagedDirectories) {
@@ -365,28 +369,45 @@ TEST(TeleChartFaults, DamagedDirectories) {
       WriteFile(t.Path("PROG/TELEFILE"), text);
     };
   };
-  auto basename = [](std::string text) { return [text](TestConversion& t) { WriteFile(t.Path("TC/BASENAME"), text); }; };
+  auto basename = [](std::string text) {
+    return [text](TestConversion& t) { WriteFile(t.Path("TC/BASENAME"), text); };
+  };
   const std::string no_errors = "0 No errors.\r\n";
   const Case cases[] = {
       // A TELEFILE of fewer than 10 lines: shown, and ServiceDir is taken
       // as the data directory, which holds no BASENAME.
-      {"TELEFILE of one line", telefile("\\TC\r\n"), "ServiceDir=C:\\PROG\n", "(none)",
+      {"TELEFILE of one line",
+       telefile("\\TC\r\n"),
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
        {"Error in File:C:\\PROG\\TELEFILE (Line 10)", "Can't Process File:C:\\PROG\\BASENAME"},
        "2 Can't Process File:C:\\PROG\\BASENAME\r\n"},
-      {"TELEFILE of one line without its end", telefile("\\TC"), "ServiceDir=C:\\PROG\n", "(none)",
+      {"TELEFILE of one line without its end",
+       telefile("\\TC"),
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
        {"Error in File:C:\\PROG\\TELEFILE (Line 10)", "Can't Process File:C:\\PROG\\BASENAME"},
        "2 Can't Process File:C:\\PROG\\BASENAME\r\n"},
-      {"TELEFILE empty", telefile(""), "ServiceDir=C:\\PROG\n", "(none)",
+      {"TELEFILE empty",
+       telefile(""),
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
        {"Error in File:C:\\PROG\\TELEFILE (Line 10)", "Can't Process File:C:\\PROG\\BASENAME"},
        "2 Can't Process File:C:\\PROG\\BASENAME\r\n"},
-      {"TELEFILE a folder", [](TestConversion& t) { fs::create_directories(t.Path("PROG/TELEFILE")); }, "ServiceDir=C:\\PROG\n",
-       "(none)", {"Can't Process File:C:\\PROG\\TELEFILE"}, "2 Can't Process File:C:\\PROG\\TELEFILE\r\n"},
+      {"TELEFILE a folder",
+       [](TestConversion& t) { fs::create_directories(t.Path("PROG/TELEFILE")); },
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
+       {"Can't Process File:C:\\PROG\\TELEFILE"},
+       "2 Can't Process File:C:\\PROG\\TELEFILE\r\n"},
       {"TELEFILE a pipe",
        [](TestConversion& t) {
          fs::create_directories(t.Path("PROG"));
          ASSERT_EQ(::mkfifo(t.Path("PROG/TELEFILE").c_str(), 0600), 0);
        },
-       "ServiceDir=C:\\PROG\n", "(none)", {"Can't Process File:C:\\PROG\\TELEFILE"},
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
+       {"Can't Process File:C:\\PROG\\TELEFILE"},
        "2 Can't Process File:C:\\PROG\\TELEFILE\r\n"},
       {"BASENAME a pipe, named by TELEFILE",
        [](TestConversion& t) {
@@ -395,7 +416,9 @@ TEST(TeleChartFaults, DamagedDirectories) {
          fs::remove(t.Path("TC/BASENAME"));
          ASSERT_EQ(::mkfifo(t.Path("TC/BASENAME").c_str(), 0600), 0);
        },
-       "ServiceDir=C:\\PROG\n", "(none)", {"Can't Process File:C:\\TC\\BASENAME"},
+       "ServiceDir=C:\\PROG\n",
+       "(none)",
+       {"Can't Process File:C:\\TC\\BASENAME"},
        "2 Can't Process File:C:\\TC\\BASENAME\r\n"},
       // A BASENAME that is a folder is not the data directory's.
       {"BASENAME a folder",
@@ -403,37 +426,70 @@ TEST(TeleChartFaults, DamagedDirectories) {
          fs::remove(t.Path("TC/BASENAME"));
          fs::create_directories(t.Path("TC/BASENAME"));
        },
-       "", "(none)", {"Can't Process File:C:\\TC\\TELEFILE"}, "2 Can't Process File:C:\\TC\\TELEFILE\r\n"},
+       "",
+       "(none)",
+       {"Can't Process File:C:\\TC\\TELEFILE"},
+       "2 Can't Process File:C:\\TC\\TELEFILE\r\n"},
       {"BASENAME empty", basename(""), "", "", {"Error in File:C:\\TC\\BASENAME (Line 1)"}, no_errors},
-      {"BASENAME count 0", basename("0\r\nAAA\r\nBBB\r\n"), "", "", {"Error in File:C:\\TC\\BASENAME (Line 1)"},
+      {"BASENAME count 0",
+       basename("0\r\nAAA\r\nBBB\r\n"),
+       "",
+       "",
+       {"Error in File:C:\\TC\\BASENAME (Line 1)"},
        no_errors},
-      {"BASENAME count not a number", basename("-2\r\nAAA\r\nBBB\r\n"), "", "",
-       {"Error in File:C:\\TC\\BASENAME (Line 1)"}, no_errors},
-      {"BASENAME ending early", basename("3\r\nAAA\r\nBBB\r\n"), "", kBothSymbols,
-       {"Error in File:C:\\TC\\BASENAME (Line 3)"}, no_errors},
-      {"BASENAME ending early without a line end", basename("5\r\nAAA\r\nBBB"), "", kBothSymbols,
-       {"Error in File:C:\\TC\\BASENAME (Line 3)"}, no_errors},
-      {"BASENAME count beyond 16 bits", basename("2147483647\r\nAAA\r\nBBB\r\n"), "", kBothSymbols,
-       {"Error in File:C:\\TC\\BASENAME (Line 3)"}, no_errors},
+      {"BASENAME count not a number",
+       basename("-2\r\nAAA\r\nBBB\r\n"),
+       "",
+       "",
+       {"Error in File:C:\\TC\\BASENAME (Line 1)"},
+       no_errors},
+      {"BASENAME ending early",
+       basename("3\r\nAAA\r\nBBB\r\n"),
+       "",
+       kBothSymbols,
+       {"Error in File:C:\\TC\\BASENAME (Line 3)"},
+       no_errors},
+      {"BASENAME ending early without a line end",
+       basename("5\r\nAAA\r\nBBB"),
+       "",
+       kBothSymbols,
+       {"Error in File:C:\\TC\\BASENAME (Line 3)"},
+       no_errors},
+      {"BASENAME count beyond 16 bits",
+       basename("2147483647\r\nAAA\r\nBBB\r\n"),
+       "",
+       kBothSymbols,
+       {"Error in File:C:\\TC\\BASENAME (Line 3)"},
+       no_errors},
       // TickData naming a folder is no list: every symbol is taken.
-      {"TickData a folder", [](TestConversion& t) { fs::create_directories(t.Path("TICKS")); },
-       "ServiceDir=C:\\TC\nTickData=C:\\TICKS\n", kBothSymbols, {},
+      {"TickData a folder",
+       [](TestConversion& t) { fs::create_directories(t.Path("TICKS")); },
+       "ServiceDir=C:\\TC\nTickData=C:\\TICKS\n",
+       kBothSymbols,
+       {},
        no_errors},
       {"NDX file a folder",
        [](TestConversion& t) {
          fs::remove(t.Path("TC/A/AAA.NDX"));
          fs::create_directories(t.Path("TC/A/AAA.NDX"));
        },
-       "", "\"BBB\",2.5000\r\n", {}, no_errors},
+       "",
+       "\"BBB\",2.5000\r\n",
+       {},
+       no_errors},
       {"NDX file of its header only",
-       [](TestConversion& t) { WriteFile(t.Path("TC/A/AAA.NDX"), NdxFileBytes({})); }, "", "\"BBB\",2.5000\r\n", {},
+       [](TestConversion& t) { WriteFile(t.Path("TC/A/AAA.NDX"), NdxFileBytes({})); },
+       "",
+       "\"BBB\",2.5000\r\n",
+       {},
        no_errors},
   };
   for (const Case& c : cases) {
     TestConversion t;
     WriteTeleChart(t);
     c.damage(t);
-    RunResult r = Convert(t, kTeleChartRun + ("OutputFmt=Symbol,Close\n" + (c.par.empty() ? "ServiceDir=C:\\TC\n" : c.par)));
+    RunResult r = Convert(
+        t, kTeleChartRun + ("OutputFmt=Symbol,Close\n" + (c.par.empty() ? "ServiceDir=C:\\TC\n" : c.par)));
     EXPECT_EQ(r.output, c.output) << c.what << "\n" << r.window;
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.exit_code, 0) << c.what;
@@ -445,7 +501,8 @@ TEST(TeleChartFaults, DamagedDirectories) {
     }
     std::size_t boxes = 0;
     for (std::size_t i = 0; (i = r.window.find("\n|Error in File:", i)) != std::string::npos; ++i) ++boxes;
-    for (std::size_t i = 0; (i = r.window.find("\n|Can't Process File:", i)) != std::string::npos; ++i) ++boxes;
+    for (std::size_t i = 0; (i = r.window.find("\n|Can't Process File:", i)) != std::string::npos; ++i)
+      ++boxes;
     EXPECT_EQ(boxes, c.boxes.size()) << c.what << "\n" << r.window;
     EXPECT_NE(r.window.find("|Conversion complete."), std::string::npos) << c.what;
   }
@@ -495,7 +552,8 @@ TEST(TeleChartFaults, StoredValuesOfNoUsableNumber) {
       {kDate, Mbf(99991240.0f), ""},
       {kDate, Mbf(-960315.0f), ""},
       {kHigh, Bytes(0, 0, 0, 0xFF), "\"03/15/96\",1.5000," + two_126 + ",1.0000,1.7500,1000"},
-      {kLow, Bytes(0xFF, 0xFF, 0xFF, 0xFF), std::string("\"03/15/96\",1.5000,2.0000,-") + kShiftedMax + ",1.7500,1000"},
+      {kLow, Bytes(0xFF, 0xFF, 0xFF, 0xFF),
+       std::string("\"03/15/96\",1.5000,2.0000,-") + kShiftedMax + ",1.7500,1000"},
       {kClose, Bytes(0, 0, 0, 0xFF), "\"03/15/96\",1.5000,2.0000,1.0000," + two_126 + ",1000"},
       {kClose, Mbf(-1.75f), ""},
       // Exponent 2 with no fraction: IEEE zero, which is not the zero report.
@@ -513,9 +571,11 @@ TEST(TeleChartFaults, StoredValuesOfNoUsableNumber) {
     fs::create_directories(t.Path("TC"));
     ASSERT_TRUE(WriteTeleChartDirectory(t.Path("TC"), {{"VAL", {}}}));
     WriteFile(t.Path("TC/V/VAL.NDX"), ndx);
-    RunResult r = Convert(t, std::string(kTeleChartRun) + "ServiceDir=C:\\TC\nOutputFmt=Date,Open,High,Low,Close,Volume\n");
-    const std::string what = "value " + std::to_string(c.slot) + " bytes " + std::to_string(std::uint8_t(c.bytes[2])) +
-                             " " + std::to_string(std::uint8_t(c.bytes[3]));
+    RunResult r = Convert(
+        t, std::string(kTeleChartRun) + "ServiceDir=C:\\TC\nOutputFmt=Date,Open,High,Low,Close,Volume\n");
+    const std::string what = "value " + std::to_string(c.slot) + " bytes " +
+                             std::to_string(std::uint8_t(c.bytes[2])) + " " +
+                             std::to_string(std::uint8_t(c.bytes[3]));
     ExpectNormalEnd(r, c.expected.empty() ? "" : c.expected + "\r\n", what);
     EXPECT_EQ(r.window.find("Error in File"), std::string::npos) << what;
   }
@@ -537,7 +597,8 @@ TEST(DatabaseFaults, TickerListThatCannotBeReadEndsTheConversion) {
     std::function<void(TestConversion&)> write;
     const char* par;
   } cases[] = {
-      {"MetaStock", [](TestConversion& t) { WriteMetaStockDirectory(t.dir.path(), TwoIssues(7)); }, kMetaStockRun},
+      {"MetaStock", [](TestConversion& t) { WriteMetaStockDirectory(t.dir.path(), TwoIssues(7)); },
+       kMetaStockRun},
       {"TeleChart", [](TestConversion& t) { WriteTeleChart(t); }, "Service=TELECHART\nServiceDir=C:\\TC\n"},
   };
   for (const Case& c : cases) {
@@ -553,7 +614,8 @@ TEST(DatabaseFaults, TickerListThatCannotBeReadEndsTheConversion) {
     EXPECT_EQ(r.output, "(none)") << c.what;
     EXPECT_EQ(r.status, "2 Can't Process File:C:\\TICKS.TXT\r\n") << c.what;
     EXPECT_EQ(r.exit_code, 0) << c.what;
-    EXPECT_NE(r.window.find(Box("Can't Process File:C:\\TICKS.TXT")), std::string::npos) << c.what << "\n" << r.window;
+    EXPECT_NE(r.window.find(Box("Can't Process File:C:\\TICKS.TXT")), std::string::npos) << c.what << "\n"
+                                                                                         << r.window;
     EXPECT_EQ(r.window.find("Processing:"), std::string::npos) << c.what;
     EXPECT_EQ(r.window.find("Output data is in"), std::string::npos) << c.what;
   }

@@ -25,15 +25,21 @@ SamplePrice Price(long date, float open, float high, float low, float close, flo
 // Three issues of 7, 5 and 6 fields; CCBF is stored in lower case.
 std::vector<SampleIssue> SmallDatabase() {
   return {
-      {"IBM", "INTL BUS MACHINES", 1, 7, 'D',
+      {"IBM",
+       "INTL BUS MACHINES",
+       1,
+       7,
+       'D',
        {Price(960314, 34.5f, 35.125f, 34.25f, 34.375f, 3648.0f),
         Price(960315, 34.375f, 35.0f, 34.0f, 34.75f, 123449.0f),
         Price(960318, 35.0f, 36.0f, 34.5f, 35.5f, 0.0f)}},
-      {"ccbf", "CAROLINA FINCORP", 2, 5, 'D',
-       {Price(960315, 0.0f, 51.0f, 50.0f, 50.5f, 58.0f)}},
-      {"DELL", "DELL COMPUTER", 3, 6, 'D',
-       {Price(960315, 20.0f, 21.0f, 19.5f, 20.25f, 1000.0f),
-        Price(991231, 40.0f, 41.0f, 39.0f, 40.5f, 10.0f),
+      {"ccbf", "CAROLINA FINCORP", 2, 5, 'D', {Price(960315, 0.0f, 51.0f, 50.0f, 50.5f, 58.0f)}},
+      {"DELL",
+       "DELL COMPUTER",
+       3,
+       6,
+       'D',
+       {Price(960315, 20.0f, 21.0f, 19.5f, 20.25f, 1000.0f), Price(991231, 40.0f, 41.0f, 39.0f, 40.5f, 10.0f),
         Price(1000103, 41.0f, 42.0f, 40.0f, 41.5f, 20.0f),
         Price(1261221, 60.0f, 61.0f, 59.5f, 60.25f, 30.0f)}},
   };
@@ -82,9 +88,10 @@ TEST(MetaStockConversion, WindowsTickersAndVolumes) {
        Lines({R"("DELL","12/31/99",40.0000,41.0000,39.0000,40.5000,60)",
               R"("DELL","01/03/00",41.0000,42.0000,40.0000,41.5000,70)",
               R"("DELL","12/21/26",60.0000,61.0000,59.5000,60.2500,80)"})},
-      {"without dates only today's prices", "", "", Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123499)",
-                                                            R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,108)",
-                                                            R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1050)"})},
+      {"without dates only today's prices", "", "",
+       Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123499)",
+              R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,108)",
+              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1050)"})},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -103,8 +110,9 @@ TEST(MetaStockConversion, WindowsTickersAndVolumes) {
 TEST(MetaStockConversion, MissingTickerListTakesEveryIssue) {
   TestConversion t;
   WriteMetaStockDirectory(t.dir.path(), SmallDatabase());
-  RunResult r = Convert(t, "OutputFmt=Symbol\nBegDate=03/15/96\nEndDate=03/15/96\nServiceDir=" + t.dir.path() +
-                               "\nTickData=" + t.Path("NONE.TXT") + "\n");
+  RunResult r =
+      Convert(t, "OutputFmt=Symbol\nBegDate=03/15/96\nEndDate=03/15/96\nServiceDir=" + t.dir.path() +
+                     "\nTickData=" + t.Path("NONE.TXT") + "\n");
   EXPECT_EQ(r.output, Lines({R"("IBM")", R"("CCBF")", R"("DELL")"}));
 }
 
@@ -116,7 +124,8 @@ TEST(MetaStockConversion, DataDirectoryFromServiceDir) {
   WriteMetaStockDirectory(t.Path("mstock/data"), SmallDatabase(), SampleNames::kLower);
   for (std::string service_dir : {"C:\\MSTOCK", "C:\\MSTOCK\\", "C:\\MSTOCK\\DATA"}) {
     t.console.ClearText();
-    RunResult r = Convert(t, "OutputFmt=Symbol,Close\nBegDate=03/18/96\nEndDate=03/18/96\nServiceDir=" + service_dir + "\n");
+    RunResult r = Convert(
+        t, "OutputFmt=Symbol,Close\nBegDate=03/18/96\nEndDate=03/18/96\nServiceDir=" + service_dir + "\n");
     EXPECT_EQ(r.output, Lines({R"("IBM",35.5000)"})) << service_dir << r.window;
   }
   EXPECT_EQ(FindMetaStockDataDir(t.conv), "C:\\MSTOCK\\DATA");
@@ -136,10 +145,12 @@ TEST(MetaStockConversion, MonthlyAndWeekly) {
       {'M', 44, Lines({R"("01/02/96")", R"("02/01/96")", R"("03/01/96")"})},
       // Fridays, the first price of a month, and the last price read when the
       // week in progress wrote nothing.
-      {'W', 28, Lines({R"("01/02/96")", R"("01/05/96")", R"("01/12/96")", R"("01/19/96")", R"("01/26/96")", R"("02/01/96")", R"("02/02/96")",
-                       R"("02/08/96")"})},
-      {'w', 29, Lines({R"("01/02/96")", R"("01/05/96")", R"("01/12/96")", R"("01/19/96")", R"("01/26/96")", R"("02/01/96")", R"("02/02/96")",
-                       R"("02/09/96")"})},
+      {'W', 28,
+       Lines({R"("01/02/96")", R"("01/05/96")", R"("01/12/96")", R"("01/19/96")", R"("01/26/96")",
+              R"("02/01/96")", R"("02/02/96")", R"("02/08/96")"})},
+      {'w', 29,
+       Lines({R"("01/02/96")", R"("01/05/96")", R"("01/12/96")", R"("01/19/96")", R"("01/26/96")",
+              R"("02/01/96")", R"("02/02/96")", R"("02/09/96")"})},
       {'D', 3, Lines({R"("01/02/96")", R"("01/03/96")", R"("01/04/96")"})},
   };
   for (const Case& c : cases) {
@@ -154,15 +165,18 @@ TEST(MetaStockConversion, MonthlyAndWeekly) {
 TEST(MetaStockConversion, RecordsPassedOver) {
   // Dates past 99991232, volumes out of the 32-bit range and closes of 0.
   TestConversion t;
-  WriteMetaStockDirectory(t.dir.path(), {{"X", "", 1, 5, 'D',
-                                          {Price(960315, 0, 2, 1, 1.5f, 3e9f),
-                                           Price(960315, 0, 2, 1, 1.5f, -3e9f),
-                                           Price(960315, 0, 2, 1, 1.5f, 2147483648.0f),
-                                           Price(960315, 0, 2, 1, 0.0f, 1.0f),
-                                           Price(100000000, 0, 2, 1, 1.5f, 1.0f),
-                                           Price(960315, 0, 2, 1, 1.5f, -2147483648.0f),
-                                           Price(960315, 0, 2, 1, 1.5f, 2147483520.0f)}}});
-  RunResult r = Convert(t, "OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=" + t.dir.path() + "\n");
+  WriteMetaStockDirectory(
+      t.dir.path(), {{"X",
+                      "",
+                      1,
+                      5,
+                      'D',
+                      {Price(960315, 0, 2, 1, 1.5f, 3e9f), Price(960315, 0, 2, 1, 1.5f, -3e9f),
+                       Price(960315, 0, 2, 1, 1.5f, 2147483648.0f), Price(960315, 0, 2, 1, 0.0f, 1.0f),
+                       Price(100000000, 0, 2, 1, 1.5f, 1.0f), Price(960315, 0, 2, 1, 1.5f, -2147483648.0f),
+                       Price(960315, 0, 2, 1, 1.5f, 2147483520.0f)}}});
+  RunResult r =
+      Convert(t, "OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=" + t.dir.path() + "\n");
   // -2147483648 + 50 rounds back to -2^31 in single precision; 2147483520 + 50 to itself.
   EXPECT_EQ(r.output, Lines({"-2147483648", "2147483520"}));
 }
@@ -237,9 +251,11 @@ TEST(MetaStockExample, BundledDatabaseIsTheGeneratorsOwn) {
   test::TempDir fresh;
   WriteMetaStockDirectory(fresh.path(), ExampleDatabase(), SampleNames::kLower);
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(fresh.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(fresh.path()))
+    names.push_back(e.path().filename().string());
   std::vector<std::string> bundled_names;
-  for (const auto& e : std::filesystem::directory_iterator(bundled)) bundled_names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(bundled))
+    bundled_names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   std::sort(bundled_names.begin(), bundled_names.end());
   EXPECT_EQ(bundled_names, names);

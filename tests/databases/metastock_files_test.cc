@@ -108,8 +108,8 @@ TEST(MetaStockFiles, FindsIssuesByTicker) {
     int first_guess;
     int found;  // issue number, 0 for none
   } cases[] = {
-      {"ABC", 0, 2},  {"ABCD", 0, 1}, {"abc", 0, 2}, {"MSFT", 0, 3},
-      {"ABC", 4, 4},  {"ABC", 1, 2},  {"AB", 0, 0},  {"XYZ", 3, 0},
+      {"ABC", 0, 2}, {"ABCD", 0, 1}, {"abc", 0, 2}, {"MSFT", 0, 3},
+      {"ABC", 4, 4}, {"ABC", 1, 2},  {"AB", 0, 0},  {"XYZ", 3, 0},
   };
   for (const Case& c : cases) {
     IssueInfo info;
@@ -217,8 +217,7 @@ TEST(MetaStockFiles, ErrorsPrintTheirLinesAndCarryTheirCodes) {
          OpenIssue(t.conv, Dir(t), "NONE", info);
        },
        3, "ERROR: can't read issue record\n"},
-      {"record past the end",
-       write_two,
+      {"record past the end", write_two,
        [](TestConversion& t) {
          IssueInfo info;
          ReadIssueRecord(t.conv, OpenMasterFile(t.conv, Dir(t)), 3, info);

@@ -90,7 +90,8 @@ std::vector<ListedIssue> ReadListedIssues(const std::string& verify, const std::
       columns = w;
       continue;
     }
-    if (columns.empty() || w.size() != columns.size() || w[0].find_first_not_of("0123456789") != std::string::npos)
+    if (columns.empty() || w.size() != columns.size() ||
+        w[0].find_first_not_of("0123456789") != std::string::npos)
       continue;
     std::map<std::string, double> by_name;
     for (std::size_t i = 0; i < w.size(); ++i) by_name[columns[i]] = std::stod(w[i]);
@@ -149,42 +150,43 @@ std::unique_ptr<TempDir> RealData::unpacked_;
 
 struct RealCase {
   const char* what;
-  const char* dir;       // below the real data, or "@/" below the unpacked archives
-  const char* verify;    // VERIFY.txt below the real data
-  const char* label;     // its section
-  const char* tickers;   // ticker list lines, or nullptr for every issue
-  int exit_code;         // MetaStock error code, 0 for none
-  const char* status;    // status line start
-  bool listed_written;   // whether the listed records are to be found
-  long lines;            // price lines written
-  long symbols;          // distinct symbols written
+  const char* dir;      // below the real data, or "@/" below the unpacked archives
+  const char* verify;   // VERIFY.txt below the real data
+  const char* label;    // its section
+  const char* tickers;  // ticker list lines, or nullptr for every issue
+  int exit_code;        // MetaStock error code, 0 for none
+  const char* status;   // status line start
+  bool listed_written;  // whether the listed records are to be found
+  long lines;           // price lines written
+  long symbols;         // distinct symbols written
 };
 
 TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
   // Lines and symbols counted by an independent decoder: records whose close
   // is above 0 and whose volume + 50 has a 32-bit value.
   const RealCase cases[] = {
-      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt",
-       "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.", true, 62 + 251, 2},
+      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data",
+       "gityoav_metastock2pd/VERIFY.txt", "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.", true,
+       62 + 251, 2},
       // 127 of its 128 issues have no price file here.
-      {"price files missing", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data", nullptr, 16,
-       "2 ERROR: can't find DAT file", true, 62, 1},
-      {"ASX mining, 215 issues", "@/asx", "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0, "0 No errors.",
-       true, 359631, 215},
-      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData", "okomarov_metastockread/VERIFY.txt",
-       "oko/sampleData", nullptr, 0, "0 No errors.", true, 48555, 462},
+      {"price files missing", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data",
+       nullptr, 16, "2 ERROR: can't find DAT file", true, 62, 1},
+      {"ASX mining, 215 issues", "@/asx", "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0,
+       "0 No errors.", true, 359631, 215},
+      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData",
+       "okomarov_metastockread/VERIFY.txt", "oko/sampleData", nullptr, 0, "0 No errors.", true, 48555, 462},
       {"intraday only", "okomarov_metastockread/sampleData/Intraday", "okomarov_metastockread/VERIFY.txt",
        "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", false, 0, 0},
       {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", "rudimeier_atem/VERIFY.txt",
        "atem/msdir_equis_a", nullptr, 0, "0 No errors.", true, 11331, 2833},
-      {"Equis cut", "@/msdir_equis_b", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0, "0 No errors.",
-       true, 6, 4},
-      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt", "atem/msdir_bbfinance",
-       nullptr, 0, "0 No errors.", true, 59, 40},
-      {"blank tickers, symbols in the names", "@/msdir_mininge", "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge",
-       nullptr, 0, "0 No errors.", true, 90198, 25},
-      {"intraday stooq", "@/msdir_stooq", "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0, "0 No errors.",
-       false, 0, 0},
+      {"Equis cut", "@/msdir_equis_b", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0,
+       "0 No errors.", true, 6, 4},
+      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt",
+       "atem/msdir_bbfinance", nullptr, 0, "0 No errors.", true, 59, 40},
+      {"blank tickers, symbols in the names", "@/msdir_mininge", "rudimeier_atem/VERIFY.txt",
+       "atem/msdir_mininge", nullptr, 0, "0 No errors.", true, 90198, 25},
+      {"intraday stooq", "@/msdir_stooq", "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0,
+       "0 No errors.", false, 0, 0},
       {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
        "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", true, 21592, 266},
       {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin",
@@ -193,14 +195,17 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::string dir = c.dir;
-    if (dir.rfind("@/", 0) == 0) dir = unpacked_->path() + dir.substr(1);
-    else dir = root_ + "/" + dir;
+    if (dir.rfind("@/", 0) == 0)
+      dir = unpacked_->path() + dir.substr(1);
+    else
+      dir = root_ + "/" + dir;
     std::vector<ListedIssue> listed = ReadListedIssues(root_ + "/" + c.verify, c.label);
     ASSERT_FALSE(listed.empty());
 
     TestConversion t({2024, 1, 1});
-    std::string par = "Service=METASTOCK\nServiceDir=" + dir + "\nOutputData=" + t.Path("OUT.CSV") +
-                      "\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\nBegDate=01/01/51\nEndDate=12/31/50\n";
+    std::string par =
+        "Service=METASTOCK\nServiceDir=" + dir + "\nOutputData=" + t.Path("OUT.CSV") +
+        "\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\nBegDate=01/01/51\nEndDate=12/31/50\n";
     if (c.tickers) {
       test::WriteFile(t.Path("TICKERS.TXT"), c.tickers);
       par += "TickData=" + t.Path("TICKERS.TXT") + "\n";
@@ -208,7 +213,8 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
     t.SetParameterFile(par);
     t.conv.StatusFileName = t.Path("STATUS.TXT");
     RunGuarded(t.conv);
-    EXPECT_EQ(t.conv.fatal_exit_code, c.exit_code) << t.console.text().substr(t.console.text().size() > 400 ? t.console.text().size() - 400 : 0);
+    EXPECT_EQ(t.conv.fatal_exit_code, c.exit_code)
+        << t.console.text().substr(t.console.text().size() > 400 ? t.console.text().size() - 400 : 0);
     EXPECT_EQ(ReadFile(t.Path("STATUS.TXT")).rfind(c.status, 0), 0u) << ReadFile(t.Path("STATUS.TXT"));
     std::string output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "";
 
@@ -241,12 +247,12 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
         bool found = false;
         for (auto it = from; it != to && !found; ++it) {
           const std::vector<double>& v = it->second;
-          found = SameValue(v[0], r.values[0]) && SameValue(v[1], r.values[1]) && SameValue(v[2], r.values[2]) &&
-                  SameValue(v[3], r.values[3]) &&
+          found = SameValue(v[0], r.values[0]) && SameValue(v[1], r.values[1]) &&
+                  SameValue(v[2], r.values[2]) && SameValue(v[3], r.values[3]) &&
                   std::fabs(v[4] - (std::trunc(r.values[4]) + 50)) <= std::fabs(r.values[4]) * 1e-5 + 1;
         }
-        EXPECT_TRUE(found) << key << " with " << r.values[0] << " " << r.values[1] << " " << r.values[2] << " "
-                           << r.values[3] << " " << r.values[4];
+        EXPECT_TRUE(found) << key << " with " << r.values[0] << " " << r.values[1] << " " << r.values[2]
+                           << " " << r.values[3] << " " << r.values[4];
       }
     }
   }

@@ -21,7 +21,9 @@ using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;
 
-SamplePrice Close(float close) { return {960315, close - 1, close + 1, close - 2, close, 100.0f, 5.0f, 0.0f}; }
+SamplePrice Close(float close) {
+  return {960315, close - 1, close + 1, close - 2, close, 100.0f, 5.0f, 0.0f};
+}
 
 SampleIssue Extended(const char* ticker, int file_number, int fields, float close) {
   SampleIssue issue{ticker, std::string(ticker) + " CORP", file_number, fields, 'D', {Close(close)}};
@@ -82,24 +84,33 @@ TEST(MetaStockXMaster, IssuesOfBothIndexes) {
       {"every issue, MASTER's first", [](TestConversion&) {}, "", kAll, {}},
       {"a ticker list picks from both", [](TestConversion&) {}, "ko\nIBM\n\nPEP\n", Only({"IBM", "KO"}), {}},
       {"truncated in its second record",
-       [](TestConversion& t) { WriteFile(XMaster(t), ReadFile(XMaster(t)).substr(0, 150 * 2 + 70)); }, "",
-       Only({"IBM", "CCBF", "KO"}), {2}},
+       [](TestConversion& t) { WriteFile(XMaster(t), ReadFile(XMaster(t)).substr(0, 150 * 2 + 70)); },
+       "",
+       Only({"IBM", "CCBF", "KO"}),
+       {2}},
       {"a count beyond its records",
        [](TestConversion& t) {
          std::string x = ReadFile(XMaster(t));
          x[10] = 5;
          WriteFile(XMaster(t), x);
        },
-       "", kAll, {4}},
+       "",
+       kAll,
+       {4}},
       {"a wrong header",
        [](TestConversion& t) {
          std::string x = ReadFile(XMaster(t));
          x[0] = 'X';
          WriteFile(XMaster(t), x);
        },
-       "", Only({"IBM", "CCBF"}), {1}},
-      {"shorter than its header", [](TestConversion& t) { WriteFile(XMaster(t), "broken file\n"); }, "",
-       Only({"IBM", "CCBF"}), {1}},
+       "",
+       Only({"IBM", "CCBF"}),
+       {1}},
+      {"shorter than its header",
+       [](TestConversion& t) { WriteFile(XMaster(t), "broken file\n"); },
+       "",
+       Only({"IBM", "CCBF"}),
+       {1}},
       {"a file number of MASTER's",
        [](TestConversion& t) {
          std::string x = ReadFile(XMaster(t));
@@ -107,15 +118,23 @@ TEST(MetaStockXMaster, IssuesOfBothIndexes) {
          x[150 * 2 + 66] = 0;
          WriteFile(XMaster(t), x);
        },
-       "", Only({"IBM", "CCBF", "KO", "MSFT"}), {2}},
+       "",
+       Only({"IBM", "CCBF", "KO", "MSFT"}),
+       {2}},
       {"an intraday issue",
        [](TestConversion& t) {
          std::string x = ReadFile(XMaster(t));
          x[150 * 3 + 62] = 'I';
          WriteFile(XMaster(t), x);
        },
-       "", Only({"IBM", "CCBF", "KO", "PEP"}), {3}},
-      {"no XMASTER", [](TestConversion& t) { std::filesystem::remove(XMaster(t)); }, "", Only({"IBM", "CCBF"}), {}},
+       "",
+       Only({"IBM", "CCBF", "KO", "PEP"}),
+       {3}},
+      {"no XMASTER",
+       [](TestConversion& t) { std::filesystem::remove(XMaster(t)); },
+       "",
+       Only({"IBM", "CCBF"}),
+       {}},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -130,7 +149,8 @@ TEST(MetaStockXMaster, IssuesOfBothIndexes) {
     EXPECT_EQ(r.output, c.expected) << c.what << "\n" << r.window;
     EXPECT_EQ(r.status, "0 No errors.\r\n") << c.what;
     std::size_t reports = 0;
-    for (std::size_t at = 0; (at = r.window.find("|Error in File:", at)) != std::string::npos; ++at) ++reports;
+    for (std::size_t at = 0; (at = r.window.find("|Error in File:", at)) != std::string::npos; ++at)
+      ++reports;
     EXPECT_EQ(reports, c.reported_lines.size()) << c.what << r.window;
     for (int line : c.reported_lines) {
       std::string message = "|Error in File:C:\\XMASTER (Line " + std::to_string(line) + ")";
@@ -147,7 +167,8 @@ TEST(MetaStockXMaster, FieldBitsChooseTheValues) {
   issue.field_bits = kDateField | kOpenField | kHighField | kLowField | kCloseField;
   WriteMetaStockDirectory(t.dir.path(), {{"IBM", "", 1, 7, 'D', {Close(10)}}, issue});
   Result r = Convert(t);
-  EXPECT_EQ(r.output, "\"IBM\",9.0000,11.0000,8.0000,10.0000,150\r\n\"BITS\",29.0000,31.0000,28.0000,30.0000,50\r\n");
+  EXPECT_EQ(r.output,
+            "\"IBM\",9.0000,11.0000,8.0000,10.0000,150\r\n\"BITS\",29.0000,31.0000,28.0000,30.0000,50\r\n");
 }
 
 TEST(MetaStockXMaster, MissingPriceFileEndsTheProgram) {
@@ -193,16 +214,17 @@ TEST(MetaStockXMaster, ListsEveryIssue) {
   issues[1].name = "carolina fincorp";
   WriteMetaStockDirectory(t.dir.path(), issues, SampleNames::kLower);
   ListMetaStockDatabase(t.conv, t.dir.path());
-  EXPECT_EQ(t.console.text(),
-            "Data directory: " + t.dir.path() +
-                "\n"
-                "Index  File       Ticker          Name                          P Fields First       Last\n"
-                "    1  F1.DAT     IBM             INTL BUS MACHINE              D      7 1996-03-15  1996-03-15\n"
-                "    2  F2.DAT     CAROLINA        carolina fincorp              D      5 1996-03-15  1996-03-15\n"
-                "    3  F256.MWD   KO              ko CORP                       D      6 1996-03-15  1996-03-15\n"
-                "    4  F257.MWD   PEP             PEP CORP                      D      5 1996-03-15  1996-03-15\n"
-                "    5  F300.MWD   MSFT            MSFT CORP                     D      7 1996-03-15  1996-03-15\n"
-                "5 issues\n");
+  EXPECT_EQ(
+      t.console.text(),
+      "Data directory: " + t.dir.path() +
+          "\n"
+          "Index  File       Ticker          Name                          P Fields First       Last\n"
+          "    1  F1.DAT     IBM             INTL BUS MACHINE              D      7 1996-03-15  1996-03-15\n"
+          "    2  F2.DAT     CAROLINA        carolina fincorp              D      5 1996-03-15  1996-03-15\n"
+          "    3  F256.MWD   KO              ko CORP                       D      6 1996-03-15  1996-03-15\n"
+          "    4  F257.MWD   PEP             PEP CORP                      D      5 1996-03-15  1996-03-15\n"
+          "    5  F300.MWD   MSFT            MSFT CORP                     D      7 1996-03-15  1996-03-15\n"
+          "5 issues\n");
 }
 
 }  // namespace

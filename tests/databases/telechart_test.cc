@@ -197,8 +197,9 @@ TEST_F(TeleChartTest, VolumeDivisorAndDateWindow) {
       {"03/15/96", "03/15/96", 0, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",1234\n"},
       {"03/15/96", "03/15/96", 1, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",123499\n"},
       {"03/15/96", "03/15/96", -5, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",1234\n"},
-      {"03/15/96", "03/18/96", 7, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",17642\n"
-                                  "\"CPL\",7.0000,\"03/18/96\",\"PRC\",17642\n"},
+      {"03/15/96", "03/18/96", 7,
+       "\"CPL\",6.0000,\"03/15/96\",\"PRC\",17642\n"
+       "\"CPL\",7.0000,\"03/18/96\",\"PRC\",17642\n"},
       // Two-digit years of 50 or less are 20yy.
       {"12/21/26", "12/21/26", 0, "\"CPL\",8.0000,\"12/21/26\",\"PRC\",1234\n"},
       {"03/18/96", "12/20/26", 0, "\"CPL\",7.0000,\"03/18/96\",\"PRC\",1234\n"},
@@ -218,11 +219,11 @@ TEST_F(TeleChartTest, Frequencies) {
   test::WriteFile(t.dir / "tc/BASENAME", "3\r\nAAA\r\nBBB\r\nCCC\r\n");
   t.conv.params.OutputFmt = {kSymbolColumn, kDateColumn};
   // January 2 to March 29: the first trading day of each month.
-  WriteNdx("tc/A/AAA.NDX", {Price(1996, 1, 2, 1), Price(1996, 1, 3, 1), Price(1996, 2, 1, 1), Price(1996, 2, 29, 1),
-                            Price(1996, 3, 1, 1), Price(1996, 3, 29, 1)});
+  WriteNdx("tc/A/AAA.NDX", {Price(1996, 1, 2, 1), Price(1996, 1, 3, 1), Price(1996, 2, 1, 1),
+                            Price(1996, 2, 29, 1), Price(1996, 3, 1, 1), Price(1996, 3, 29, 1)});
   // Monday 4 to Wednesday 13 March 1996: Friday the 8th, and the last price.
-  WriteNdx("tc/B/BBB.NDX", {Price(1996, 3, 4, 1), Price(1996, 3, 5, 1), Price(1996, 3, 8, 1), Price(1996, 3, 11, 1),
-                            Price(1996, 3, 13, 1)});
+  WriteNdx("tc/B/BBB.NDX", {Price(1996, 3, 4, 1), Price(1996, 3, 5, 1), Price(1996, 3, 8, 1),
+                            Price(1996, 3, 11, 1), Price(1996, 3, 13, 1)});
   // Ending on a Friday: written once.
   WriteNdx("tc/C/CCC.NDX", {Price(1996, 3, 14, 1), Price(1996, 3, 15, 1)});
 
@@ -264,12 +265,14 @@ TEST_F(TeleChartTest, SymbolList) {
       {"", "", Box("Error in File:C:\\TC\\BASENAME (Line 1)")},
       // An empty entry, or a list shorter than its count, ends the reader; prices written stay.
       {"3\r\nAAA\r\n \r\nCCC\r\n", "", "\"AAA\",1.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 2)")},
-      {"4\r\nAAA\r\nBBB\r\n", "", "\"AAA\",1.0000\n\"BBB\",2.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 3)")},
+      {"4\r\nAAA\r\nBBB\r\n", "",
+       "\"AAA\",1.0000\n\"BBB\",2.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 3)")},
   };
   for (const Case& c : cases) {
     test::TestConversion local;
     local.conv.params = t.conv.params;
-    for (const std::string& s : {std::string("AAA"), std::string("BBB"), std::string("CCC"), std::string("DDD"), cut}) {
+    for (const std::string& s :
+         {std::string("AAA"), std::string("BBB"), std::string("CCC"), std::string("DDD"), cut}) {
       WriteNdxIn(local, "tc/" + s.substr(0, 1) + "/" + s + ".NDX", {Price(1996, 3, 15, 1.0f + (s[0] - 'A'))});
     }
     test::WriteFile(local.dir / "tc/BASENAME", c.basename);
@@ -294,7 +297,8 @@ TEST_F(TeleChartTest, PassesOverSymbolsWithoutAFile) {
   ASSERT_EQ(::mkfifo((t.dir / "tc/P/PIPE.NDX").c_str(), 0600), 0);
   // TickData naming nothing that exists takes every symbol.
   t.conv.params.TickData = "C:\\NONE.TXT";
-  EXPECT_EQ(Run(), Box("Error in File:C:\\TC\\P\\PIPE.NDX (Line 1)") + "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\n");
+  EXPECT_EQ(Run(),
+            Box("Error in File:C:\\TC\\P\\PIPE.NDX (Line 1)") + "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(t.conv.report.StatusCode, 0);
 }

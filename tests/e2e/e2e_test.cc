@@ -34,7 +34,8 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<std::string> FixtureNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(SourceDir() + "/tests/e2e")) {
-    if (entry.is_directory() && fs::exists(entry.path() / "args")) names.push_back(entry.path().filename().string());
+    if (entry.is_directory() && fs::exists(entry.path() / "args"))
+      names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;

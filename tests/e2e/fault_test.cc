@@ -3,9 +3,8 @@
 // where files belong, NUL bytes, over-long parameter lines) are fixture folders
 // named fault_* beside this file.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>

@@ -19,13 +19,22 @@ TEST(MatchesFilter, PatternsWithoutRegardToCase) {
     const char* pattern;
     bool match;
   } cases[] = {
-      {"run.par", "*.par", true},    {"DAILY.PAR", "*.par", true},  {"Daily.Par", "*.par", true},
-      {"run.parx", "*.par", false},  {"run.pa", "*.par", false},    {"par", "*.par", false},
-      {".par", "*.par", true},       {"README", "*.*", true},       {"a.b.c", "*.*", true},
-      {"x1.par", "x?.par", true},    {"x12.par", "x?.par", false},  {"notes.txt", "*.par;*.txt", true},
+      {"run.par", "*.par", true},
+      {"DAILY.PAR", "*.par", true},
+      {"Daily.Par", "*.par", true},
+      {"run.parx", "*.par", false},
+      {"run.pa", "*.par", false},
+      {"par", "*.par", false},
+      {".par", "*.par", true},
+      {"README", "*.*", true},
+      {"a.b.c", "*.*", true},
+      {"x1.par", "x?.par", true},
+      {"x12.par", "x?.par", false},
+      {"notes.txt", "*.par;*.txt", true},
       {"notes.doc", "*.par;*.txt", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchesFilter(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesFilter(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 // Runs a test body with the current folder set to a fresh temporary folder.
@@ -62,7 +71,8 @@ TEST_F(FileDialogTest, ListsFoldersThenMatchingFiles) {
   EXPECT_EQ(m.folder(), "");
   EXPECT_EQ(Names(m), (std::vector<std::string>{"[..]", "[Alpha]", "[sub]", "daily.par", "WEEKLY.PAR"}));
   m.SelectFilter(1);
-  EXPECT_EQ(Names(m), (std::vector<std::string>{"[..]", "[Alpha]", "[sub]", "daily.par", "notes.txt", "WEEKLY.PAR"}));
+  EXPECT_EQ(Names(m),
+            (std::vector<std::string>{"[..]", "[Alpha]", "[sub]", "daily.par", "notes.txt", "WEEKLY.PAR"}));
 }
 
 TEST_F(FileDialogTest, ChoosesOnlyExistingFilesAsTheyAreNamed) {
@@ -78,7 +88,7 @@ TEST_F(FileDialogTest, ChoosesOnlyExistingFilesAsTheyAreNamed) {
   EXPECT_EQ(m.Type("SUB/INNER.PAR"), Outcome::kChosen);
   EXPECT_EQ(m.chosen(), "sub/inner.Par");
   EXPECT_EQ(m.Type("alpha/daily.par"), Outcome::kNotFound);
-  EXPECT_EQ(m.Type("daily"), Outcome::kNotFound);       // no extension is added
+  EXPECT_EQ(m.Type("daily"), Outcome::kNotFound);  // no extension is added
   EXPECT_EQ(m.Type(""), Outcome::kNotFound);
   EXPECT_EQ(m.Type(dir_ / "notes.txt"), Outcome::kChosen);
   EXPECT_EQ(m.chosen(), dir_ / "notes.txt");

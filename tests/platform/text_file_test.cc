@@ -46,7 +46,8 @@ Pieces ReadPieces(const std::string& path, std::size_t max) {
   Pieces pieces;
   std::vector<char> out(max + 1);
   long n;
-  while ((n = reader.ReadLine(out.data(), max)) >= 0) pieces.emplace_back(out.data(), static_cast<std::size_t>(n));
+  while ((n = reader.ReadLine(out.data(), max)) >= 0)
+    pieces.emplace_back(out.data(), static_cast<std::size_t>(n));
   EXPECT_EQ(reader.ReadLine(out.data(), max), -1);  // stays at the end
   return pieces;
 }
@@ -61,13 +62,14 @@ TEST(TextFileReader, PiecesFollowTheCharacterRules) {
     std::size_t length = random() % 1500;
     int line_length = 1 + static_cast<int>(random() % 600);
     for (std::size_t i = 0; i < length; ++i) {
-      bytes += random() % static_cast<unsigned>(line_length) == 0 ? '\n'
-                                                                   : alphabet[random() % sizeof alphabet];
+      bytes +=
+          random() % static_cast<unsigned>(line_length) == 0 ? '\n' : alphabet[random() % sizeof alphabet];
     }
     if (round % 10 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = 26;
     test::WriteFile(dir / "in.txt", bytes);
     for (std::size_t max : sizes) {
-      ASSERT_EQ(ReadPieces(dir / "in.txt", max), ModelPieces(bytes, max)) << "round " << round << " max " << max;
+      ASSERT_EQ(ReadPieces(dir / "in.txt", max), ModelPieces(bytes, max))
+          << "round " << round << " max " << max;
     }
   }
 }
@@ -82,7 +84,8 @@ TEST(TextFileReader, LinesAcrossBlockBoundaries) {
     bytes += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\r" : "\n");
   }
   test::WriteFile(dir / "in.txt", bytes);
-  for (std::size_t max : {1u, 253u, 254u}) EXPECT_EQ(ReadPieces(dir / "in.txt", max), ModelPieces(bytes, max));
+  for (std::size_t max : {1u, 253u, 254u})
+    EXPECT_EQ(ReadPieces(dir / "in.txt", max), ModelPieces(bytes, max));
 }
 
 }  // namespace

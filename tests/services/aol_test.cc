@@ -14,7 +14,7 @@ TEST(AolCapture, CutsThreeWordsKeepingOneBlankInThePrice) {
       {"ABT     ---     41      +1/4                    ", "ABT", "---", "41 "},
       {"ABX     ---     29 7/8  0", "ABX", "---", "29 7/8"},
       {"FIIIX   ---     12.17   -0.19\n", "FIIIX", "---", "12.17 "},
-      {"   XYZ  10  5 1/4", "XYZ", "10", "5 1/4"},  // blanks before a word are dropped
+      {"   XYZ  10  5 1/4", "XYZ", "10", "5 1/4"},                 // blanks before a word are dropped
       {"HRB     ---     38.25 +1/8", "HRB", "---", "38.25 +1/8"},  // one blank joins the change
       {"BCR\t---\t35 1/8\t+1/2", "BCR", "---", "35 1/8"},
       {"WANG\t\t10\t6\t\t-1/8", "WANG", "10", "6\t"},  // a tab is the one inner gap as well
@@ -22,7 +22,7 @@ TEST(AolCapture, CutsThreeWordsKeepingOneBlankInThePrice) {
       {"ONE", "ONE", "", ""},
       {"", "", "", ""},
       {"GE 50 72 1/2\nIGNORED", "GE", "50", "72 1/2"},  // the newline ends the line
-      {"A/B 1/2 3/4 5", "A/B", "1/2", "3/4"},  // a "/" in an earlier word does not count
+      {"A/B 1/2 3/4 5", "A/B", "1/2", "3/4"},           // a "/" in an earlier word does not count
       {"X 1 2/ 3", "X", "1", "2/"},
   };
   for (const Case& c : cases) {
@@ -38,14 +38,14 @@ TEST(AolCapture, TellsPriceLinesFromHeadings) {
     std::string word0;
     bool price_line;
   } cases[] = {
-      {"ABT", true},         {"t", true},           {"Z9", true},
-      {"Portfolio:", false}, {"PORTFOLIO", false},  {"Portfoli", true},  // shorter than the keyword
-      {"Ticker", false},     {"TICKERX", false},    {"tickers", false},
-      {"Symbol", false},     {"SYMBOLS", false},    {"Curr.", false},
-      {"curr.", false},      {"Curr", true},        {"Purch.", false},
-      {"PURCH.PRICE", false}, {"Purch", true},
-      {"", false},           {"---", false},        {"1ABC", false},
-      {"***", false},        {"\xC4XY", false},
+      {"ABT", true},          {"t", true},          {"Z9", true},
+      {"Portfolio:", false},  {"PORTFOLIO", false}, {"Portfoli", true},  // shorter than the keyword
+      {"Ticker", false},      {"TICKERX", false},   {"tickers", false},
+      {"Symbol", false},      {"SYMBOLS", false},   {"Curr.", false},
+      {"curr.", false},       {"Curr", true},       {"Purch.", false},
+      {"PURCH.PRICE", false}, {"Purch", true},      {"", false},
+      {"---", false},         {"1ABC", false},      {"***", false},
+      {"\xC4XY", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAolPriceLine(c.word0), c.price_line) << c.word0;
 }
@@ -56,10 +56,9 @@ TEST(AolCapture, TabInsideThePriceWordReadsAsABlank) {
   struct Case {
     std::string line, symbol, close;
   } cases[] = {
-      {"ABT\t---\t41\t+1/4\n", "ABT", "41.0000"},  // a whole price, then a fractional change
+      {"ABT\t---\t41\t+1/4\n", "ABT", "41.0000"},       // a whole price, then a fractional change
       {"ABT     ---     41 +1/4\n", "ABT", "41.0000"},  // the same with a blank
-      {"ABX\t---\t29\t7/8\n", "ABX", "29.8750"},
-      {"BCR\t---\t35 1/8\t+1/2\n", "BCR", "35.1250"},
+      {"ABX\t---\t29\t7/8\n", "ABX", "29.8750"},          {"BCR\t---\t35 1/8\t+1/2\n", "BCR", "35.1250"},
       {"FIIIX\t---\t12.17\t-0.19\n", "FIIIX", "12.1700"},
   };
   for (const Case& c : cases) {

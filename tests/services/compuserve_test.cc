@@ -15,14 +15,14 @@ TEST(CompuServe, IsUpdateDate) {
     bool is_date;
     std::string after;
   } cases[] = {
-      {"3:53", false, "3:53"},       // a time of day: the run's BegDate is used
+      {"3:53", false, "3:53"},  // a time of day: the run's BegDate is used
       {"4:01pm", false, "4:01pm"},
       {"6/25", true, "6/25"},
-      {"6/25*", true, "6/25"},       // the trailing mark goes
-      {"6/25**", true, "6/25"},      // the last goes first, the inner one cuts
-      {"12*34", true, "12"},         // an inner "*" ends the text
+      {"6/25*", true, "6/25"},   // the trailing mark goes
+      {"6/25**", true, "6/25"},  // the last goes first, the inner one cuts
+      {"12*34", true, "12"},     // an inner "*" ends the text
       {"06/25/96", true, "06/25/96"},
-      {"", true, ""},                // no Update at all: BegDate through NormalizeDate
+      {"", true, ""},  // no Update at all: BegDate through NormalizeDate
       {"*", true, ""},
       {"N/A", false, "N/A"},
       {"6-25", false, "6-25"},
@@ -47,15 +47,15 @@ TEST(CompuServe, LayoutChoice) {
       {0, "\"CPL\",2284,32.500,32.250,32.250,.125,19930319", L::kQQuotes},
       {0, "  \"CPL\",2284,32.500", L::kBasicQuotes},  // the quote must be the very first character
       {0, " Ticker   Volume    High       Low", L::kWinCim},
-      {0, "  Ticker   Volume", L::kWinCim},          // two blanks still leave "Ticker" in 8 characters
-      {0, "\t   Ticker", L::kBasicQuotes},           // only the first 8 characters are examined
-      {0, "'Ticker'", L::kWinCim},                  // the copy loses its quotes
-      {0, "'Ticker Volume'", L::kBasicQuotes},      // 'Ticker loses its last character too
-      {0, "ticker volume", L::kBasicQuotes},        // case-sensitive
+      {0, "  Ticker   Volume", L::kWinCim},     // two blanks still leave "Ticker" in 8 characters
+      {0, "\t   Ticker", L::kBasicQuotes},      // only the first 8 characters are examined
+      {0, "'Ticker'", L::kWinCim},              // the copy loses its quotes
+      {0, "'Ticker Volume'", L::kBasicQuotes},  // 'Ticker loses its last character too
+      {0, "ticker volume", L::kBasicQuotes},    // case-sensitive
       {0, "Tick", L::kBasicQuotes},
       {0, "Subject: Quotes", L::kNavcis},
       {0, "  Subject:", L::kBasicQuotes},
-      {0, "Subject Quotes", L::kBasicQuotes},       // the colon is part of the word
+      {0, "Subject Quotes", L::kBasicQuotes},  // the colon is part of the word
       {0, "SUBJECT: Quotes", L::kBasicQuotes},
       {0, "Issue: fiiix,ftifx", L::kBasicQuotes},
       {0, "2,\"HRB\",09367110 ,930413,930414,\"D\"", L::kBasicQuotes},  // without HistFlg
@@ -112,7 +112,8 @@ TEST(CompuServe, BasicQuotesBlocks) {
     std::string expected;
   } cases[] = {
       {"the line after a block's last quote is dropped, even the next Issue: line",
-       "Issue: aa\r\n" + BasicQuote("A CORP", " 9.500") + "\r\nIssue: bb\r\n" + BasicQuote("B CORP", " 9.250"),
+       "Issue: aa\r\n" + BasicQuote("A CORP", " 9.500") + "\r\nIssue: bb\r\n" +
+           BasicQuote("B CORP", " 9.250"),
        "\"AA\",9.5000,\"03/14/96\",\"PRC\",100\n"},
       {"a prompt after the quotes is the dropped line, so the next block is read",
        "Issue: aa\r\n" + BasicQuote("A CORP", " 9.500") + "Enter choice !\r\nIssue: bb\r\n" +
@@ -144,7 +145,8 @@ TEST(CompuServe, BasicQuotesKeepAtMost49Symbols) {
   // first 49 are paired by position, the 50th quote line ends the block and
   // the rest are never paired with a wrong symbol. A later block still reads.
   std::string input = "Issue: ";
-  for (int i = 1; i <= 52; ++i) input += (i > 1 ? "," : "") + std::string(i < 10 ? "s0" : "s") + std::to_string(i);
+  for (int i = 1; i <= 52; ++i)
+    input += (i > 1 ? "," : "") + std::string(i < 10 ? "s0" : "s") + std::to_string(i);
   input += "\r\n";
   std::string expected;
   for (int i = 1; i <= 52; ++i) {
@@ -176,8 +178,7 @@ TEST(CompuServe, QuoteTables) {
                         " cpl        823    36.750    36.500    36.625    -0.125   3/14\r\n",
        "\"CPL\",36.6250,\"03/14/96\",\"PRC\",823\n"},
       {"a line holding a rule is skipped wherever the rule stands",
-       wincim_heading + " ccbf        58    50.500    49.750    50.500  --------  3/14\r\n",
-       ""},
+       wincim_heading + " ccbf        58    50.500    49.750    50.500  --------  3/14\r\n", ""},
       {"a NAVCIS symbol with a colon is skipped",
        navcis_heading + "ab:c          58    50.500       49.750      50.500       +0.750  3/14\r\n", ""},
       {"a WinCIM symbol may hold a colon",
@@ -207,8 +208,9 @@ TEST(CompuServe, QuoteVolumeDividedOnlyByAPositiveDivisor) {
     std::int8_t volume_div;
     const char* volume;
   } cases[] = {
-      {"WinCIM", wincim, 0, "21854"},   {"WinCIM", wincim, 7, "3122"},   {"NAVCIS", navcis, 100, "218"},
-      {"NAVCIS", navcis, -3, "21854"},  {"BASICQUOTES", basic, 10, "2185"}, {"BASICQUOTES", basic, -1, "21854"},
+      {"WinCIM", wincim, 0, "21854"},     {"WinCIM", wincim, 7, "3122"},
+      {"NAVCIS", navcis, 100, "218"},     {"NAVCIS", navcis, -3, "21854"},
+      {"BASICQUOTES", basic, 10, "2185"}, {"BASICQUOTES", basic, -1, "21854"},
   };
   for (const Case& c : cases) {
     ReaderRun run = ReadInput(c.input, 0, c.volume_div);

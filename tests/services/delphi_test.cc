@@ -18,11 +18,12 @@ TEST(DelphiCapture, VolumeDivisor) {
   struct Case {
     std::string divisor, volumes;
   } cases[] = {
-      {"", "8\n1651\n0\n"},      {"0", "8\n1651\n0\n"},         {"-3", "8\n1651\n0\n"},
-      {"1", "800\n165100\n0\n"}, {"7", "114\n23585\n0\n"},      {"127", "6\n1300\n0\n"},
+      {"", "8\n1651\n0\n"},      {"0", "8\n1651\n0\n"},    {"-3", "8\n1651\n0\n"},
+      {"1", "800\n165100\n0\n"}, {"7", "114\n23585\n0\n"}, {"127", "6\n1300\n0\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(test::ConvertCapture("Service=DELPHI\nOutputFmt=Volume\nVolumeDiv=" + c.divisor, kBlock), c.volumes)
+    EXPECT_EQ(test::ConvertCapture("Service=DELPHI\nOutputFmt=Volume\nVolumeDiv=" + c.divisor, kBlock),
+              c.volumes)
         << c.divisor;
   }
 }
@@ -44,8 +45,8 @@ TEST(DelphiCapture, LineWithoutALetterSymbolIsSkippedAndTheBlockGoesOn) {
 }
 
 TEST(DelphiCapture, HighAndLowAreZeroAndCloseBidIsUnused) {
-  EXPECT_EQ(test::ConvertCapture("Service=DELPHI\nBegDate=03/26/96\nOutputFmt=Symbol,Date,Open,High,Low,Close,Change",
-                                 kBlock),
+  EXPECT_EQ(test::ConvertCapture(
+                "Service=DELPHI\nBegDate=03/26/96\nOutputFmt=Symbol,Date,Open,High,Low,Close,Change", kBlock),
             "\"CCBF\",\"03/26/96\",0.0000,0.0000,0.0000,38.2500,0.0000\n"
             "\"CPL\",\"03/26/96\",0.0000,0.0000,0.0000,32.3750,0.0000\n"
             "\"FIIIX\",\"03/26/96\",0.0000,0.0000,0.0000,12.1700,0.0000\n");

@@ -21,18 +21,21 @@ TEST(GenieCapture, TitleChoosesTheQuoteKind) {
     std::string title, out;
   } cases[] = {
       {"High",
-       "\"CPL\",\"03/26/96\",32.5000,32.6250,32.3750,767\n\"CPL\",\"03/25/96\",32.6250,32.7500,32.3750,5155\n"},
+       "\"CPL\",\"03/26/96\",32.5000,32.6250,32.3750,767\n\"CPL\",\"03/25/"
+       "96\",32.6250,32.7500,32.3750,5155\n"},
       {"NAV", "\"CPL\",\"03/26/96\",32.6250,0.0000,0.0000,0\n\"CPL\",\"03/25/96\",32.7500,0.0000,0.0000,0\n"},
-      {"Bid", "\"CPL\",\"03/26/96\",32.6250,0.0000,0.0000,767\n\"CPL\",\"03/25/96\",32.7500,0.0000,0.0000,5155\n"},
+      {"Bid",
+       "\"CPL\",\"03/26/96\",32.6250,0.0000,0.0000,767\n\"CPL\",\"03/25/96\",32.7500,0.0000,0.0000,5155\n"},
       {"high", ""},  // compared with case
       {"BID", ""},
       {"Ask", ""},
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(test::ConvertCapture("Service=GENIE\nBegDate=03/27/96\nOutputFmt=Symbol,Date,Close,High,Low,Volume",
-                                   Heading(c.title) + kQuote),
-              c.out)
+    EXPECT_EQ(
+        test::ConvertCapture("Service=GENIE\nBegDate=03/27/96\nOutputFmt=Symbol,Date,Close,High,Low,Volume",
+                             Heading(c.title) + kQuote),
+        c.out)
         << c.title;
   }
 }
@@ -42,14 +45,17 @@ TEST(GenieCapture, TypeColumnKeepsOrAbandonsTheQuote) {
     std::string type;
     bool written;
   } cases[] = {
-      {"  ", true}, {"X ", true}, {"F ", true}, {"Z ", true}, {"x ", true},
+      {"  ", true}, {"X ", true},  {"F ", true},  {"Z ", true},  {"x ", true},
       {" X", true}, {"PR", false}, {"W ", false}, {"XX", false}, {"0 ", false},
   };
   for (const Case& c : cases) {
     std::string quote = kQuote;
     quote.replace(32, 2, c.type);
     std::string out = test::ConvertCapture("Service=GENIE\nBegDate=03/27/96", Heading("High") + quote);
-    EXPECT_EQ(out, c.written ? "\"CPL\",32.5000,\"03/26/96\",\"PRC\",767\n\"CPL\",32.6250,\"03/25/96\",\"PRC\",5155\n" : "")
+    EXPECT_EQ(out,
+              c.written
+                  ? "\"CPL\",32.5000,\"03/26/96\",\"PRC\",767\n\"CPL\",32.6250,\"03/25/96\",\"PRC\",5155\n"
+                  : "")
         << "[" << c.type << "]";
   }
 }

@@ -84,8 +84,8 @@ TEST(HelpTopics, TitlesAreUnderlinedToTheirLength) {
     int id;
     std::vector<std::size_t> titles;
   } cases[] = {
-      {15, {1}}, {16, {0}}, {17, {0}}, {18, {0, 16, 44, 56, 74}}, {19, {0, 7}},
-      {20, {0}}, {21, {0}}, {22, {0}}, {23, {0}}, {24, {0}},
+      {15, {1}}, {16, {0}}, {17, {0}}, {18, {0, 16, 44, 56, 74}}, {19, {0, 7}}, {20, {0}}, {21, {0}},
+      {22, {0}}, {23, {0}}, {24, {0}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = HelpTopicLines(c.id);

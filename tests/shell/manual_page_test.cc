@@ -41,8 +41,7 @@ ProcessResult RunShell(const std::string& command) {
 // The page as plain text: no line breaks inside a paragraph's words, no
 // overstriking for bold and underline.
 std::string RenderedPage() {
-  ProcessResult r =
-      RunShell("groff -man -Tascii -rLL=2000n -P-c -P-b -P-o -P-u '" + PagePath() + "'");
+  ProcessResult r = RunShell("groff -man -Tascii -rLL=2000n -P-c -P-b -P-o -P-u '" + PagePath() + "'");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }
@@ -90,7 +89,8 @@ TEST(ManualPage, RendersWithoutWarnings) {
 TEST(ManualPage, NamesEveryParameterKeyAliasAndColumn) {
   if (!HaveTool("groff")) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh installs it)";
   std::set<std::string> keys = Scrape("core/run_parameters.cc", R"re(is\("([A-Za-z]+)"\))re");
-  std::set<std::string> columns = Scrape("core/run_parameters.cc", R"re(\{"([A-Za-z]+)",\s*k[A-Za-z]+Column\})re");
+  std::set<std::string> columns =
+      Scrape("core/run_parameters.cc", R"re(\{"([A-Za-z]+)",\s*k[A-Za-z]+Column\})re");
   // The scrape itself must have worked.
   ASSERT_TRUE(keys.count("DnldData") && keys.count("Downloaded") && keys.count("VolumeDiv"));
   ASSERT_TRUE(columns.count("Symbol") && columns.count("Vol"));
@@ -132,16 +132,16 @@ TEST(ManualPage, DescribesServicesWindowAndResults) {
 
   const char* const wanted[] = {
       // sections
-      "SYNOPSIS", "OPTIONS", "PARAMETER FILE", "OUTPUT", "SERVICES", "INTERACTIVE WINDOW",
-      "STATUS FILE", "EXIT STATUS", "EXAMPLES",
+      "SYNOPSIS", "OPTIONS", "PARAMETER FILE", "OUTPUT", "SERVICES", "INTERACTIVE WINDOW", "STATUS FILE",
+      "EXIT STATUS", "EXAMPLES",
       // services, as the parameter file names them
       "COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI", "METASTOCK", "TELECHART",
       // the window's keys and help topics
-      "F10", "Alt", "Enter", "Esc", "PgUp", "PgDn", "About...", "Description", "Operation",
-      "Parameters", "CompuServe", "Prodigy", "Telechart", "Metastock", "Delphi", "GEnie",
+      "F10", "Alt", "Enter", "Esc", "PgUp", "PgDn", "About...", "Description", "Operation", "Parameters",
+      "CompuServe", "Prodigy", "Telechart", "Metastock", "Delphi", "GEnie",
       // status lines and messages
-      "0 No errors.", "1 Invalid/Undefined Parameter:", "2 Can't Process File:",
-      "Error in File:", "Conversion complete."};
+      "0 No errors.",
+      "1 Invalid/Undefined Parameter:", "2 Can't Process File:", "Error in File:", "Conversion complete."};
   for (const char* w : wanted) EXPECT_NE(page.find(w), std::string::npos) << w;
 }
 

@@ -38,7 +38,8 @@ std::string RunShell(const std::string& command) {
 bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 const char kToday[] = "--today 1996-03-15";
-const char kHeader[] = "\"SYMBOL\",\"DATE\",\"LAST\",\"CHANGE\",\"OPEN\",\"HIGH\",\"LOW\",\"VOLUME\",\"NOTE\"\n";
+const char kHeader[] =
+    "\"SYMBOL\",\"DATE\",\"LAST\",\"CHANGE\",\"OPEN\",\"HIGH\",\"LOW\",\"VOLUME\",\"NOTE\"\n";
 const char kPrices[] =
     "\"CCBF\",\"03/09/93\",38.75,1.375,38.75,38.75,37.75,58200,\"*  \"\n"
     "\"CPL\",\"03/09/93\",32 3/8,-0.25,32.625,32.625,32.25,211400,\"   \"\n";
@@ -53,8 +54,8 @@ class Session {
     // The shell outlives a Ctrl-C meant for qrfx (a trap is not inherited).
     std::string script = "trap true INT; stty -g > stty.before; " + Quote(QRFX_BINARY) + " " + args +
                          "; st=$?; stty -g > stty.after; echo $st > exit.txt; sleep 60";
-    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + Quote(cwd) +
-         " " + Quote("sh -c " + Quote(script)));
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+         Quote(cwd) + " " + Quote("sh -c " + Quote(script)));
   }
   ~Session() { Tmux("kill-server"); }
 
@@ -67,7 +68,8 @@ class Session {
     std::vector<std::string> rows;
     std::string s = Screen();
     std::size_t from = 0;
-    for (std::size_t nl; (nl = s.find('\n', from)) != std::string::npos; from = nl + 1) rows.push_back(s.substr(from, nl - from));
+    for (std::size_t nl; (nl = s.find('\n', from)) != std::string::npos; from = nl + 1)
+      rows.push_back(s.substr(from, nl - from));
     return rows;
   }
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
@@ -75,7 +77,8 @@ class Session {
 
   /// Polls the screen until the test holds; false after the timeout.
   bool WaitFor(const std::function<bool(const std::string&)>& test, double seconds = 10) const {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     while (true) {
       if (test(Screen())) return true;
       if (std::chrono::steady_clock::now() > until) return false;
@@ -141,8 +144,8 @@ TEST_F(TerminalWindow, TitleMenusAndTheRunsReport) {
   ASSERT_TRUE(s.WaitForText("About...")) << s.Screen();
   std::string help = s.Screen();
   std::size_t last = 0;
-  for (const char* item : {"About...", "Description", "Operation", "Parameters", "CompuServe", "Prodigy", "Telechart",
-                           "Metastock", "Delphi", "GEnie", "AOL"}) {
+  for (const char* item : {"About...", "Description", "Operation", "Parameters", "CompuServe", "Prodigy",
+                           "Telechart", "Metastock", "Delphi", "GEnie", "AOL"}) {
     std::size_t at = help.find(item, last);
     EXPECT_NE(at, std::string::npos) << item << "\n" << help;
     if (at != std::string::npos) last = at;
@@ -195,8 +198,9 @@ TEST_F(TerminalWindow, EveryHelpTopicFromItsFirstLine) {
     s.Keys("M-h");
     ASSERT_TRUE(s.WaitForText("About..."));
     s.Keys("n");
-    ASSERT_TRUE(s.WaitFor([&](const std::string& sc) { return Count(sc, "Conversion Filter Help") == std::size_t(i + 1); }))
-        << s.Screen();
+    ASSERT_TRUE(s.WaitFor([&](const std::string& sc) {
+      return Count(sc, "Conversion Filter Help") == std::size_t(i + 1);
+    })) << s.Screen();
   }
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitFor([&](const std::string& sc) { return Count(sc, "Conversion Filter Help") == 1; }));
@@ -219,7 +223,8 @@ TEST_F(TerminalWindow, LongestTopicFromItsFirstLineInASmallTerminal) {
   std::size_t top = 0;
   while (top < rows.size() && rows[top].find("Conversion Filter Help") == std::string::npos) ++top;
   ASSERT_LT(top + 1, rows.size());
-  EXPECT_NE(rows[top + 1].find("Compuserve Format - Current Prices from WinCim (or NAVCIS):"), std::string::npos)
+  EXPECT_NE(rows[top + 1].find("Compuserve Format - Current Prices from WinCim (or NAVCIS):"),
+            std::string::npos)
       << s.Screen();
   s.Keys("M-x");
   EXPECT_EQ(s.WaitForExit(), 0);
@@ -275,7 +280,8 @@ TEST_F(TerminalWindow, DialogFiltersThenARunAndASecondRunFromTheMenu) {
   ASSERT_TRUE(s.WaitForText("Files of type:"));
   s.Type("Other.PAR");
   s.Keys("Enter");
-  ASSERT_TRUE(s.WaitFor([](const std::string& sc) { return Count(sc, "Conversion complete.") == 2; })) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([](const std::string& sc) { return Count(sc, "Conversion complete.") == 2; }))
+      << s.Screen();
   s.Keys("M-x");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -310,11 +316,14 @@ TEST_F(TerminalWindow, HelpDuringALongRunAndNoSecondRunInside) {
     }
     if (fd < 0) return;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    auto put = [&](const std::string& s) { return ::write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size()); };
+    auto put = [&](const std::string& s) {
+      return ::write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+    };
     bool ok = put(kHeader);
     for (int i = 0; ok && !stop; ++i) {
       std::string burst;
-      for (int j = 0; j < 50; ++j) burst += "\"S" + std::to_string(i) + "\",\"03/09/93\",12.5,0,12,13,12,100,\"   \"\n";
+      for (int j = 0; j < 50; ++j)
+        burst += "\"S" + std::to_string(i) + "\",\"03/09/93\",12.5,0,12,13,12,100,\"   \"\n";
       ok = put(burst);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
