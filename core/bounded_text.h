@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace qrfx {
 
 /// Copies n bytes from in to out, which may overlap. Short texts, the most
@@ -119,24 +121,9 @@ class BoundedText {
 };
 
 /// Upper-cases the letters a to z, and nothing else.
-inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 template <std::size_t N>
 void UpperCaseInPlace(BoundedText<N>& text) {
   for (std::size_t i = 0; i < text.size(); ++i) text.at(i) = ToUpperAscii(text.at(i));
-}
-
-/// Compares two texts without regard to the case of a to z.
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
-  return true;
-}
-
-/// True when text begins with prefix, compared without regard to case.
-inline bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace qrfx

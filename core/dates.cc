@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "core/value_parsers.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Writes value with at least two digits (a leading zero below 10).
 char* PutTwoDigits(char* out, long value) {
@@ -30,7 +29,7 @@ bool ReadCommonDate(std::string_view s, long parts[3]) {
   const char* p = s.data();
   auto digits = [p](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-      if (!IsDigit(p[i])) return false;
+      if (!IsAsciiDigit(p[i])) return false;
     return true;
   };
   if (s.size() == 8 && p[2] == '/' && p[5] == '/' && digits(0, 2) && digits(3, 5) && digits(6, 8)) {
@@ -125,9 +124,9 @@ void NormalizeDate(std::string_view text, DateText& date, const DateReference& r
     std::string_view s = ConvertedDate(text, buf);
     int group = 0;
     for (std::size_t i = 0; i < s.size() && group < 3; ++i) {
-      if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
+      if (IsAsciiDigit(s[i]) && (i == 0 || !IsAsciiDigit(s[i - 1]))) {
         long value = 0;
-        for (std::size_t j = i; j < s.size() && IsDigit(s[j]); ++j) {
+        for (std::size_t j = i; j < s.size() && IsAsciiDigit(s[j]); ++j) {
           if (value < 100000000) value = value * 10 + (s[j] - '0');
         }
         parts[group++] = value;

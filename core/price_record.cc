@@ -65,7 +65,25 @@ void ResetPriceRecord(Conversion& conv) {
   r.Date = "00/00/00";
   r.Open = r.Close = r.Change = r.High = r.Low = 0.0;
   r.Volume = 0;
+  r.Time = -1;
+  r.OpenInt = 0.0;
 }
+
+namespace {
+
+// hh:mm:ss of an hhmmss time; nothing for a price without one.
+char* AppendTime(char* p, std::int32_t hhmmss) {
+  if (hhmmss < 0 || hhmmss > 999999) return p;
+  const int parts[3] = {hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) *p++ = ':';
+    *p++ = static_cast<char>('0' + parts[i] / 10);
+    *p++ = static_cast<char>('0' + parts[i] % 10);
+  }
+  return p;
+}
+
+}  // namespace
 
 std::size_t FormatOutputLine(const Conversion& conv, char* out) {
   const PriceRecord& r = conv.price;
@@ -100,7 +118,13 @@ std::size_t FormatOutputLine(const Conversion& conv, char* out) {
         p = AppendFixed4(p, r.Low);
         break;
       case kVolumeColumn:
-        p = std::to_chars(p, p + 16, r.Volume).ptr;
+        p = std::to_chars(p, p + 21, r.Volume).ptr;
+        break;
+      case kTimeColumn:
+        p = AppendTime(p, r.Time);
+        break;
+      case kOpenIntColumn:
+        p = AppendFixed4(p, r.OpenInt);
         break;
       default:
         break;

@@ -19,7 +19,11 @@ struct PriceRecord {
   double Change = 0.0;
   double High = 0.0;
   double Low = 0.0;
-  std::int32_t Volume = 0;
+  std::int64_t Volume = 0;
+  /// The bar's time of day as hhmmss (intraday data); -1 when the price has none.
+  std::int32_t Time = -1;
+  /// Open interest (futures and options); 0 when the input has none.
+  double OpenInt = 0.0;
 };
 
 enum OutputColumn : std::int16_t {
@@ -33,6 +37,8 @@ enum OutputColumn : std::int16_t {
   kHighColumn = 7,
   kLowColumn = 8,
   kVolumeColumn = 9,
+  kTimeColumn = 10,
+  kOpenIntColumn = 11,
 };
 
 constexpr int kMaxOutputColumns = 9;

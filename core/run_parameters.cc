@@ -18,9 +18,11 @@ std::int16_t ColumnId(std::string_view name) {
     std::int16_t id;
   };
   static constexpr Entry kColumns[] = {
-      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},  {"Type", kTypeColumn},     {"Open", kOpenColumn},
-      {"Close", kCloseColumn},   {"Last", kCloseColumn}, {"Price", kCloseColumn},   {"Change", kChangeColumn},
-      {"High", kHighColumn},     {"Low", kLowColumn},    {"Volume", kVolumeColumn}, {"Vol", kVolumeColumn},
+      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},       {"Type", kTypeColumn},
+      {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
+      {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
+      {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
+      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn},
   };
   for (const Entry& e : kColumns)
     if (EqualsIgnoreCase(name, e.name)) return e.id;

@@ -1,11 +1,10 @@
 #include "core/run_report.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstring>
 
 #include "core/conversion.h"
+#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -26,7 +25,7 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
   bool output_open = conv.output.file.IsOpen();
   CloseRunFiles(conv);
-  if (output_open && !conv.output.real_path.empty()) ::unlink(conv.output.real_path.c_str());
+  if (output_open && !conv.output.real_path.empty()) RemoveFile(conv.output.real_path);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
 }
@@ -99,7 +98,7 @@ std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view n
 
 void ReportLostOutput(Conversion& conv) {
   conv.output.lost = true;
-  if (!conv.output.real_path.empty()) ::unlink(conv.output.real_path.c_str());
+  if (!conv.output.real_path.empty()) RemoveFile(conv.output.real_path);
   ReportError(conv, kFileError, conv.params.OutputData.view(), -1);
 }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/ascii.h"
+
 namespace qrfx {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading digits of text as a clamped 32-bit value; *end is set past them.
 std::int32_t LeadingDigits(std::string_view text, std::size_t* end) {
@@ -107,7 +107,7 @@ std::string_view TrimAndUnquote(std::string_view text) {
 }
 
 std::int32_t ParseInteger(std::string_view text) {
-  if (text.empty() || !IsDigit(text[0])) return 0;
+  if (text.empty() || !IsAsciiDigit(text[0])) return 0;
   return LeadingDigits(text, nullptr);
 }
 
@@ -135,7 +135,7 @@ double ParseGeneralNumber(std::string_view text) {
 }  // namespace
 
 double ParseNumber(std::string_view text) {
-  if (text.empty() || !(IsDigit(text[0]) || text[0] == '.')) return 0.0;
+  if (text.empty() || !(IsAsciiDigit(text[0]) || text[0] == '.')) return 0.0;
   PlainDecimal plain;
   if (ReadPlainDecimal(text, &plain)) return PlainDecimalValue(plain);
   return ParseGeneralNumber(text);
@@ -148,7 +148,7 @@ namespace {
 [[gnu::noinline]] float ParseOtherPrice(std::string_view text, const PlainDecimal* plain) {
   if (text.find('/') == std::string_view::npos) {
     if (plain) return PlainDecimalSingle(*plain);
-    bool number = !text.empty() && (IsDigit(text[0]) || text[0] == '.');
+    bool number = !text.empty() && (IsAsciiDigit(text[0]) || text[0] == '.');
     return number ? static_cast<float>(ParseGeneralNumber(text)) : 0.0f;
   }
 
@@ -164,20 +164,20 @@ namespace {
   std::int64_t whole = 0;
   std::size_t numerator_at = pos;
   if (first_mark != std::string_view::npos && text[first_mark] == ' ' && pos < text.size() &&
-      IsDigit(text[pos])) {
+      IsAsciiDigit(text[pos])) {
     std::size_t digits = 0;
     whole = LeadingDigits(text.substr(pos), &digits);
     if (negative) whole = -whole;
     numerator_at = pos + digits + 1;
   }
   std::string_view numerator = numerator_at < text.size() ? text.substr(numerator_at) : "";
-  if (numerator.empty() || !IsDigit(numerator[0])) return static_cast<float>(whole);
+  if (numerator.empty() || !IsAsciiDigit(numerator[0])) return static_cast<float>(whole);
   std::size_t digits = 0;
   std::int32_t n = LeadingDigits(numerator, &digits);
   std::string_view denominator =
       digits + 1 < numerator.size() ? numerator.substr(digits + 1) : std::string_view{};
   std::int32_t d =
-      (!denominator.empty() && IsDigit(denominator[0])) ? LeadingDigits(denominator, nullptr) : 0;
+      (!denominator.empty() && IsAsciiDigit(denominator[0])) ? LeadingDigits(denominator, nullptr) : 0;
   if (d <= 0) return static_cast<float>(whole);
   double fraction = static_cast<double>(n) / static_cast<double>(d);
   return static_cast<float>(negative ? static_cast<double>(whole) - fraction
@@ -225,7 +225,7 @@ bool IsExponentMark(char c) { return c == 'e' || c == 'E'; }
 }  // namespace
 
 const char* ScanPlainPrice(const char* p, const char* end, float* price) {
-  if (p == end || !(IsDigit(*p) || *p == '.')) return nullptr;
+  if (p == end || !(IsAsciiDigit(*p) || *p == '.')) return nullptr;
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time while the line goes on far enough: up to seven
     // digits before the "." and seven after it, as most prices are.
@@ -260,7 +260,7 @@ const char* ScanPlainPrice(const char* p, const char* end, float* price) {
 }
 
 const char* ScanDigits(const char* p, const char* end, std::int32_t* value) {
-  if (p == end || !IsDigit(*p)) return nullptr;
+  if (p == end || !IsAsciiDigit(*p)) return nullptr;
   if constexpr (std::endian::native == std::endian::little) {
     if (end - p >= 8) {
       std::uint64_t w = LoadEight(p);
@@ -279,7 +279,8 @@ const char* ScanDigits(const char* p, const char* end, std::int32_t* value) {
 float ParsePrice(std::string_view text) {
   // A plain decimal that is the whole text holds no "/".
   PlainDecimal plain;
-  bool is_plain = !text.empty() && (IsDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain);
+  bool is_plain =
+      !text.empty() && (IsAsciiDigit(text[0]) || text[0] == '.') && ReadPlainDecimal(text, &plain);
   if (is_plain && plain.used == text.size()) return PlainDecimalSingle(plain);
   return ParseOtherPrice(text, is_plain ? &plain : nullptr);
 }

@@ -99,72 +99,6 @@ void RaiseMetaStockError(Conversion& conv, int code) {
   throw MetaStockError{code, text};
 }
 
-BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-bool BinaryFile::Open(const std::string& real_path) {
-  Close();
-  // Non-blocking, so that a FIFO in the way is refused instead of waited on
-  // (regular files read the same either way).
-  int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
-  return true;
-}
-
-void BinaryFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-std::size_t BinaryFile::ReadAt(std::uint64_t offset, void* out, std::size_t size) const {
-  std::size_t done = 0;
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  while (fd_ >= 0 && done < size) {
-    ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
-
-std::size_t BinaryFile::Read(void* out, std::size_t size) {
-  std::size_t done = 0;
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  while (fd_ >= 0 && done < size) {
-    ssize_t n = ::read(fd_, bytes + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
-
-void BinaryFile::Seek(std::uint64_t offset, bool at_end) {
-  if (fd_ < 0) return;
-  if (at_end) {
-    ::lseek(fd_, 0, SEEK_END);
-  } else {
-    ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
-  }
-}
-
-std::uint64_t BinaryFile::Size() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
 std::uint8_t FieldBitsOfCount(int number_of_fields) {
   if (number_of_fields <= 0 || number_of_fields > 8) return 0;
   return static_cast<std::uint8_t>((1u << number_of_fields) - 1u);
@@ -357,9 +291,9 @@ void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
   }
   info.data.begin = info.data.end = 0;
   if (k == info.number_of_records + 1) {
-    info.data.file.Seek(0, true);
+    (void)info.data.file.SeekToEnd();  // the next read finds the end
   } else {
-    info.data.file.Seek(static_cast<std::uint64_t>(k) * RecordSize(info));
+    (void)info.data.file.Seek(static_cast<std::uint64_t>(k) * RecordSize(info));  // a failed seek reads short
   }
 }
 

@@ -11,37 +11,11 @@
 
 #include "core/bounded_text.h"
 #include "databases/metastock_error.h"
+#include "platform/binary_file.h"
 
 namespace qrfx {
 
 struct Conversion;
-
-/// A file of the directory, open for reading only.
-class BinaryFile {
- public:
-  BinaryFile() = default;
-  ~BinaryFile() { Close(); }
-  BinaryFile(const BinaryFile&) = delete;
-  BinaryFile& operator=(const BinaryFile&) = delete;
-  BinaryFile(BinaryFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  BinaryFile& operator=(BinaryFile&& other) noexcept;
-
-  /// Opens a regular file read-only; false when it cannot.
-  bool Open(const std::string& real_path);
-  void Close();
-  bool IsOpen() const { return fd_ >= 0; }
-  /// Reads up to size bytes at offset; the count read (short at the end, 0 on an error).
-  std::size_t ReadAt(std::uint64_t offset, void* out, std::size_t size) const;
-  /// Reads the next bytes; the count read.
-  std::size_t Read(void* out, std::size_t size);
-  /// Positions at offset, or at the end of the file when at_end is set.
-  void Seek(std::uint64_t offset, bool at_end = false);
-  /// The file's size in bytes (0 when unknown).
-  std::uint64_t Size() const;
-
- private:
-  int fd_ = -1;
-};
 
 /// Value bits of a price record, as XMASTER stores them; the values present
 /// come in the order date, time, open, high, low, close, volume, open interest.

@@ -1,11 +1,6 @@
 #include "databases/telechart.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -15,6 +10,8 @@
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
+#include "platform/binary_file.h"
+#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -88,43 +85,11 @@ void ShowSymbolStatus(Conversion& conv, std::int32_t entry, std::int32_t count) 
   conv.window.ShowStatusLine(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
-// The NDX file opened for reading in blocks; closed when it goes.
-class NdxFile {
- public:
-  ~NdxFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  /// False when the path names no file that can be read (a directory included).
-  bool Open(const std::string& real_path) {
-    // Non-blocking, so that a FIFO in the way cannot hang the run.
-    fd_ = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return false;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return true;
-  }
-  bool SeekToRecords() { return ::lseek(fd_, kNdxHeaderBytes, SEEK_SET) == kNdxHeaderBytes; }
-  /// Fills the buffer with whole records; their count, 0 at the end (a
-  /// trailing part of a record is dropped).
-  std::size_t ReadRecords(std::uint8_t* buffer, std::size_t capacity_records) {
-    std::size_t want = capacity_records * kNdxRecordBytes;
-    std::size_t got = 0;
-    while (got < want) {
-      ssize_t n = ::read(fd_, buffer + got, want - got);
-      if (n > 0) {
-        got += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;  // the end of the file, or a read error, ends the records
-      }
-    }
-    return got / kNdxRecordBytes;
-  }
-
- private:
-  int fd_ = -1;
-};
+// Reads whole NDX records into buffer; their count, 0 at the end (a trailing
+// part of a record is dropped).
+std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t capacity_records) {
+  return file.Read(buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
+}
 
 // The record's prices into conv.price; false when the record is passed over:
 // a value stored as zero, a date out of range or outside the window, a value
@@ -238,9 +203,16 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
 }
 
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {
-  NdxFile file;
-  if (!file.Open(conv.paths.Resolve(ndx_path))) return 0;
-  if (!file.SeekToRecords()) {
+  BinaryFile file;
+  const std::string real_path = conv.paths.Resolve(ndx_path);
+  if (!file.Open(real_path)) {
+    // A FIFO or a device in its place has no records to seek to; a folder
+    // counts as no file at all.
+    if (TestRealPath(real_path) == kPathOther && !IsDirectory(real_path))
+      ReportError(conv, kFileError, ndx_path, 1);
+    return 0;
+  }
+  if (!file.Seek(kNdxHeaderBytes)) {
     ReportError(conv, kFileError, ndx_path, 1);
     return 0;
   }
@@ -252,7 +224,7 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::strin
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
   std::int16_t result = 0;
-  while (std::size_t records = file.ReadRecords(block, kNdxBlockRecords)) {
+  while (std::size_t records = ReadNdxRecords(file, block, kNdxBlockRecords)) {
     for (std::size_t i = 0; i < records; ++i) {
       if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
       result = selection.Offer();

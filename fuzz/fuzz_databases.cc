@@ -17,9 +17,9 @@
 #include <string>
 
 #include "core/bounded_text.h"
-#include "core/conversion_run.h"
 #include "databases/metastock_error.h"
 #include "fuzz_support.h"
+#include "run/conversion_run.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // downloaded file. A service whose reader is not in the program is reported
 // as "Service Name" and converts nothing.
 
-#include "core/conversion_run.h"
 #include "fuzz_support.h"
+#include "run/conversion_run.h"
 
 namespace {
 

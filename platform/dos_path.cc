@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/bounded_text.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {

@@ -12,6 +12,7 @@ have_header /usr/include/ncurses.h || need+=(libncurses-dev)
 have_header /usr/include/gtest/gtest.h || need+=(libgtest-dev)
 have_header /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
 command -v tmux >/dev/null || need+=(tmux)
+command -v clang-format >/dev/null || need+=(clang-format)
 # The tests unpack real MetaStock directories kept as archives.
 command -v unzip >/dev/null || need+=(unzip)
 command -v xz >/dev/null || need+=(xz-utils)

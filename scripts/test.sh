@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+echo "=== lint"
+scripts/lint.sh
 jobs=$(nproc)
 for preset in release debug; do
   echo "=== $preset build"

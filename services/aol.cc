@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
@@ -10,8 +11,6 @@ namespace {
 constexpr std::size_t kAolLineChars = 254;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The price of a price word. A tab taken in as the word's inner gap is read
 // as a blank, which is what the price parser takes for the gap between a

@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr int kMaxIssueSymbols = 49;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -28,7 +28,7 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view upper_word) {
 
 bool AllDigits(std::string_view text) {
   for (char c : text)
-    if (!IsDigit(c)) return false;
+    if (!IsAsciiDigit(c)) return false;
   return !text.empty();
 }
 
@@ -92,7 +92,7 @@ bool IsUpdateDate(DateText& update) {
       update.truncate(i);
       return true;
     }
-    if (!IsDigit(c) && c != '/') return false;
+    if (!IsAsciiDigit(c) && c != '/') return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "services/delphi.h"
 
 #include "core/conversion.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
@@ -21,8 +22,6 @@ void ConfigureQuoteLine(FieldTable& t) {
 bool Contains(std::string_view line, std::string_view word) {
   return line.find(word) != std::string_view::npos;
 }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "services/genie.h"
 
 #include "core/conversion.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
@@ -38,8 +39,6 @@ void ConfigureGenieQuoteLine(FieldTable& t) {
 }
 
 namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Fills date, prices and volume from a split quote line.
 void FillQuote(Conversion& conv, GenieQuoteKind kind) {

@@ -1,8 +1,8 @@
 #include "shell/start_shell.h"
 
 #include "core/conversion.h"
-#include "core/conversion_run.h"
 #include "databases/metastock_error.h"
+#include "run/conversion_run.h"
 #include "shell/help_topics.h"
 
 namespace qrfx {

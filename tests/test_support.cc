@@ -131,4 +131,9 @@ ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& c
 
 std::string SourceDir() { return QRFX_SOURCE_DIR; }
 
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0';
+}
+
 }  // namespace qrfx::test

@@ -71,5 +71,15 @@ ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& c
 
 /// The source tree, for fixtures.
 std::string SourceDir();
+/// True in CI (CI set), where a missing tool or data set fails a test instead of skipping it.
+bool InCi();
 
 }  // namespace qrfx::test
+
+// Skips the test where what it needs is missing, but fails it in CI, which
+// must have everything the tests use.
+#define QRFX_SKIP_OR_FAIL(why)                 \
+  do {                                         \
+    if (::qrfx::test::InCi()) FAIL() << (why); \
+    GTEST_SKIP() << (why);                     \
+  } while (false)

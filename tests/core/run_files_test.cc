@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/conversion_run.h"
+#include "run/conversion_run.h"
 #include "test_support.h"
 
 namespace qrfx {

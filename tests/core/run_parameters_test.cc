@@ -28,6 +28,9 @@ TEST_F(ParameterFileTest, DefaultsAndComments) {
   EXPECT_EQ(p.HistFlg, 0);
   EXPECT_EQ(p.Frequency, 'D');
   EXPECT_EQ(p.VolumeDiv, 0);
+  // A comment line that holds a key=value is still only a comment.
+  EXPECT_EQ(Parse("#Service=AOL\n").Service.view(), "");
+  EXPECT_EQ(Parse(";Service=AOL\nService=GENIE\n#Service=DELPHI\n").Service.view(), "GENIE");
   // A comment character after a blank does not make a comment.
   EXPECT_EQ(Parse(" ;Service=AOL\n").Service.view(), "");
   EXPECT_EQ(Parse(" Service=AOL ;x\n").Service.view(), "AOL ;X");

@@ -13,11 +13,11 @@
 
 #include "databases/mbf.h"
 #include "databases/metastock_files.h"
-#include "databases/metastock_writer.h"
 #include "databases/telechart.h"
-#include "databases/telechart_writer.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
+#include "testing/metastock_writer.h"
+#include "testing/telechart_writer.h"
 
 namespace qrfx {
 namespace {

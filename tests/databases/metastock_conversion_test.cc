@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "core/conversion_run.h"
 #include "databases/metastock_files.h"
-#include "databases/metastock_writer.h"
+#include "run/conversion_run.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
+#include "testing/metastock_writer.h"
 
 namespace qrfx {
 namespace {

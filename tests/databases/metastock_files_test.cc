@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "databases/metastock_writer.h"
 #include "test_support.h"
+#include "testing/metastock_writer.h"
 
 namespace qrfx {
 namespace {

@@ -29,9 +29,7 @@ using test::TestConversion;
 std::string RealDataDir() {
   const char* env = std::getenv("QRFX_REALDATA");
   if (env && *env) return env;
-  std::string beside = test::SourceDir() + "/../shared/realdata";
-  if (test::FileExists(beside)) return beside;
-  return "/work/shared/realdata";
+  return test::SourceDir() + "/../shared/realdata";
 }
 
 // One listed record: date as stored, then open, high, low, close, volume.
@@ -138,7 +136,7 @@ class RealData : public ::testing::Test {
   static void TearDownTestSuite() { unpacked_.reset(); }
 
   void SetUp() override {
-    if (!fs::exists(root_)) GTEST_SKIP() << "no real data at " << root_;
+    if (!fs::exists(root_)) QRFX_SKIP_OR_FAIL("no real data at " + root_);
   }
 
   static std::string root_;

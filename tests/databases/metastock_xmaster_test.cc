@@ -9,9 +9,9 @@
 
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_files.h"
-#include "databases/metastock_writer.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
+#include "testing/metastock_writer.h"
 
 namespace qrfx {
 namespace {

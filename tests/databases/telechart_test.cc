@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "databases/mbf.h"
-#include "databases/telechart_writer.h"
 #include "test_support.h"
+#include "testing/telechart_writer.h"
 
 namespace qrfx {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/conversion_run.h"
+#include "run/conversion_run.h"
 #include "test_support.h"
 
 namespace qrfx::test {

@@ -73,7 +73,7 @@ bool HasWord(const std::string& text, const std::string& word) {
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {
-  if (!HaveTool("groff")) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh installs it)";
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
   ProcessResult r = RunShell("groff -man -Tutf8 -ww -z '" + PagePath() + "'");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
@@ -87,7 +87,7 @@ TEST(ManualPage, RendersWithoutWarnings) {
 }
 
 TEST(ManualPage, NamesEveryParameterKeyAliasAndColumn) {
-  if (!HaveTool("groff")) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh installs it)";
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
   std::set<std::string> keys = Scrape("core/run_parameters.cc", R"re(is\("([A-Za-z]+)"\))re");
   std::set<std::string> columns =
       Scrape("core/run_parameters.cc", R"re(\{"([A-Za-z]+)",\s*k[A-Za-z]+Column\})re");
@@ -110,13 +110,13 @@ TEST(ManualPage, NamesEverySwitchAsDoesTheHelp) {
     EXPECT_LE(end - start, 79u) << "--help line too wide: " << help.substr(start, end - start);
   }
 
-  if (!HaveTool("groff")) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh installs it)";
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
   std::string page = RenderedPage();
   for (const auto& s : switches) EXPECT_TRUE(HasWord(page, s)) << "manual page lacks " << s;
 }
 
 TEST(ManualPage, DescribesServicesWindowAndResults) {
-  if (!HaveTool("groff")) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh installs it)";
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
   std::string page = RenderedPage();
   // Menu labels of the shell and the window, without the & that marks the
   // underlined letter.

@@ -113,7 +113,7 @@ class Session {
 class TerminalWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+    if (!HaveTmux()) QRFX_SKIP_OR_FAIL("tmux is not installed (scripts/install-deps.sh installs it)");
     WriteFile(dir_ / "prodigy.csv", std::string(kHeader) + kPrices);
     WriteFile(dir_ / "win.par", "Service=Prodigy\nDnldData=prodigy.csv\n");
   }

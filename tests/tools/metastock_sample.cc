@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "databases/metastock_writer.h"
+#include "testing/metastock_writer.h"
 
 int main(int argc, char** argv) {
   std::string mode = argc > 2 ? argv[1] : "";

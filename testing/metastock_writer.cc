@@ -1,4 +1,4 @@
-#include "databases/metastock_writer.h"
+#include "testing/metastock_writer.h"
 
 #include <bit>
 #include <fstream>

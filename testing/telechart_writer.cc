@@ -1,4 +1,4 @@
-#include "databases/telechart_writer.h"
+#include "testing/telechart_writer.h"
 
 #include <sys/stat.h>
 

@@ -1,11 +1,9 @@
-#include "core/conversion_run.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "run/conversion_run.h"
 
 #include "core/conversion.h"
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
+#include "platform/file_status.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/delphi.h"
@@ -47,11 +45,7 @@ bool IsDatabaseService(std::string_view service) {
 // True when two DOS paths name one existing file, whatever their texts.
 bool SameExistingFile(const Conversion& conv, std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return false;
-  struct stat sa {
-  }, sb{};
-  if (::stat(conv.paths.Resolve(a).c_str(), &sa) != 0) return false;
-  if (::stat(conv.paths.Resolve(b).c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return IsSameFile(conv.paths.Resolve(a), conv.paths.Resolve(b));
 }
 
 // The output would overwrite an input: the same text, or another path to the same file.
@@ -147,7 +141,7 @@ std::int16_t ConvertData(Conversion& conv) {
   ShowProgress(conv, -1);
   CloseRunFiles(conv);
   FinishRun(conv);
-  ::unlink("QRTMP.DNL");
+  RemoveFile("QRTMP.DNL");  // a leftover of the old download step; usually absent
   return result;
 }
 
