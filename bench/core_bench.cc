@@ -165,7 +165,7 @@ void BM_FormatOutputLine(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++);
-    std::size_t n = FormatOutputLine(b.conv, line);
+    std::size_t n = FormatOutputLine(b.conv, b.conv.price, line);
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(state.iterations());
@@ -179,7 +179,7 @@ void BM_EmitPriceRecord(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++ / 300);  // symbols in runs, as downloads hold them
-    EmitPriceRecord(b.conv);
+    EmitPriceRecord(b.conv, b.conv.price);
   }
   b.conv.output.file.Close();
   state.SetItemsProcessed(state.iterations());

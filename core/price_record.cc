@@ -85,8 +85,7 @@ char* AppendTime(char* p, std::int32_t hhmmss) {
 
 }  // namespace
 
-std::size_t FormatOutputLine(const Conversion& conv, char* out) {
-  const PriceRecord& r = conv.price;
+std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char* out) {
   char* p = out;
   for (int i = 0; i < kMaxOutputColumns; ++i) {
     std::int16_t column = conv.params.OutputFmt[static_cast<std::size_t>(i)];
@@ -133,8 +132,7 @@ std::size_t FormatOutputLine(const Conversion& conv, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-std::int16_t EmitPriceRecord(Conversion& conv) {
-  PriceRecord& r = conv.price;
+std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   if (conv.output.lost) return kFileError;
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
   UpperCaseInPlace(r.Symbol);
@@ -144,7 +142,7 @@ std::int16_t EmitPriceRecord(Conversion& conv) {
     char local[kMaxOutputLine];
     char* line = conv.output.file.Reserve(kMaxOutputLine);
     char* out = line ? line : local;
-    std::size_t n = FormatOutputLine(conv, out);
+    std::size_t n = FormatOutputLine(conv, r, out);
     if (std::memchr(out, '\n', n) != nullptr) {
       // A symbol from a database file may hold a line feed: the output is a
       // text file, so every line feed is written as CR LF.
@@ -167,12 +165,12 @@ std::int16_t EmitPriceRecord(Conversion& conv) {
     }
   } else {
     char line[kMaxOutputLine];
-    std::size_t n = FormatOutputLine(conv, line);
+    std::size_t n = FormatOutputLine(conv, r, line);
     line[n++] = '\n';
     conv.PrintText(std::string_view(line, n));
   }
   ++conv.emitted_count;
-  ShowProgress(conv, 0);
+  ShowSymbolProgress(conv, r.Symbol.view());
   return 0;
 }
 

@@ -46,17 +46,17 @@ constexpr int kMaxOutputColumns = 9;
 /// Symbol empty, date "00/00/00", prices 0.0, volume 0.
 void ResetPriceRecord(Conversion& conv);
 
-/// Writes the record as one line when it is complete; 0, or non-zero once the
-/// output file has been lost to a write failure.
-std::int16_t EmitPriceRecord(Conversion& conv);
+/// Writes record as one line when it is complete (its symbol upper-cased in
+/// place); 0, or non-zero once the output file has been lost to a write failure.
+std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& record);
 
 /// Room for the longest line FormatOutputLine builds, with its line end:
 /// nine items of at most 400 characters and their commas.
 constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
 
-/// Writes the record's line, without its line end, into out (at least
-/// kMaxOutputLine bytes); returns the length written.
-std::size_t FormatOutputLine(const Conversion& conv, char* out);
+/// Writes the record's line in the run's column order, without its line end,
+/// into out (at least kMaxOutputLine bytes); returns the length written.
+std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& record, char* out);
 
 /// Writes value as printf "%.4f" does (no locale) at out, which has room for
 /// 400 characters; returns the end of the text.

@@ -126,15 +126,18 @@ std::int16_t ShowProgress(Conversion& conv, std::int16_t mode) {
     conv.PrintText(m.view());
     return 0;
   }
-  if (conv.params.OutputData.empty()) return 0;
-  if (!SameText(conv.price.Symbol.view(), conv.report.LastShownSymbol.view())) {
-    BoundedText<kMessageChars + 14> m("Processing: ");
-    m.append(conv.price.Symbol.view());
-    m.append("\n");
-    conv.PrintText(m.view());
-    conv.report.LastShownSymbol = conv.price.Symbol.view();
-  }
+  ShowSymbolProgress(conv, conv.price.Symbol.view());
   return 0;
+}
+
+void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
+  if (conv.params.OutputData.empty()) return;
+  if (SameText(symbol, conv.report.LastShownSymbol.view())) return;
+  BoundedText<kMessageChars + 14> m("Processing: ");
+  m.append(symbol);
+  m.append("\n");
+  conv.PrintText(m.view());
+  conv.report.LastShownSymbol = symbol;
 }
 
 void WriteStatusFile(Conversion& conv) {

@@ -27,6 +27,9 @@ std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view n
 std::int16_t PrintBanner(Conversion& conv);
 /// Mode 1 announces the service, 0 reports a new symbol, -1 does nothing.
 std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
+/// The "Processing: <symbol>" line of mode 0 for a given symbol: shown when
+/// output goes to a file and the symbol differs from the last one shown.
+void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);

@@ -149,11 +149,11 @@ std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view sy
   const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view()));
   const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view()));
   PeriodSelection selection(conv, p.Frequency);
+  ResetPriceRecord(conv);
   PriceRecord& price = conv.price;
+  price.Symbol = symbol;  // every record of the issue carries it
   DatRecord record;
   std::int16_t result = 0;
-  // Every record carries the symbol; the selection keeps it there.
-  price.Symbol = symbol;
   for (unsigned k = 0; k < info.number_of_records && result == 0; ++k) {
     ReadNextPriceRecord(conv, info, record);
     if (record.date > kLastDatabaseDate || record.date < begin || record.date > end) continue;
@@ -168,7 +168,7 @@ std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view sy
     price.Volume = static_cast<std::int32_t>(volume);
     if (p.VolumeDiv > 0) price.Volume /= p.VolumeDiv;
     price.Open = record.open;
-    result = selection.Offer();
+    result = selection.Offer(price);
   }
   if (result == 0) result = selection.Finish();
   CloseIssue(info);

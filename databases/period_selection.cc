@@ -9,21 +9,10 @@ namespace qrfx {
 
 PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
     : conv_(conv), frequency_(ToUpperAscii(frequency)) {
-  ResetPriceRecord(conv_);
-  held_ = conv_.price;
+  held_.Date = "00/00/00";
 }
 
-std::int16_t PeriodSelection::Emit(const PriceRecord& record) {
-  PriceRecord current = conv_.price;
-  conv_.price = record;
-  std::int16_t result = EmitPriceRecord(conv_);
-  conv_.price = current;
-  held_ = current;
-  return result;
-}
-
-std::int16_t PeriodSelection::Offer() {
-  const PriceRecord& current = conv_.price;
+std::int16_t PeriodSelection::Offer(PriceRecord& current) {
   last_offered_ = current;
   offered_ = true;
   output_flag_ = false;
@@ -38,14 +27,16 @@ std::int16_t PeriodSelection::Offer() {
   }
   if (!write_held && !write_current) return 0;
   output_flag_ = true;
-  return Emit(write_held ? held_ : current);
+  std::int16_t result = EmitPriceRecord(conv_, write_held ? held_ : current);
+  held_ = current;
+  return result;
 }
 
 std::int16_t PeriodSelection::Finish() {
   // In monthly mode the held price is never yet written: it is the first price
   // of the last month seen, also when that month began with the last record.
-  if (frequency_ == 'M') return Emit(held_);
-  if (frequency_ == 'W' && offered_ && !output_flag_) return Emit(last_offered_);
+  if (frequency_ == 'M') return EmitPriceRecord(conv_, held_);
+  if (frequency_ == 'W' && offered_ && !output_flag_) return EmitPriceRecord(conv_, last_offered_);
   return 0;
 }
 

@@ -16,12 +16,13 @@ struct Conversion;
 class PeriodSelection {
  public:
   /// frequency: "M" monthly, "W" weekly, anything else daily (upper-cased here).
-  /// Takes the reset record as the first held price.
+  /// The first held price is an empty record dated 00/00/00.
   PeriodSelection(Conversion& conv, char frequency);
 
-  /// Offers the price now in conv.price; emits what the frequency asks for and
-  /// leaves conv.price as it was. Returns EmitPriceRecord's result.
-  std::int16_t Offer();
+  /// Offers the next price of the security; emits what the frequency asks for
+  /// (current, or the price held since the last change). Returns
+  /// EmitPriceRecord's result.
+  std::int16_t Offer(PriceRecord& current);
 
   /// The end of the security: monthly, the first price of the last month seen
   /// (not yet written); weekly, the last price offered when it wrote nothing
@@ -29,8 +30,6 @@ class PeriodSelection {
   std::int16_t Finish();
 
  private:
-  std::int16_t Emit(const PriceRecord& record);
-
   Conversion& conv_;
   char frequency_;
   PriceRecord held_;

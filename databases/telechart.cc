@@ -219,15 +219,15 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::strin
   const float begin_bound = static_cast<float>(DatabaseDateBound(conv.params.BegDate.view()));
   const float end_bound = static_cast<float>(DatabaseDateBound(conv.params.EndDate.view()));
   PeriodSelection selection(conv, conv.params.Frequency);
-  // Set once: neither a passed-over record nor the selection changes it.
-  conv.price.Symbol = symbol;
+  ResetPriceRecord(conv);
+  conv.price.Symbol = symbol;  // set once: a passed-over record leaves it
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
   std::int16_t result = 0;
   while (std::size_t records = ReadNdxRecords(file, block, kNdxBlockRecords)) {
     for (std::size_t i = 0; i < records; ++i) {
       if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
-      result = selection.Offer();
+      result = selection.Offer(conv.price);
       if (result != 0) return result;
     }
     if (records < kNdxBlockRecords) break;

@@ -87,9 +87,12 @@ void PutClipped(int y, int x, std::string_view text, int width) {
             static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(width))));
 }
 
+// attrset takes the attributes as an int.
+void SetAttributes(attr_t attr) { attrset(static_cast<int>(attr)); }
+
 void FillRow(int y, int x, int width, attr_t attr) {
   if (y < 0 || y >= LINES) return;
-  attrset(attr);
+  SetAttributes(attr);
   for (int i = 0; i < width && x + i < COLS; ++i)
     if (x + i >= 0) mvaddch(y, x + i, ' ');
 }
@@ -98,7 +101,7 @@ void FillRow(int y, int x, int width, attr_t attr) {
 void DrawBox(int y, int x, int h, int w, std::string_view caption, attr_t attr) {
   if (h < 2 || w < 2) return;
   for (int row = y + 1; row < y + h - 1; ++row) FillRow(row, x + 1, w - 2, A_NORMAL);
-  attrset(attr);
+  SetAttributes(attr);
   mvaddch(y, x, ACS_ULCORNER);
   mvhline(y, x + 1, ACS_HLINE, w - 2);
   mvaddch(y, x + w - 1, ACS_URCORNER);
@@ -112,7 +115,7 @@ void DrawBox(int y, int x, int h, int w, std::string_view caption, attr_t attr) 
     int width = std::min<int>(static_cast<int>(text.size()), w - 2);
     PutClipped(y, x + (w - width) / 2, text, width);
   }
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
 }
 
 // Splits a message into lines of at most width characters, at blanks where possible.
@@ -176,12 +179,12 @@ struct LineEditor {
   int Draw(int y, int x, int width) const {
     std::size_t first =
         cursor + 1 > static_cast<std::size_t>(width) ? cursor + 1 - static_cast<std::size_t>(width) : 0;
-    attrset(A_UNDERLINE);
+    SetAttributes(A_UNDERLINE);
     FillRow(y, x, width, A_UNDERLINE);
     std::string shown;
     ShownLine(std::string_view(text).substr(first), shown);
     PutClipped(y, x, shown, width);
-    attrset(A_NORMAL);
+    SetAttributes(A_NORMAL);
     return x + static_cast<int>(cursor - first);
   }
 };
@@ -745,7 +748,7 @@ void TerminalConsole::Draw() {
   dirty_ = false;
   if (!Main().open) return;
   cursor_y_ = -1;
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
   erase();
   DrawMain();
   for (WindowHandle handle : help_order_)
@@ -772,23 +775,23 @@ void TerminalConsole::DrawLabel(int y, int x, std::string_view label, bool selec
   MenuLabel shown = ParseMenuLabel(label);
   attr_t attr = selected ? A_REVERSE : A_NORMAL;
   FillRow(y, x, width, attr);
-  attrset(attr);
+  SetAttributes(attr);
   PutClipped(y, x + 1, shown.text, width - 1);
   if (shown.hot >= 0 && x + 1 + shown.hot < COLS) {
-    attrset(attr | A_UNDERLINE | A_BOLD);
+    SetAttributes(attr | A_UNDERLINE | A_BOLD);
     mvaddch(y, x + 1 + shown.hot,
             static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.hot)]));
   }
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
 }
 
 void TerminalConsole::DrawMain() {
   const Window& main = windows_.at(1);
   FillRow(0, 0, COLS, A_REVERSE);
-  attrset(A_REVERSE | A_BOLD);
+  SetAttributes(A_REVERSE | A_BOLD);
   int tw = std::min<int>(static_cast<int>(main.title.size()), COLS);
   PutClipped(0, (COLS - tw) / 2, main.title, tw);
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
 
   const auto& bar = menu_.bar();
   for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
@@ -805,9 +808,9 @@ void TerminalConsole::DrawMain() {
                                  : "F10 Menu   PgUp/PgDn Scroll   Esc Close help   Tab Next window";
   }
   FillRow(LINES - 1, 0, COLS, A_REVERSE);
-  attrset(A_REVERSE);
+  SetAttributes(A_REVERSE);
   PutClipped(LINES - 1, 1, status, COLS - 1);
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
 }
 
 void TerminalConsole::DrawText(const Window& w, const Rect& r) {
@@ -827,9 +830,9 @@ void TerminalConsole::DrawText(const Window& w, const Rect& r) {
 void TerminalConsole::DrawHelpWindow(WindowHandle handle, const Window& w, bool focused) {
   Rect r = Layout(handle, w);
   DrawBox(r.y, r.x, r.h, r.w, w.title, focused ? A_BOLD : A_NORMAL);
-  attrset(focused ? A_BOLD : A_NORMAL);
+  SetAttributes(focused ? A_BOLD : A_NORMAL);
   PutClipped(r.y, r.x + 1, "[x]", 3);
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
   DrawText(w, r);
 }
 
@@ -894,7 +897,7 @@ void TerminalConsole::PaintDialog(std::string_view caption, const std::vector<st
   attrset(button_attr);
   PutClipped(y + h - 2, x + (w - static_cast<int>(buttons.size())) / 2, buttons,
              static_cast<int>(buttons.size()));
-  attrset(A_NORMAL);
+  SetAttributes(A_NORMAL);
 }
 
 void TerminalConsole::MessageBox(std::string_view caption, std::string_view text) {
@@ -1029,9 +1032,9 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
       ShownLine(e.is_directory ? "[" + e.name + "]" : e.name, shown);
       attr_t attr = index == selected ? A_REVERSE : A_NORMAL;
       FillRow(list.y + row, list.x, list.w, attr);
-      attrset(attr);
+      SetAttributes(attr);
       PutClipped(list.y + row, list.x + 1, shown, list.w - 1);
-      attrset(A_NORMAL);
+      SetAttributes(A_NORMAL);
     }
     if (entries.empty()) PutClipped(list.y, list.x + 1, "(nothing here)", list.w - 1);
     std::string types = "Files of type:";
@@ -1051,10 +1054,10 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
     }
     ok_column = box.x + box.w / 2 - 12;
     cancel_column = box.x + box.w / 2 + 2;
-    attrset(A_REVERSE);
+    SetAttributes(A_REVERSE);
     PutClipped(button_row, ok_column, "[ OK ]", 6);
     PutClipped(button_row, cancel_column, "[ Cancel ]", 10);
-    attrset(A_NORMAL);
+    SetAttributes(A_NORMAL);
     PutClipped(box.y + box.h - 2, box.x + 2, "Up/Down Choose   Enter Open   Tab Files of type   Esc Cancel",
                box.w - 4);
   };

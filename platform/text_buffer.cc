@@ -14,8 +14,9 @@ void TextBuffer::Append(std::string_view text) {
     std::size_t from = data_.size() - capacity_;
     std::size_t nl = data_.find('\n', from - 1);
     std::size_t new_start = nl == std::string::npos || nl + 1 >= data_.size() ? from : nl + 1;
-    dropped_lines_ += std::count(data_.begin() + static_cast<std::ptrdiff_t>(start_),
-                                 data_.begin() + static_cast<std::ptrdiff_t>(new_start), '\n');
+    dropped_lines_ +=
+        static_cast<std::size_t>(std::count(data_.begin() + static_cast<std::ptrdiff_t>(start_),
+                                            data_.begin() + static_cast<std::ptrdiff_t>(new_start), '\n'));
     start_ = new_start;
   }
   // Dead bytes are removed in large steps so that appending stays cheap.

@@ -81,7 +81,7 @@ std::int16_t ReadAolCapture(Conversion& conv) {
     r.High = 0.0;
     r.Low = 0.0;
     r.Volume = 0;
-    result = EmitPriceRecord(conv);
+    result = EmitPriceRecord(conv, conv.price);
     if (result != 0) break;
   }
   file.Close();

@@ -62,7 +62,7 @@ std::int16_t ReadQuoteTable(Conversion& conv, InputLine& line, std::string_view 
     if (colon_ends_symbol && Contains(symbol.view(), ":")) continue;
     conv.price.Symbol = symbol.view();
     TakeQuoteFields(conv);
-    if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+    if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
   } while (ReadInputLine(conv, line) == 0);
   return 0;
 }
@@ -167,7 +167,7 @@ std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
       if (!IsLetter(symbol[0])) continue;
       conv.price.Symbol = symbol.view();
       TakeQuoteFields(conv);
-      if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+      if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
     }
     if (ReadInputLine(conv, line) != 0) return 0;
   }
@@ -191,7 +191,7 @@ std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
     r.High = v[2].price;
     r.Low = v[3].price;
     r.Close = v[4].price;
-    if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+    if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
   } while (ReadInputLine(conv, line) == 0);
   return 0;
 }
@@ -242,7 +242,7 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
       r.High = v[2].price;
       r.Low = v[3].price;
       r.Close = v[4].price;
-      if (std::int16_t result = EmitPriceRecord(conv); result != 0) return result;
+      if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
     }
   }
 }

@@ -54,7 +54,7 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
       r.High = 0.0;
       r.Low = 0.0;
       r.Volume = v[6].integer / divisor;
-      result = EmitPriceRecord(conv);
+      result = EmitPriceRecord(conv, conv.price);
       if (result != 0) return result;
     }
   }

@@ -111,7 +111,7 @@ std::int16_t ReadGenieCapture(Conversion& conv) {
           symbol.append(class_letter.view());
       }
       FillQuote(conv, kind);
-      result = EmitPriceRecord(conv);
+      result = EmitPriceRecord(conv, conv.price);
       if (result != 0) return result;
     }
   }

@@ -18,7 +18,7 @@ std::int16_t ReadProdigyLayout(Conversion& conv, InputLine& line, Configure conf
     conv.price.Symbol = conv.fields.Value[0].text.view();
     if (conv.price.Symbol == "SYMBOL") continue;
     fill(conv.fields.Value, conv.price);
-    EmitPriceRecord(conv);
+    EmitPriceRecord(conv, conv.price);
   } while (ReadInputLine(conv, line) == 0);
   return 0;
 }

@@ -19,7 +19,7 @@ class OutputLineTest : public ::testing::Test {
   void SetUp() override { ResetPriceRecord(t.conv); }
   std::string Emit() {
     t.console.ClearText();
-    EmitPriceRecord(t.conv);
+    EmitPriceRecord(t.conv, t.conv.price);
     return t.console.text();
   }
 };
@@ -162,9 +162,9 @@ TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   t.conv.price.Symbol = "a\r\nb";
   t.conv.price.Date = "01/02/96";
   t.conv.price.Close = 1.5;
-  EmitPriceRecord(t.conv);
+  EmitPriceRecord(t.conv, t.conv.price);
   t.conv.price.Symbol = "C";
-  EmitPriceRecord(t.conv);
+  EmitPriceRecord(t.conv, t.conv.price);
   t.conv.output.file.Close();
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }

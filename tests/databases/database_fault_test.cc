@@ -544,7 +544,8 @@ TEST(TeleChartFaults, StoredValuesOfNoUsableNumber) {
   const std::string two_126 = "85070591730234615865843651857942052864.0000";
   std::vector<Case> cases;
   for (Slot slot : {kDate, kHigh, kLow, kClose, kVolume, kOpen}) {
-    for (std::uint8_t exponent : {0, 1}) cases.push_back({slot, Bytes(0x55, 0xAA, 0xFF, exponent), ""});
+    for (std::uint8_t exponent : {std::uint8_t{0}, std::uint8_t{1}})
+      cases.push_back({slot, Bytes(0x55, 0xAA, 0xFF, exponent), ""});
     cases.push_back({slot, Bytes(0, 0, 0x80, 0), ""});
   }
   const Case more[] = {

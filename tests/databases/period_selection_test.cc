@@ -36,10 +36,11 @@ std::string Select(char frequency, std::initializer_list<const char*> dates) {
   t.conv.params.OutputFmt = {kDateColumn};
   PeriodSelection selection(t.conv, frequency);
   for (const char* d : dates) {
-    t.conv.price.Symbol = "X";
-    t.conv.price.Date = d;
-    t.conv.price.Close = 1.0;
-    selection.Offer();
+    PriceRecord price;
+    price.Symbol = "X";
+    price.Date = d;
+    price.Close = 1.0;
+    selection.Offer(price);
   }
   selection.Finish();
   return t.console.text();
