@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/block_reading.h"
 #include "core/field_splitter.h"
 #include "core/line_reader.h"
 #include "core/price_record.h"
@@ -35,6 +36,13 @@ struct Conversion {
   /// The same names as typed, for the spelling of files the program creates.
   std::string parameter_file_written;
   std::string status_file_written;
+
+  /// Worker threads of a run: 0 takes the Jobs key, then the cores available (--jobs).
+  int jobs = 0;
+  /// Bytes of input in one block of a run read on several cores; 0 is the default.
+  std::size_t block_bytes = 0;
+  /// Set by the run while a reader may read its input in blocks on several cores.
+  BlockReader* block_reader = nullptr;
 
   /// True while a run is converting: a second run must not start inside it.
   bool run_in_progress = false;

@@ -74,6 +74,8 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     p.Frequency = value.empty() ? '\0' : ToUpperAscii(value[0]);
   } else if (is("VolumeDiv")) {
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
+  } else if (is("Jobs")) {
+    p.Jobs = ParseInteger(value);
   }
 }
 

@@ -26,6 +26,8 @@ struct RunParameters {
   DateText EndDate;
   char Frequency = 'D';
   std::int8_t VolumeDiv = 0;
+  /// Worker threads for the conversion; 0 or less: one per available core.
+  std::int32_t Jobs = 0;
 
   /// The path values as the parameter file spelled them, before upper-casing:
   /// a file the run creates takes this spelling.

@@ -29,21 +29,39 @@ bool TextFileReader::Open(const std::string& real_path) {
   }
   fd_ = fd;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
+  data_ = buffer_.get();
   begin_ = end_ = 0;
   stop_ = kNoStop;
   at_end_ = false;
   return true;
 }
 
+void TextFileReader::OpenMemory(const char* data, std::size_t size) {
+  Close();
+  memory_ = true;
+  data_ = data;
+  begin_ = 0;
+  end_ = size;
+  stop_ = kNoStop;
+  if (const void* stop = std::memchr(data, kEndOfFile, size))
+    stop_ = static_cast<std::size_t>(static_cast<const char*>(stop) - data);
+  at_end_ = true;  // nothing more to fill
+}
+
 void TextFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  memory_ = false;
   begin_ = end_ = 0;
   stop_ = kNoStop;
   at_end_ = true;
 }
 
 void TextFileReader::Rewind() {
+  if (memory_) {
+    begin_ = 0;
+    return;
+  }
   if (fd_ < 0) return;
   ::lseek(fd_, 0, SEEK_SET);
   begin_ = end_ = 0;
@@ -77,14 +95,14 @@ bool TextFileReader::Fill() {
 }
 
 long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
-  if (fd_ < 0 || max_chars == 0) return -1;
+  if (!IsOpen() || max_chars == 0) return -1;
   // One more byte than a piece can hold, so that a "\r" at the end of the
   // piece can be seen with what follows it.
   while (end_ - begin_ <= max_chars && end_ - begin_ < kReadBlock / 2 && Fill()) {
   }
   std::size_t avail = end_ - begin_;
   if (avail == 0) return -1;
-  const char* p = buffer_.get() + begin_;
+  const char* p = data_ + begin_;
   std::size_t scan = avail < max_chars + 1 ? avail : max_chars + 1;
   const char* newline = static_cast<const char*>(std::memchr(p, '\n', scan));
   std::size_t length = newline ? static_cast<std::size_t>(newline - p) : scan;
@@ -112,6 +130,38 @@ long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
   return static_cast<long>(n);
 }
 
+std::size_t TextFileReader::ReadRaw(char* out, std::size_t max_bytes) {
+  if (!IsOpen() || max_bytes == 0) return 0;
+  if (begin_ < end_) {
+    // What the line reader has buffered comes first, up to a byte 26 in it.
+    std::size_t limit = stop_ < end_ ? stop_ : end_;
+    std::size_t n = limit - begin_ < max_bytes ? limit - begin_ : max_bytes;
+    std::memcpy(out, data_ + begin_, n);
+    begin_ += n;
+    if (begin_ == stop_) {
+      at_end_ = true;
+      begin_ = end_ = 0;
+      stop_ = kNoStop;
+    }
+    return n;
+  }
+  if (at_end_ || memory_) return 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, out, max_bytes);
+    if (n > 0) {
+      std::size_t got = static_cast<std::size_t>(n);
+      if (const void* stop = std::memchr(out, kEndOfFile, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(stop) - out);
+        at_end_ = true;
+      }
+      return got;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    at_end_ = true;
+    return 0;
+  }
+}
+
 FileWriter::~FileWriter() { Close(); }
 
 bool FileWriter::Create(const std::string& real_path) {
@@ -137,13 +187,35 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
   used_ = 0;
 }
 
+void FileWriter::CollectInMemory() {
+  Close();
+  memory_ = true;
+  failed_ = false;
+  if (!buffer_ || capacity_ == 0) {
+    capacity_ = kWriteBlock;
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  }
+  used_ = 0;
+}
+
+void FileWriter::Grow(std::size_t size) {
+  if (used_ + size <= capacity_) return;
+  std::size_t capacity = capacity_ * 2;
+  while (capacity < used_ + size) capacity *= 2;
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  std::memcpy(bigger.get(), buffer_.get(), used_);
+  buffer_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
 bool FileWriter::IsRegularFile() const {
   struct stat st {};
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void FileWriter::Put(const char* data, std::size_t size) {
-  if (fd_ < 0 || size == 0) return;
+  if (!IsOpen() || size == 0) return;
+  if (memory_) Grow(size);
   if (used_ + size > capacity_) {
     Flush();
     if (size >= capacity_) {
@@ -166,7 +238,8 @@ void FileWriter::Put(const char* data, std::size_t size) {
 }
 
 char* FileWriter::Reserve(std::size_t size) {
-  if (fd_ < 0 || size > capacity_) return nullptr;
+  if (memory_) Grow(size);
+  if (!IsOpen() || size > capacity_) return nullptr;
   if (used_ + size > capacity_) Flush();
   return buffer_.get() + used_;
 }
@@ -187,7 +260,7 @@ void FileWriter::WriteText(std::string_view text) {
 }
 
 bool FileWriter::Flush() {
-  if (fd_ < 0) return !failed_;
+  if (fd_ < 0) return !failed_;  // also in memory: the bytes stay collected
   std::size_t done = 0;
   while (done < used_ && !failed_) {
     ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
@@ -203,6 +276,10 @@ bool FileWriter::Flush() {
 }
 
 bool FileWriter::Close() {
+  if (memory_) {
+    memory_ = false;
+    used_ = 0;
+  }
   if (fd_ < 0) return !failed_;
   Flush();
   if (owned_ && ::close(fd_) != 0) failed_ = true;

@@ -19,8 +19,11 @@ class TextFileReader {
 
   /// Opens a file (not a directory) for reading; false when it cannot.
   bool Open(const std::string& real_path);
+  /// Reads lines from bytes in memory, which must outlive the reading, as
+  /// from a file of these bytes.
+  void OpenMemory(const char* data, std::size_t size);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memory_; }
   /// Back to the first byte.
   void Rewind();
 
@@ -29,12 +32,18 @@ class TextFileReader {
   /// Returns the count, or -1 at the end of the file or on a read error.
   long ReadLine(char* out, std::size_t max_chars);
 
+  /// Reads the bytes after the last line read, as they are, up to the end
+  /// or byte 26: at most max_bytes into out. Returns the count, 0 at the end.
+  std::size_t ReadRaw(char* out, std::size_t max_bytes);
+
  private:
   bool Fill();  // refills the buffer; false at the end
 
   int fd_ = -1;
+  bool memory_ = false;  // reading the bytes that data_ points to
   bool at_end_ = false;  // byte 26 seen, end of file or error
   std::unique_ptr<char[]> buffer_;
+  const char* data_ = nullptr;  // the buffer, or the bytes in memory
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::size_t stop_ = kNoStop;  // where the first byte 26 in the buffer is
@@ -53,7 +62,10 @@ class FileWriter {
   bool Create(const std::string& real_path);
   /// Uses a descriptor that someone else owns (standard output).
   void Attach(int fd, std::size_t buffer_size);
-  bool IsOpen() const { return fd_ >= 0; }
+  /// Collects what is written in memory instead of a file: the buffer grows
+  /// instead of being written out, until Close.
+  void CollectInMemory();
+  bool IsOpen() const { return fd_ >= 0 || memory_; }
   /// True when the open file is a regular file (not a device or a pipe).
   bool IsRegularFile() const;
 
@@ -73,10 +85,21 @@ class FileWriter {
   bool Close();
   bool Failed() const { return failed_; }
 
+  /// Free bytes in the buffer before it must be written out.
+  std::size_t Room() const { return capacity_ - used_; }
+  /// What has been collected in memory (see CollectInMemory).
+  std::string_view Collected() const { return {buffer_.get(), memory_ ? used_ : 0}; }
+  /// Forgets what has been collected in memory, keeping the room.
+  void ClearCollected() {
+    if (memory_) used_ = 0;
+  }
+
  private:
   void Put(const char* data, std::size_t size);
+  void Grow(std::size_t size);  // in memory: room for size more bytes
 
   int fd_ = -1;
+  bool memory_ = false;
   bool owned_ = false;
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;

@@ -4,6 +4,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
+#include "run/block_pipeline.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/delphi.h"
@@ -133,6 +134,7 @@ std::int16_t ConvertData(Conversion& conv) {
     }
   }
   if (chosen) {
+    ParallelReading blocks(conv);  // a reader of one-line quotes may use every core
     result = chosen->reader(conv);
   } else {
     ReportError(conv, kParameterError, "Service Name", -1);

@@ -252,16 +252,18 @@ std::int16_t ReadCompuServeFile(Conversion& conv) {
   while (ReadInputLine(conv, line) == 0) {
     if (line.empty()) continue;
     switch (ChooseCompuServeLayout(conv.params.HistFlg, line.view())) {
+      // A block header or an "Issue:" line rules the lines after it: read straight through.
       case CompuServeLayout::kHistory:
         return ReadCompuServeHistory(conv, line);
-      case CompuServeLayout::kQQuotes:
-        return ReadQQuotes(conv, line);
-      case CompuServeLayout::kWinCim:
-        return ReadWinCimQuotes(conv, line);
-      case CompuServeLayout::kNavcis:
-        return ReadNavcisQuotes(conv, line);
       case CompuServeLayout::kBasicQuotes:
         return ReadBasicQuotes(conv, line);
+      // One quote per line: these may be read in blocks.
+      case CompuServeLayout::kQQuotes:
+        return ReadStatelessLayout(conv, line, ReadQQuotes);
+      case CompuServeLayout::kWinCim:
+        return ReadStatelessLayout(conv, line, ReadWinCimQuotes);
+      case CompuServeLayout::kNavcis:
+        return ReadStatelessLayout(conv, line, ReadNavcisQuotes);
     }
   }
   return -1;

@@ -63,9 +63,10 @@ std::int16_t ReadProdigyFile(Conversion& conv) {
   InputLine line;
   while (ReadInputLine(conv, line) == 0) {
     if (line.empty()) continue;
+    // Both layouts hold one quote per line: they may be read in blocks.
     if (line.view().find("CLOSE PRICE") != std::string_view::npos)
-      return ReadProdigyClosingQuotes(conv, line);
-    return ReadProdigyCurrentQuotes(conv, line);
+      return ReadStatelessLayout(conv, line, ReadProdigyClosingQuotes);
+    return ReadStatelessLayout(conv, line, ReadProdigyCurrentQuotes);
   }
   return -1;
 }

@@ -25,6 +25,18 @@ std::optional<CivilDate> ParseToday(std::string_view text) {
   return d;
 }
 
+// A count of worker threads: a positive number of at most four digits.
+std::optional<int> ParseJobs(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int jobs = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    jobs = jobs * 10 + (c - '0');
+  }
+  if (jobs < 1) return std::nullopt;
+  return jobs;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -81,6 +93,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       }
       cl.drives.emplace_back(c, spec.substr(eq + 1));
+    } else if (name == "-j" || name == "--jobs") {
+      auto v = take_value();
+      if (!v) return cl;
+      std::optional<int> jobs = ParseJobs(*v);
+      if (!jobs) {
+        cl.error = "'" + std::string(name) + "' takes a number of threads such as 4, not '" + *v + "'";
+        return cl;
+      }
+      cl.jobs = *jobs;
     } else if (name == "--list-database") {
       auto v = take_value();
       if (!v) return cl;
@@ -111,6 +132,9 @@ std::string UsageText() {
          "      --drive X=DIR        let the DOS drive letter X: stand for the directory\n"
          "                           DIR (every drive stands for / unless mapped)\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
+         "  -j, --jobs N             convert on N threads (default: the Jobs key of the\n"
+         "                           parameter file, else one per available core);\n"
+         "                           1 converts on one\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"

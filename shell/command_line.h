@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
+  int jobs = 0;                                      ///< Worker threads; 0: the Jobs key or the cores.
   std::string error;                                 ///< Set when the command line is refused.
 };
 

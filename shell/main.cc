@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   {
     Conversion conv(*console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    conv.jobs = cl.jobs;
     try {
       StartShell(conv, cl.arguments);
       console->RunEventLoop();

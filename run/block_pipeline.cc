@@ -1,0 +1,343 @@
+#include "run/block_pipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/conversion.h"
+#include "platform/cores.h"
+#include "platform/stream_console.h"
+
+namespace qrfx {
+namespace {
+
+// The longest piece of a line that ReadInputLine delivers.
+constexpr std::size_t kPiece = 253;
+
+// A "Processing:" line of a block, with the end of the price line after
+// which it was printed (in the block's output).
+struct ProgressLine {
+  std::size_t output_end;
+  std::size_t text_end;
+};
+
+// The window of a block's conversion. With output to the window it collects
+// the price lines; with an output file, the "Processing:" lines.
+class BlockWindow final : public HeadlessConsole {
+ public:
+  void PrintText(std::string_view text) override {
+    text_.append(text);
+    if (output_ != nullptr) progress_.push_back({output_->Collected().size(), text_.size()});
+  }
+  void Start(const FileWriter* output) {
+    output_ = output;
+    text_.clear();
+    progress_.clear();
+  }
+  const std::string& text() const { return text_; }
+  const std::vector<ProgressLine>& progress() const { return progress_; }
+
+ private:
+  const FileWriter* output_ = nullptr;
+  std::string text_;
+  std::vector<ProgressLine> progress_;
+};
+
+// One block of input and the conversion that reads it.
+struct Block {
+  explicit Block(const Clock& clock) : conv(window, clock) {}
+  BlockWindow window;
+  Conversion conv;
+  std::unique_ptr<char[]> input;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  bool has_first = false;  // the first block starts with the line the reader already read
+  InputLine first;
+  InputLine line;
+  bool read = false;  // the reader ran on at least one line
+  bool done = false;
+  std::exception_ptr failure;
+};
+
+}  // namespace
+
+class BlockPipeline final : public BlockReader {
+ public:
+  BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
+  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
+
+ private:
+  void Work();
+  void ReadBlock(Block& block);
+  bool FillBlock(Conversion& conv, Block& block);
+  bool CutBlock(Block& block);
+  bool IsDone(const Block& block);
+  std::int16_t WriteBlock(Conversion& conv, Block& block);
+  void ShowProgress(Conversion& conv, const Block& block, std::size_t output_end);
+  void Stop();
+
+  const int jobs_;
+  const std::size_t block_bytes_;
+  LayoutReader read_ = nullptr;
+  std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size]
+  std::vector<char> carry_;                     // input after the last cut
+  bool input_left_ = true;
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable block_done_;
+  std::size_t filled_ = 0;  // blocks handed to the workers
+  std::size_t taken_ = 0;   // blocks a worker has taken
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+void BlockPipeline::Work() {
+  for (;;) {
+    Block* block;
+    {
+      std::unique_lock lock(mutex_);
+      work_ready_.wait(lock, [this] { return stopping_ || taken_ < filled_; });
+      if (stopping_) return;
+      block = blocks_[taken_++ % blocks_.size()].get();
+    }
+    try {
+      ReadBlock(*block);
+    } catch (...) {
+      block->failure = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      block->done = true;
+    }
+    block_done_.notify_one();
+  }
+}
+
+void BlockPipeline::ReadBlock(Block& block) {
+  Conversion& c = block.conv;
+  const bool to_file = c.output.file.IsOpen();
+  c.output.file.ClearCollected();
+  block.window.Start(to_file ? &c.output.file : nullptr);
+  c.emitted_count = 0;
+  // Emitted symbols are upper-cased, so the block's first price line always
+  // differs from this and leaves its "Processing:" line for the writer to judge.
+  c.report.LastShownSymbol = "a";
+  c.download.file.OpenMemory(block.input.get(), block.size);
+  block.read = false;
+  if (block.has_first) {
+    block.line = block.first;
+  } else if (ReadInputLine(c, block.line) != 0) {
+    return;
+  }
+  block.read = true;
+  read_(c, block.line);
+}
+
+// Ends the block after its last line end, or, in a line longer than the
+// block, after a whole number of pieces (where a reader on one core starts a
+// new piece as well); the rest is kept for the next block. False when the
+// block holds no such place yet.
+bool BlockPipeline::CutBlock(Block& block) {
+  std::size_t cut = 0;
+  if (const void* nl = ::memrchr(block.input.get(), '\n', block.size)) {
+    cut = static_cast<std::size_t>(static_cast<const char*>(nl) - block.input.get()) + 1;
+  } else if (block.size > kPiece) {
+    // The byte after the cut is no line end, so the piece before it is whole.
+    cut = (block.size - 1) / kPiece * kPiece;
+  }
+  if (cut == 0) return false;
+  carry_.assign(block.input.get() + cut, block.input.get() + block.size);
+  block.size = cut;
+  return true;
+}
+
+// Reads the next block of input; false when the input has ended with it.
+bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
+  if (block.capacity < block_bytes_ || block.capacity < carry_.size()) {
+    block.capacity = std::max(block_bytes_, carry_.size());
+    block.input = std::make_unique_for_overwrite<char[]>(block.capacity);
+  }
+  std::copy(carry_.begin(), carry_.end(), block.input.get());
+  block.size = carry_.size();
+  carry_.clear();
+  for (;;) {
+    if (block.size == block.capacity) {
+      if (CutBlock(block)) return true;
+      // Not one whole piece yet: the block grows.
+      auto bigger = std::make_unique_for_overwrite<char[]>(block.capacity * 2);
+      std::memcpy(bigger.get(), block.input.get(), block.size);
+      block.input = std::move(bigger);
+      block.capacity *= 2;
+    }
+    std::size_t asked = block.capacity - block.size;
+    std::size_t n = conv.download.file.ReadRaw(block.input.get() + block.size, asked);
+    if (n == 0) {
+      input_left_ = false;
+      return false;
+    }
+    block.size += n;
+    // A pipe that has no more for now: what has come goes on without waiting.
+    if (n < asked && CutBlock(block)) return true;
+  }
+}
+
+// Shows the block's "Processing:" lines that follow price lines ending at or
+// before output_end, each only when its symbol is not the one last shown.
+void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size_t output_end) {
+  std::string_view text = block.window.text();
+  std::size_t begin = 0;
+  std::size_t from = 0;  // the lines from here to begin are to be shown
+  for (const ProgressLine& p : block.window.progress()) {
+    if (p.output_end > output_end) break;
+    std::string_view line = text.substr(begin, p.text_end - begin);
+    std::size_t colon = line.find(": ");
+    std::string_view symbol = line.substr(colon + 2, line.size() - colon - 3);
+    if (SameText(symbol, conv.report.LastShownSymbol.view())) {
+      if (begin > from) conv.PrintText(text.substr(from, begin - from));
+      from = p.text_end;
+    } else {
+      conv.report.LastShownSymbol = symbol;
+    }
+    begin = p.text_end;
+  }
+  if (begin > from) conv.PrintText(text.substr(from, begin - from));
+}
+
+// Writes a block's price lines through the run's output file as a run on one
+// core writes them line by line: the buffer is written out whenever it has
+// less room than the longest line before a line, so a failed write is found
+// at the same line, with the same lines shown and counted before it.
+std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
+  if (block.failure) std::rethrow_exception(block.failure);
+  if (block.read) conv.price = block.conv.price;
+  if (!conv.output.file.IsOpen()) {
+    if (!block.window.text().empty()) conv.PrintText(block.window.text());
+    conv.emitted_count += block.conv.emitted_count;
+    return 0;
+  }
+  FileWriter& file = conv.output.file;
+  std::string_view out = block.conv.output.file.Collected();
+  std::size_t written = 0;
+  while (written < out.size()) {
+    if (file.Room() < kMaxOutputLine && !file.Flush()) {
+      ShowProgress(conv, block, written);
+      conv.emitted_count += std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written), '\n');
+      file.Close();
+      ReportLostOutput(conv);
+      return kFileError;
+    }
+    // Every line that starts within limit fits without writing out first.
+    std::size_t limit = written + (file.Room() - kMaxOutputLine);
+    std::size_t end = out.size();
+    if (limit < out.size()) {
+      const void* nl = std::memchr(out.data() + limit, '\n', out.size() - limit);
+      if (nl != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(nl) - out.data()) + 1;
+    }
+    file.Write(out.substr(written, end - written));
+    written = end;
+  }
+  ShowProgress(conv, block, out.size());
+  conv.emitted_count += block.conv.emitted_count;
+  return 0;
+}
+
+bool BlockPipeline::IsDone(const Block& block) {
+  std::lock_guard lock(mutex_);
+  return block.done;
+}
+
+void BlockPipeline::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+}
+
+std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
+  read_ = read;
+  const bool to_file = conv.output.file.IsOpen();
+  const std::size_t count = static_cast<std::size_t>(jobs_) * 2;
+  blocks_.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    auto block = std::make_unique<Block>(conv.clock);
+    block->conv.params = conv.params;
+    if (to_file) block->conv.output.file.CollectInMemory();
+    blocks_.push_back(std::move(block));
+  }
+  carry_.clear();
+  input_left_ = true;
+  filled_ = taken_ = 0;
+  stopping_ = false;
+
+  // Joins the workers however this ends, an exception of the window included.
+  struct Joiner {
+    BlockPipeline& pipeline;
+    ~Joiner() { pipeline.Stop(); }
+  } joiner{*this};
+  for (int i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+
+  const PriceRecord start = conv.price;
+  std::size_t written = 0;
+  std::int16_t result = 0;
+  for (;;) {
+    // Blocks that are ready go out first, so that a slow input (a pipe) does
+    // not hold back what has come.
+    while (written < filled_ && IsDone(*blocks_[written % blocks_.size()])) {
+      result = WriteBlock(conv, *blocks_[written++ % blocks_.size()]);
+      if (result != 0) return result;
+    }
+    if (input_left_ && filled_ - written < blocks_.size()) {
+      // A free block takes the next piece of input.
+      Block& block = *blocks_[filled_ % blocks_.size()];
+      block.conv.price = start;
+      block.has_first = filled_ == 0;
+      if (block.has_first) block.first = first;
+      block.done = false;
+      block.failure = nullptr;
+      FillBlock(conv, block);
+      {
+        std::lock_guard lock(mutex_);
+        ++filled_;
+      }
+      work_ready_.notify_one();
+      continue;
+    }
+    if (written == filled_) break;
+    Block& block = *blocks_[written % blocks_.size()];
+    {
+      std::unique_lock lock(mutex_);
+      block_done_.wait(lock, [&block] { return block.done; });
+    }
+    result = WriteBlock(conv, block);
+    ++written;
+    if (result != 0) break;
+  }
+  return result;
+}
+
+int RunJobs(const Conversion& conv) {
+  int jobs = conv.jobs > 0 ? conv.jobs : conv.params.Jobs > 0 ? conv.params.Jobs : AvailableCores();
+  return std::clamp(jobs, 1, kMaxJobs);
+}
+
+ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
+  int jobs = RunJobs(conv);
+  // Price lines go to the output file or to the window: both can take blocks.
+  bool plain_output = conv.output.file.IsOpen() || conv.params.OutputData.empty();
+  if (jobs < 2 || !plain_output) return;
+  pipeline_ = std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
+  conv.block_reader = pipeline_.get();
+}
+
+ParallelReading::~ParallelReading() { conv_.block_reader = nullptr; }
+
+}  // namespace qrfx
