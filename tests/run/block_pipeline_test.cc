@@ -1,0 +1,253 @@
+#include "run/block_pipeline.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
+#include <random>
+
+#include "test_support.h"
+
+namespace qrfx {
+namespace {
+
+// What a run left, with the count of price lines it wrote.
+struct Result {
+  test::RunOutcome outcome;
+  std::int64_t emitted = 0;
+};
+
+// While it lives, no file of this process may grow past limit bytes: a
+// write beyond fails (instead of raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit limited = saved_;
+    limited.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  struct rlimit saved_ {};
+  void (*previous_)(int) = nullptr;
+};
+
+Result Convert(const std::string& input, const std::string& par, int jobs, std::size_t block_bytes,
+               rlim_t file_size_limit = 0) {
+  test::TestConversion t;
+  test::WriteFile(t.Path("IN.TXT"), input);
+  t.conv.jobs = jobs;
+  t.conv.block_bytes = block_bytes;
+  Result r;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (file_size_limit > 0) limit.emplace(file_size_limit);
+    r.outcome = test::RunParameterText(t, par);
+  }
+  r.emitted = t.conv.emitted_count;
+  return r;
+}
+
+// Runs the input on one thread and then in blocks of many sizes, the smallest
+// below one line, and expects the same output file, window text, status and count.
+void ExpectSameAsOneThread(const std::string& input, const std::string& par) {
+  Result one = Convert(input, par, 1, 0);
+  ASSERT_GT(one.emitted, 0) << "the input must give price lines";
+  for (int jobs : {2, 5}) {
+    for (std::size_t block : {1u, 7u, 64u, 253u, 254u, 255u, 1000u, 4096u, 0u}) {
+      SCOPED_TRACE("jobs " + std::to_string(jobs) + ", block " + std::to_string(block));
+      Result many = Convert(input, par, jobs, block);
+      EXPECT_EQ(many.outcome.output, one.outcome.output);
+      EXPECT_EQ(many.outcome.window, one.outcome.window);
+      EXPECT_EQ(many.outcome.status, one.outcome.status);
+      EXPECT_EQ(many.emitted, one.emitted);
+    }
+  }
+}
+
+std::string Symbol(std::mt19937& rng) {
+  static const char* kSymbols[] = {"ccbf", "CPL", "T", "GR", "IBM", "\"MSFT\"", "aapl", "X"};
+  return kSymbols[rng() % 8];
+}
+
+// Lines of a layout, with runs of one symbol (so that progress lines fall
+// inside and across blocks), empty lines, lines longer than a line piece
+// (some whose last piece is a quote), lone carriage returns and both line ends.
+std::string Generate(std::mt19937& rng, int lines, const std::string& (*line)(std::mt19937&, const std::string&)) {
+  std::string text;
+  std::string symbol = Symbol(rng);
+  for (int i = 0; i < lines; ++i) {
+    if (rng() % 6 == 0) symbol = Symbol(rng);
+    switch (rng() % 20) {
+      case 0:
+        text += "\r\n";
+        break;
+      case 1:
+        // A line of whole pieces of padding: its last piece is a quote of its own.
+        text += std::string(253 * (1 + rng() % 2), 'z');
+        break;
+      case 3:
+        text += line(rng, symbol) + std::string(200 + rng() % 400, 'z') + "\n";
+        break;
+      case 2:
+        text += "\r";
+        break;
+      default:
+        break;
+    }
+    text += line(rng, symbol);
+    text += rng() % 2 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+std::string Price(std::mt19937& rng) {
+  if (rng() % 7 == 0) return std::to_string(rng() % 90) + " " + std::to_string(1 + rng() % 7) + "/8";
+  return std::to_string(rng() % 300) + "." + std::to_string(rng() % 1000);
+}
+
+const std::string& QQuotesLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  s = "\"" + symbol + "\"," + std::to_string(rng() % 100000) + "," + Price(rng) + "," + Price(rng) + "," +
+      Price(rng) + ",\"N\",\"" + std::to_string(1 + rng() % 12) + "/" + std::to_string(1 + rng() % 28) + "\"";
+  return s;
+}
+
+const std::string& ProdigyLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  s = "\"" + symbol + "\",\"03/0" + std::to_string(1 + rng() % 9) + "/93\"," + Price(rng) + ",0,0," +
+      Price(rng) + "," + Price(rng) + "," + std::to_string(rng() % 1000000) + ",\"\"";
+  return s;
+}
+
+const std::string& WinCimLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, " %-6s%9u %9s %9s %9s    +0.750   %u/%u", symbol.c_str(),
+                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(), Price(rng).c_str(),
+                static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28));
+  s = buf;
+  return s;
+}
+
+const std::string& NavcisLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%-7s%8u %9s %12s %11s       +0.750  6/25*", symbol.c_str(),
+                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(), Price(rng).c_str());
+  s = buf;
+  return s;
+}
+
+struct LayoutCase {
+  const char* name;
+  const char* service;
+  const char* heading;
+  const std::string& (*line)(std::mt19937&, const std::string&);
+};
+
+constexpr LayoutCase kLayouts[] = {
+    {"qquotes", "COMPUSERVE", "", QQuotesLine},
+    {"prodigy current", "PRODIGY", "\"SYMBOL\",\"DATE\",\"LAST\"\r\n", ProdigyLine},
+    {"prodigy closing", "PRODIGY", "SYMBOL,CLOSE PRICE,DATE\r\n", ProdigyLine},
+    {"wincim", "COMPUSERVE", " Ticker   Volume    High       Low      Last    Change   Update\r\n\r\n", WinCimLine},
+    {"navcis", "COMPUSERVE", "Subject: Quotes\r\n\r\nSymbol   Volume\r\n------ --------\r\n", NavcisLine},
+};
+
+TEST(BlockPipeline, EveryLayoutInBlocksWritesWhatOneThreadWrites) {
+  for (const LayoutCase& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    std::mt19937 rng(1996);
+    std::string input = std::string(layout.heading) + Generate(rng, 300, layout.line);
+    const std::string service = std::string("Service=") + layout.service + "\nDnldData=C:\\IN.TXT\nBegDate=06/26/96\n";
+    ExpectSameAsOneThread(input, service + "OutputData=C:\\OUT.CSV\n");
+    ExpectSameAsOneThread(input, service + "OutputFmt=Symbol,Date,High,Low,Close,Volume\n");
+  }
+}
+
+TEST(BlockPipeline, InputEndsAsOnOneThread) {
+  const std::string par = "Service=PRODIGY\nDnldData=C:\\IN.TXT\nOutputData=C:\\OUT.CSV\n";
+  const std::string a = "\"A\",\"03/09/93\",12.5,0,0,13,12,100,\"\"\r\n";
+  const std::string b = "\"B\",\"03/09/93\",14.5,0,0,15,14,200,\"\"";
+  struct Case {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"no line end at the end", a + a + b},
+      {"byte 26 ends the input", a + b + "\r\n\x1a" + a + b},
+      {"byte 26 inside a line", a + "\"B\",\"03/09/93\",1\x1a" + a},
+      {"a line of many pieces without a line end", a + std::string(2000, 'q') + "\r"},
+      {"a piece ends in a carriage return before the line feed", a + std::string(252, 'q') + "\r\n" + a},
+      {"only the first line", b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameAsOneThread(c.input, par);
+  }
+}
+
+TEST(BlockPipeline, LastSymbolShownCarriesOverFromTheRunBefore) {
+  // The second run's first symbol was the first run's last: no "Processing:" for it.
+  const std::string first = "\"A\",\"03/09/93\",12.5,0,0,13,12,100,\"\"\n\"B\",\"03/09/93\",2,0,0,2,2,1,\"\"\n";
+  const std::string second = "\"B\",\"03/10/93\",3,0,0,3,3,1,\"\"\n\"B\",\"03/11/93\",3,0,0,3,3,1,\"\"\n"
+                             "\"C\",\"03/11/93\",3,0,0,3,3,1,\"\"\n";
+  auto windows = [&](int jobs) {
+    test::TestConversion t;
+    t.conv.jobs = jobs;
+    t.conv.block_bytes = 1;
+    test::WriteFile(t.Path("A.TXT"), first);
+    test::WriteFile(t.Path("B.TXT"), second);
+    test::RunParameterText(t, "Service=PRODIGY\nDnldData=C:\\A.TXT\nOutputData=C:\\OUT.CSV\n");
+    t.console.ClearText();
+    test::RunParameterText(t, "Service=PRODIGY\nDnldData=C:\\B.TXT\nOutputData=C:\\OUT2.CSV\n");
+    return t.console.text();
+  };
+  std::string one = windows(1);
+  EXPECT_EQ(one.find("Processing: B"), std::string::npos);
+  EXPECT_NE(one.find("Processing: C"), std::string::npos);
+  EXPECT_EQ(windows(3), one);
+}
+
+TEST(BlockPipeline, WriteFailureEndsAtTheSameLine) {
+  // The output file may not grow past 300 KB: the write that crosses it
+  // fails after some blocks went out, and the run reports its output lost.
+  std::mt19937 rng(7);
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += ProdigyLine(rng, "S" + std::to_string(i / 37)) + "\r\n";
+  const std::string par = "Service=PRODIGY\nDnldData=C:\\IN.TXT\nOutputData=C:\\OUT.CSV\n";
+  constexpr rlim_t kLimit = 300 * 1024;
+  Result one = Convert(input, par, 1, 0, kLimit);
+  std::vector<Result> many;
+  for (std::size_t block : {100u, 5000u, 0u}) many.push_back(Convert(input, par, 4, block, kLimit));
+
+  EXPECT_NE(one.outcome.window.find("Can't Process File:"), std::string::npos);
+  EXPECT_NE(one.outcome.window.find("Processing: S1\n"), std::string::npos) << "lines went out before the failure";
+  EXPECT_EQ(one.outcome.status.substr(0, 2), "2 ");
+  for (const Result& r : many) {
+    EXPECT_EQ(r.outcome.window, one.outcome.window);
+    EXPECT_EQ(r.outcome.status, one.outcome.status);
+    EXPECT_EQ(r.outcome.output, one.outcome.output);
+    EXPECT_EQ(r.emitted, one.emitted);
+  }
+}
+
+TEST(BlockPipeline, JobsFromSwitchKeyOrCores) {
+  test::TestConversion t;
+  EXPECT_GE(RunJobs(t.conv), 1);
+  t.conv.params.Jobs = 3;
+  EXPECT_EQ(RunJobs(t.conv), 3);
+  t.conv.jobs = 2;
+  EXPECT_EQ(RunJobs(t.conv), 2) << "--jobs wins over the key";
+  t.conv.jobs = 1000;
+  EXPECT_EQ(RunJobs(t.conv), kMaxJobs);
+}
+
+}  // namespace
+}  // namespace qrfx
