@@ -43,12 +43,13 @@ std::vector<std::string> FixtureNames() {
 
 class Fixture : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Fixture, OutputMatches) {
-  const fs::path fixture = fs::path(SourceDir()) / "tests/e2e" / GetParam();
+// Runs a fixture with these switches before its own arguments.
+void ExpectFixtureOutput(const std::string& name, const std::vector<std::string>& switches) {
+  const fs::path fixture = fs::path(SourceDir()) / "tests/e2e" / name;
   TempDir work;
   if (fs::exists(fixture / "in")) CopyTree((fixture / "in").string(), work.path());
 
-  std::vector<std::string> args;
+  std::vector<std::string> args = switches;
   for (std::string& a : Lines(ReadFile((fixture / "args").string()))) {
     // @DIR@ stands for the run's folder, for drive mappings.
     for (std::size_t at; (at = a.find("@DIR@")) != std::string::npos;) a.replace(at, 5, work.path());
@@ -72,11 +73,16 @@ TEST_P(Fixture, OutputMatches) {
     }
   }
   if (fs::exists(fixture / "absent")) {
-    for (const std::string& name : Lines(ReadFile((fixture / "absent").string()))) {
-      EXPECT_FALSE(FileExists(work / name)) << name << " should not exist";
+    for (const std::string& absent : Lines(ReadFile((fixture / "absent").string()))) {
+      EXPECT_FALSE(FileExists(work / absent)) << absent << " should not exist";
     }
   }
 }
+
+// Every core the machine offers, and one thread: the same bytes.
+TEST_P(Fixture, OutputMatches) { ExpectFixtureOutput(GetParam(), {}); }
+TEST_P(Fixture, OutputMatchesOnOneThread) { ExpectFixtureOutput(GetParam(), {"--jobs=1"}); }
+TEST_P(Fixture, OutputMatchesOnThreeThreads) { ExpectFixtureOutput(GetParam(), {"--jobs=3"}); }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, Fixture, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& param_info) {
