@@ -56,9 +56,12 @@ class FieldConverter {
   explicit FieldConverter(Conversion& conv) : conv_(conv), t_(conv.fields) {}
 
   void Convert(int i, std::string_view raw) {
-    FieldValue& v = t_.Value[static_cast<std::size_t>(i)];
+    Convert(t_.Kind[static_cast<std::size_t>(i)], raw, t_.Value[static_cast<std::size_t>(i)]);
+  }
+
+  void Convert(std::int16_t kind, std::string_view raw, FieldValue& v) {
     std::string_view text = NeedsTrimming(raw) ? TrimAndUnquote(raw) : raw;
-    switch (t_.Kind[static_cast<std::size_t>(i)]) {
+    switch (kind) {
       case kPrice:
         v.price = ParsePrice(text);
         break;
@@ -180,6 +183,11 @@ void SplitColumns(FieldConverter& convert, const FieldTable& t, std::string_view
 }
 
 }  // namespace
+
+void ConvertField(Conversion& conv, std::int16_t kind, std::string_view raw, FieldValue& value) {
+  FieldConverter convert(conv);
+  convert.Convert(kind, raw.substr(0, kMaxFieldChars), value);
+}
 
 std::int16_t SplitFields(Conversion& conv, std::string_view line) {
   FieldTable& t = conv.fields;

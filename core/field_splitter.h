@@ -54,6 +54,10 @@ struct FieldTable {
   void ConfigureFixed(std::initializer_list<Column> columns);
 };
 
+/// Converts one field's text as SplitFields does: its first 20 characters,
+/// trimmed and unquoted, converted by kind (dates against BegDate).
+void ConvertField(Conversion& conv, std::int16_t kind, std::string_view raw, FieldValue& value);
+
 /// Splits a line by the table's configuration and converts every field
 /// (dates against BegDate).
 std::int16_t SplitFields(Conversion& conv, std::string_view line);

@@ -1,6 +1,9 @@
 #include "services/genie.h"
 
+#include <algorithm>
+
 #include "core/conversion.h"
+#include "core/value_parsers.h"
 #include "platform/ascii.h"
 
 namespace qrfx {
@@ -18,9 +21,10 @@ GenieQuoteKind QuoteKindOf(std::string_view title) {
   return GenieQuoteKind::kUnknown;
 }
 
-void ConfigureHeading(FieldTable& t) {
-  t.ConfigureFixed(
-      {{kText, 0, 5}, {kText, 6, 31}, {kText, 32, 33}, {kText, 35, 35}, {kText, 37, 41}, {kText, 42, 50}});
+// The positions from..to (inclusive) of a line, as far as it reaches.
+std::string_view Columns(std::string_view line, std::size_t from, std::size_t to) {
+  if (line.size() <= from) return {};
+  return line.substr(from, std::min(to, line.size() - 1) - from + 1);
 }
 
 }  // namespace
@@ -38,32 +42,48 @@ void ConfigureGenieQuoteLine(FieldTable& t) {
                     {kInteger, 69, 77}});
 }
 
+// The fixed-column split gives each field its columns and also the one
+// position after the end of the field before it: column 34 (between TP and
+// C) joins the class letter and column 36 the date. Every field read here is
+// shorter than 20 characters, so none is cut.
+void SplitGenieQuoteLine(Conversion& conv, std::string_view line, bool first, GenieQuoteFields& q) {
+  if (first) {
+    ConvertField(conv, kText, Columns(line, 0, 5), q.tick);
+    ConvertField(conv, kText, Columns(line, 32, 33), q.type);
+    ConvertField(conv, kText, Columns(line, 34, 35), q.class_letter);
+  }
+  ConvertField(conv, kDate, Columns(line, 36, 41), q.date);
+  ConvertField(conv, kPrice, Columns(line, 42, 50), q.first);
+  ConvertField(conv, kPrice, Columns(line, 51, 59), q.second);
+  ConvertField(conv, kPrice, Columns(line, 60, 68), q.third);
+  ConvertField(conv, kInteger, Columns(line, 69, 77), q.volume);
+}
+
 namespace {
 
 // Fills date, prices and volume from a split quote line.
-void FillQuote(Conversion& conv, GenieQuoteKind kind) {
-  const auto& v = conv.fields.Value;
+void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q) {
   PriceRecord& r = conv.price;
-  r.Date = v[4].date.view();
+  r.Date = q.date.date.view();
   std::int32_t volume = 0;
   switch (kind) {
     case GenieQuoteKind::kStock:
-      r.Close = v[7].price;
-      r.High = v[5].price;
-      r.Low = v[6].price;
-      volume = v[8].integer;
+      r.Close = q.third.price;
+      r.High = q.first.price;
+      r.Low = q.second.price;
+      volume = q.volume.integer;
       break;
     case GenieQuoteKind::kMutualFund:
-      r.Close = v[5].price;
+      r.Close = q.first.price;
       r.High = 0.0;
       r.Low = 0.0;
       break;
     case GenieQuoteKind::kNasdaq:
     default:
-      r.Close = v[5].price;
+      r.Close = q.first.price;
       r.High = 0.0;
       r.Low = 0.0;
-      volume = v[8].integer;
+      volume = q.volume.integer;
       break;
   }
   // The volume is in hundreds already: divided only when asked to.
@@ -75,15 +95,14 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind) {
 
 std::int16_t ReadGenieCapture(Conversion& conv) {
   InputLine line;
+  GenieQuoteFields q;
   std::int16_t result = 0;
   while (ReadInputLine(conv, line) == 0) {
     if (!line.view().starts_with(kHeadingStart)) continue;
-    ConfigureHeading(conv.fields);
-    SplitFields(conv, line.view());
-    GenieQuoteKind kind = QuoteKindOf(conv.fields.Value[5].text.view());
+    // The title over the first price column (columns 42 to 50) names the kind.
+    GenieQuoteKind kind = QuoteKindOf(TrimAndUnquote(Columns(line.view(), 42, 50)));
     if (kind == GenieQuoteKind::kUnknown) continue;
 
-    ConfigureGenieQuoteLine(conv.fields);
     BoundedText<kMaxFieldChars> type;
     BoundedText<kMaxFieldChars> class_letter;
     // The second line carries no ticker: it is written under the first
@@ -94,23 +113,23 @@ std::int16_t ReadGenieCapture(Conversion& conv) {
     for (int quote_line = 0; quote_line < 2; ++quote_line) {
       if (ReadInputLine(conv, line) != 0) return result;
       if (line.empty()) continue;
-      SplitFields(conv, line.view());
+      SplitGenieQuoteLine(conv, line.view(), quote_line == 0, q);
       if (quote_line == 0) {
-        type = conv.fields.Value[2].text.view();
+        type = q.type.text.view();
         UpperCaseInPlace(type);
         if (!type.empty() && !(type == "X") && !(type == "F") && !(type == "Z")) break;
 
         BoundedText<79>& symbol = conv.price.Symbol;
-        symbol = conv.fields.Value[0].text.view();
+        symbol = q.tick.text.view();
         if (symbol.empty() || !IsAsciiLetter(symbol[0])) continue;
 
-        class_letter = conv.fields.Value[3].text.view();
+        class_letter = q.class_letter.text.view();
         UpperCaseInPlace(class_letter);
         // A class letter completes a long ticker (WANGB) unless it ends in it already.
         if (symbol.size() >= 5 && symbol[symbol.size() - 1] != class_letter[0])
           symbol.append(class_letter.view());
       }
-      FillQuote(conv, kind);
+      FillQuote(conv, kind, q);
       result = EmitPriceRecord(conv, conv.price);
       if (result != 0) return result;
     }

@@ -2,16 +2,36 @@
 // GEnie quote-session captures.
 
 #include <cstdint>
+#include <string_view>
+
+#include "core/field_splitter.h"
 
 namespace qrfx {
 
 struct Conversion;
-struct FieldTable;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadGenieCapture(Conversion& conv);
 
 /// The field table of a quote line: nine fixed-column fields.
 void ConfigureGenieQuoteLine(FieldTable& t);
+
+/// The fields of a quote line that the reader uses, numbered as in
+/// ConfigureGenieQuoteLine.
+struct GenieQuoteFields {
+  FieldValue tick;          // 0
+  FieldValue type;          // 2
+  FieldValue class_letter;  // 3
+  FieldValue date;          // 4
+  FieldValue first;         // 5: High, NAV or Bid
+  FieldValue second;        // 6: Low
+  FieldValue third;         // 7: Close
+  FieldValue volume;        // 8
+};
+
+/// Converts those fields as SplitFields with ConfigureGenieQuoteLine does,
+/// without the fields the reader does not use; with the tick, type and class
+/// letter only when first (the first quote line of a request).
+void SplitGenieQuoteLine(Conversion& conv, std::string_view line, bool first, GenieQuoteFields& fields);
 
 }  // namespace qrfx

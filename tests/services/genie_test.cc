@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "capture_run.h"
 
 namespace qrfx {
@@ -96,6 +100,48 @@ TEST(GenieCapture, EndOfFileRightAfterAHeading) {
   std::string first_only = Heading("High") + std::string(kQuote).substr(0, 78);
   EXPECT_EQ(test::ConvertCapture("Service=GENIE\nBegDate=03/27/96", first_only),
             "\"CPL\",32.5000,\"03/26/96\",\"PRC\",767\n");
+}
+
+TEST(GenieCapture, QuoteLineSplitReadsWhatTheFieldTableReads) {
+  // Random lines of the quote layout's characters and lengths, and a few
+  // made by hand: short lines, quotes, tabs, fractions, a letter in a gap.
+  std::vector<std::string> lines = {
+      "",
+      "CPL",
+      "CPL   CAROLINA PWR & LT CO           03/26   32.625   32.375   32.500    767",
+      "WANGB WANG LABS                 X  B 03/26  1 7/8    \"12.5\"    32.500  5155 and more",
+      "                                     03/25           NOT TRADED",
+      "'ABC' \tDESC                    PRxY 12/31x    .5     +1/4   -1/2       21,854",
+      std::string(80, '9'),
+      std::string(34, ' ') + "Q",
+      std::string(36, ' ') + "7",
+  };
+  std::mt19937 rng(26);
+  const char kChars[] = " 0123456789./ABXZFy\"'\t-+";
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(rng() % 90, ' ');
+    for (char& c : line)
+      if (rng() % 3 != 0) c = kChars[rng() % (sizeof kChars - 1)];
+    lines.push_back(line);
+  }
+  test::TestConversion t;
+  t.conv.params.BegDate = "06/26/96";
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ConfigureGenieQuoteLine(t.conv.fields);
+    SplitFields(t.conv, line);
+    const auto& v = t.conv.fields.Value;
+    GenieQuoteFields q;
+    SplitGenieQuoteLine(t.conv, line, true, q);
+    EXPECT_EQ(q.tick.text.view(), v[0].text.view());
+    EXPECT_EQ(q.type.text.view(), v[2].text.view());
+    EXPECT_EQ(q.class_letter.text.view(), v[3].text.view());
+    EXPECT_EQ(q.date.date.view(), v[4].date.view());
+    EXPECT_EQ(q.first.price, v[5].price);
+    EXPECT_EQ(q.second.price, v[6].price);
+    EXPECT_EQ(q.third.price, v[7].price);
+    EXPECT_EQ(q.volume.integer, v[8].integer);
+  }
 }
 
 }  // namespace
