@@ -27,6 +27,39 @@ std::string_view Columns(std::string_view line, std::size_t from, std::size_t to
   return line.substr(from, std::min(to, line.size() - 1) - from + 1);
 }
 
+// Where the trimmed text of a field begins and ends.
+struct Trimmed {
+  const char* begin;
+  const char* end;
+};
+Trimmed Trim(std::string_view raw) {
+  const char* b = raw.data();
+  const char* e = b + raw.size();
+  while (b < e && IsTrimmed(*b)) ++b;
+  while (e > b && IsTrimmed(e[-1])) --e;
+  return {b, e};
+}
+
+// A price column holds a plain decimal between blanks nearly always: such a
+// text is read at once; anything else takes the general conversion.
+void ConvertPriceColumn(Conversion& conv, std::string_view raw, FieldValue& value) {
+  Trimmed t = Trim(raw);
+  if (t.begin == t.end) {
+    value.price = 0.0f;  // what an empty field gives
+    return;
+  }
+  if (ScanPlainPrice(t.begin, t.end, &value.price) != t.end) ConvertField(conv, kPrice, raw, value);
+}
+
+void ConvertIntegerColumn(Conversion& conv, std::string_view raw, FieldValue& value) {
+  Trimmed t = Trim(raw);
+  if (t.begin == t.end) {
+    value.integer = 0;
+    return;
+  }
+  if (ScanDigits(t.begin, t.end, &value.integer) != t.end) ConvertField(conv, kInteger, raw, value);
+}
+
 }  // namespace
 
 // Tick, Description, TP, C, Date, then the three price columns and the volume in hundreds.
@@ -53,10 +86,10 @@ void SplitGenieQuoteLine(Conversion& conv, std::string_view line, bool first, Ge
     ConvertField(conv, kText, Columns(line, 34, 35), q.class_letter);
   }
   ConvertField(conv, kDate, Columns(line, 36, 41), q.date);
-  ConvertField(conv, kPrice, Columns(line, 42, 50), q.first);
-  ConvertField(conv, kPrice, Columns(line, 51, 59), q.second);
-  ConvertField(conv, kPrice, Columns(line, 60, 68), q.third);
-  ConvertField(conv, kInteger, Columns(line, 69, 77), q.volume);
+  ConvertPriceColumn(conv, Columns(line, 42, 50), q.first);
+  ConvertPriceColumn(conv, Columns(line, 51, 59), q.second);
+  ConvertPriceColumn(conv, Columns(line, 60, 68), q.third);
+  ConvertIntegerColumn(conv, Columns(line, 69, 77), q.volume);
 }
 
 namespace {
