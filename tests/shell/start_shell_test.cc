@@ -13,7 +13,10 @@ using Item = std::tuple<MenuPlace, std::string, int>;
 
 std::vector<Item> Menu(const HeadlessConsole& console) {
   std::vector<Item> items;
-  for (const auto& m : console.window(1).menu) items.emplace_back(m.place, m.label, m.id);
+  for (const MenuTable::BarEntry& entry : console.menu().bar()) {
+    if (entry.id != 0) items.emplace_back(MenuPlace::kBar, entry.label, entry.id);
+    for (const MenuTable::Item& item : entry.items) items.emplace_back(entry.popup, item.label, item.id);
+  }
   return items;
 }
 
@@ -115,7 +118,7 @@ TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {
   ASSERT_TRUE(t.console.Choose(17));
   ASSERT_TRUE(t.console.Choose(17));
   EXPECT_EQ(t.console.window(2).title, "Conversion Filter Help");
-  EXPECT_NE(t.console.window(3).text.find("QRCOMP.LST"), std::string::npos);
+  EXPECT_NE(t.console.text(3).find("QRCOMP.LST"), std::string::npos);
   ASSERT_TRUE(t.console.Choose(30));
   EXPECT_FALSE(t.console.AnyWindowOpen());
 }
