@@ -49,12 +49,12 @@ void TextView::Scroll(const TextBuffer& text, long lines, int height) {
     return;
   }
   auto forward = static_cast<std::size_t>(lines);
-  if (f.top + forward <= LastTop(f.LineCount(), height)) {
+  if (f.top + forward < LastTop(f.LineCount(), height)) {
     f.top += forward;
     return;
   }
-  // Past the copy's end: carry on in the text as it is now, at the same line
-  // where it is still kept.
+  // To or past the copy's end: carry on in the text as it is now, at the
+  // same line where it is still kept, or follow it when that is its end.
   std::size_t target = f.first_line + f.top + forward;
   Frozen now = Freeze(text);
   std::size_t at = target > now.first_line ? target - now.first_line : 0;
