@@ -559,13 +559,13 @@ std::string TerminalConsole::KeyHints(bool focused_cut) const {
   bool others = !stacking_.empty();
   std::string hints;
   if (FocusedWindow() == kMainWindow) {
-    hints = "F1 Help   F10 Menu   Alt+X Exit   PgUp/PgDn Scroll";
-    if (focused_cut) hints += "   Left/Right";
-    if (others) hints += "   Tab Next window";
+    hints = "F1 Help  F10 Menu  Alt+X Exit  PgUp/PgDn";
+    if (focused_cut) hints += "  Left/Right";
+    if (others) hints += "  Tab Next window";
   } else {
-    hints = "F1 Help   Esc Close help   Tab Next window   PgUp/PgDn Scroll";
-    if (focused_cut) hints += "   Left/Right";
-    hints += "   F10 Menu   Alt+X Exit";
+    hints = "F1 Help  Esc Close help  Tab Next window  PgUp/PgDn";
+    if (focused_cut) hints += "  Left/Right";
+    hints += "  F10 Menu  Alt+X Exit";
   }
   return hints;
 }
@@ -578,7 +578,7 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
     status = "Scrolled back";
     if (below > 0)
       status += ", " + std::to_string(below) + (below == 1 ? " new line" : " new lines") + " below";
-    status += "   End Follow the text   PgUp/PgDn Scroll";
+    status += "  End Follow  PgUp/PgDn";
   } else if (!status_.empty()) {
     status = status_;
   } else if (!notice_.empty()) {

@@ -12,10 +12,9 @@ namespace {
 MenuTable ProgramMenus() {
   MenuTable t = MenuTable::Standard();
   t.Insert(MenuPlace::kFile, 0, "&Parameter File", 10);
-  const std::pair<const char*, int> help[] = {{"&Description", 15}, {"Operatio&n", 16}, {"&Parameters", 17},
-                                              {"&CompuServe", 18},  {"P&rodigy", 19},   {"&Telechart", 23},
-                                              {"&Metastock", 24},   {"D&elphi", 21},    {"&GEnie", 20},
-                                              {"A&OL", 22}};
+  const std::pair<const char*, int> help[] = {
+      {"&Description", 15}, {"Operatio&n", 16}, {"&Parameters", 17}, {"&CompuServe", 18}, {"P&rodigy", 19},
+      {"&Telechart", 23},   {"&Metastock", 24}, {"D&elphi", 21},     {"&GEnie", 20},      {"A&OL", 22}};
   for (const auto& [label, id] : help) t.Append(MenuPlace::kHelp, label, id);
   t.Append(MenuPlace::kBar, "E&xit", 30);
   return t;
@@ -67,16 +66,18 @@ TEST(MenuBar, KeysInActionsOut) {
                                      {Letter('m'), Command(24), false, false, 0, -1},
                                  });
   RunSteps("Alt+X is the bar's own Exit", {{Letter('x', true), Command(30), false, false, 0, -1}});
-  RunSteps("keys of the window pass while the bar is idle", {
-                                                                {Letter('f'), kPassed, false, false, 0, -1},
-                                                                {K(MenuKey::kLeft), kPassed, false, false, 0, -1},
-                                                                {K(MenuKey::kEscape), kPassed, false, false, 0, -1},
-                                                            });
-  RunSteps("Esc closes the pop-up, then leaves the bar", {
-                                                             {Letter('f', true), kHandled, true, true, 0, 0},
-                                                             {K(MenuKey::kEscape), kHandled, true, false, 0, -1},
-                                                             {K(MenuKey::kEscape), kHandled, false, false, 0, -1},
-                                                         });
+  RunSteps("keys of the window pass while the bar is idle",
+           {
+               {Letter('f'), kPassed, false, false, 0, -1},
+               {K(MenuKey::kLeft), kPassed, false, false, 0, -1},
+               {K(MenuKey::kEscape), kPassed, false, false, 0, -1},
+           });
+  RunSteps("Esc closes the pop-up, then leaves the bar",
+           {
+               {Letter('f', true), kHandled, true, true, 0, 0},
+               {K(MenuKey::kEscape), kHandled, true, false, 0, -1},
+               {K(MenuKey::kEscape), kHandled, false, false, 0, -1},
+           });
   RunSteps("an open pop-up moves along the bar; the bar's Exit is not chosen by passing it",
            {
                {Letter('f', true), kHandled, true, true, 0, 0},
@@ -85,18 +86,20 @@ TEST(MenuBar, KeysInActionsOut) {
                {K(MenuKey::kRight), kHandled, true, false, 0, -1},  // round to File, closed
                {K(MenuKey::kDown), kHandled, true, true, 0, 0},
            });
-  RunSteps("Up wraps to the last item; Home and End", {
-                                                          {Letter('h', true), kHandled, true, true, 1, 0},
-                                                          {K(MenuKey::kUp), kHandled, true, true, 1, 10},
-                                                          {K(MenuKey::kHome), kHandled, true, true, 1, 0},
-                                                          {K(MenuKey::kEnd), kHandled, true, true, 1, 10},
-                                                          {K(MenuKey::kEnter), Command(22), false, false, 0, -1},
-                                                      });
-  RunSteps("inside a pop-up a plain letter names only its items", {
-                                                                     {Letter('f', true), kHandled, true, true, 0, 0},
-                                                                     {Letter('h'), kHandled, true, true, 0, 0},
-                                                                     {Letter('h', true), kHandled, true, true, 1, 0},
-                                                                 });
+  RunSteps("Up wraps to the last item; Home and End",
+           {
+               {Letter('h', true), kHandled, true, true, 1, 0},
+               {K(MenuKey::kUp), kHandled, true, true, 1, 10},
+               {K(MenuKey::kHome), kHandled, true, true, 1, 0},
+               {K(MenuKey::kEnd), kHandled, true, true, 1, 10},
+               {K(MenuKey::kEnter), Command(22), false, false, 0, -1},
+           });
+  RunSteps("inside a pop-up a plain letter names only its items",
+           {
+               {Letter('f', true), kHandled, true, true, 0, 0},
+               {Letter('h'), kHandled, true, true, 0, 0},
+               {Letter('h', true), kHandled, true, true, 1, 0},
+           });
 }
 
 TEST(MenuBar, ClicksOnTheBarAndThePopUp) {
