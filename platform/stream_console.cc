@@ -98,10 +98,10 @@ void StreamConsole::PrintText(std::string_view text) {
 void StreamConsole::Flush() { out_.Flush(); }
 
 void RecordingConsole::PrintText(std::string_view text) {
-  PrintTarget().text.Append(text);
-  transcripts_[windows_.current() != kMainWindow && windows_.Find(windows_.current()) ? windows_.current()
-                                                                                      : kMainWindow]
-      .append(text);
+  WindowSet::Window& target = PrintTarget();
+  target.text.Append(text);
+  WindowHandle handle = &target == windows_.Find(windows_.current()) ? windows_.current() : kMainWindow;
+  transcripts_[handle].append(text);
 }
 
 const std::string& RecordingConsole::text(WindowHandle handle) const {

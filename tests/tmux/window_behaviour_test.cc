@@ -300,7 +300,7 @@ TEST_F(WindowBehaviour, MenusAndTheDialogFitASmallTerminal) {
   for (int i = 0; i < 12; ++i)
     WriteFile(dir_ / ("file" + std::to_string(10 + i) + ".par"), "Service=Prodigy\n");
   Session s(dir_.path(), kToday, 40, 12);
-  ASSERT_TRUE(s.WaitForText("Files of type:") || s.WaitForText("(*) Parameter Files")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("(*) Parameter Files")) << s.Screen();
   std::vector<std::string> rows = s.Rows();
   ASSERT_EQ(rows.size(), 12u);
   std::string screen = s.Screen();
@@ -321,7 +321,7 @@ TEST_F(WindowBehaviour, MenusAndTheDialogFitASmallTerminal) {
   s.Keys("PageDown");
   EXPECT_TRUE(s.WaitFor([&](const std::string&) { return marked('^'); })) << s.Screen();
   s.Keys("Escape");
-  ASSERT_TRUE(s.WaitForGone("Files of type"));
+  ASSERT_TRUE(s.WaitForGone("(*) Parameter Files"));
 
   // The Help menu has eleven items: it scrolls above the status line.
   s.Keys("M-h");
