@@ -571,18 +571,22 @@ std::string TerminalConsole::KeyHints(bool focused_cut) const {
 }
 
 void TerminalConsole::DrawStatusLine(bool focused_cut) {
-  const WindowSet::Window& focused = *windows_.Find(FocusedWindow());
+  WindowHandle focus = FocusedWindow();
+  const WindowSet::Window& focused = *windows_.Find(focus);
+  std::size_t below = focused.view.LinesBelow(focused.text);
+  // A help topic read from its start is no news; a report scrolled back, or
+  // any window with text arrived below what it shows, is.
+  bool scrolled = !focused.view.following() && (focus == kMainWindow || below > 0);
   std::string status;
-  if (!focused.view.following()) {
-    std::size_t below = focused.view.LinesBelow(focused.text);
+  if (!notice_.empty()) {
+    status = notice_;
+  } else if (scrolled) {
     status = "Scrolled back";
     if (below > 0)
       status += ", " + std::to_string(below) + (below == 1 ? " new line" : " new lines") + " below";
-    status += "  End Follow  PgUp/PgDn";
+    status += "  End Follow  " + KeyHints(focused_cut);
   } else if (!status_.empty()) {
     status = status_;
-  } else if (!notice_.empty()) {
-    status = notice_;
   } else {
     status = KeyHints(focused_cut);
   }

@@ -102,7 +102,8 @@ TEST_F(WindowBehaviour, PageKeysMoveByAPageHomeAndEndGoToTheEnds) {
   ASSERT_TRUE(s.WaitForText("Converting file for: PRODIGY")) << s.Screen();
   s.Keys("End");
   ASSERT_TRUE(s.WaitForText("Conversion complete.")) << "End goes back to the newest text\n" << s.Screen();
-  EXPECT_TRUE(s.WaitFor([&](const std::string&) { return Has(StatusLine(s), "F10 Menu"); })) << s.Screen();
+  EXPECT_TRUE(s.WaitFor([&](const std::string&) { return !Has(StatusLine(s), "Scrolled back"); }))
+      << s.Screen();
   Exit(s);
 }
 
@@ -147,7 +148,8 @@ TEST_F(WindowBehaviour, ScrolledViewStaysPutDuringAndAfterALongRun) {
   s.Type("two.par");
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitForText("\"P2\",12.5000")) << s.Screen();
-  EXPECT_TRUE(s.WaitFor([&](const std::string&) { return Has(StatusLine(s), "F10 Menu"); })) << s.Screen();
+  EXPECT_TRUE(s.WaitFor([&](const std::string&) { return !Has(StatusLine(s), "Scrolled back"); }))
+      << "following again: " << s.Screen();
   Exit(s);
 }
 
