@@ -38,6 +38,8 @@ constexpr StyleLook kLooks[] = {
     /* kMark */ {A_BOLD, COLOR_YELLOW, -1, A_BOLD},
 };
 
+static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kMark) + 1, "one look per style");
+
 // Code page 1252 from 0x80 to 0x9F; 0 where it defines no character.
 constexpr unsigned short kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
