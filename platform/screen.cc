@@ -40,13 +40,6 @@ constexpr StyleLook kLooks[] = {
 
 static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kMark) + 1, "one look per style");
 
-// Code page 1252 from 0x80 to 0x9F; 0 where it defines no character.
-constexpr unsigned short kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 bool NoColourAsked() {
   const char* no_color = std::getenv("NO_COLOR");
   return no_color != nullptr && *no_color != '\0';
@@ -58,23 +51,6 @@ char Key::Letter() const {
   if (code >= 'A' && code <= 'Z') return static_cast<char>(code - 'A' + 'a');
   if (code > ' ' && code < 127) return static_cast<char>(code);
   return 0;
-}
-
-void AppendCp1252AsUtf8(unsigned char byte, std::string& out) {
-  unsigned code = byte;
-  if (byte >= 0x80 && byte < 0xA0) code = kCp1252High[byte - 0x80];
-  if (code == 0) {
-    out += '?';
-  } else if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 void ShownLine(std::string_view line, std::string& out) {
@@ -263,7 +239,7 @@ void Screen::Put(int y, int x, std::string_view text, int width, Style style) {
     if (c < 128) {
       out_ += ch;
     } else if (utf8_) {
-      AppendCp1252AsUtf8(c, out_);
+      AppendAsUtf8(code_page_, c, out_);
     } else {
       out_ += '?';
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page.h"
+
 namespace qrfx {
 
 /// What a piece of the screen is; each maps to colours where the terminal
@@ -77,6 +79,8 @@ class Screen {
   int Lines() const;
   /// True when the screen shows colours (a colour terminal, and NO_COLOR unset).
   bool in_colour() const { return colour_; }
+  /// The code page that bytes above 127 are shown in (1252 unless set).
+  void SetCodePage(CodePage page) { code_page_ = page; }
 
   /// Waits up to timeout_ms for a key; kKeyNone when none came.
   Key ReadKey(int timeout_ms);
@@ -90,7 +94,7 @@ class Screen {
 
   /// Writes text of one byte per column from (y, x), at most width columns,
   /// clipped at the screen's edges. Bytes above 127 show as the characters of
-  /// code page 1252 where the terminal takes UTF-8, else as "?".
+  /// the code page where the terminal takes UTF-8, else as "?".
   void Put(int y, int x, std::string_view text, int width, Style style);
   /// Writes one character underlined and bold, as a menu's selecting letter.
   void PutHotLetter(int y, int x, char c, Style style);
@@ -107,6 +111,7 @@ class Screen {
   void* screen_ = nullptr;  // the curses screen
   bool colour_ = false;
   bool utf8_ = false;
+  CodePage code_page_ = CodePage::k1252;
   std::string out_;  // Put's converted text
 };
 
@@ -114,9 +119,5 @@ class Screen {
 /// to the next multiple of 8, a carriage return dropped, other control
 /// characters as "?". Bytes above 127 stay for Put to show.
 void ShownLine(std::string_view line, std::string& out);
-
-/// Appends the UTF-8 form of a code page 1252 byte; "?" for the five bytes
-/// that code page leaves undefined.
-void AppendCp1252AsUtf8(unsigned char byte, std::string& out);
 
 }  // namespace qrfx

@@ -124,8 +124,10 @@ MenuKey ToMenuKey(const Key& key) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Create(std::string module_name, std::string* why) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Create(std::string module_name, CodePage code_page,
+                                                         std::string* why) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(module_name)));
+  console->screen_.SetCodePage(code_page);
   if (!console->Start(why)) return nullptr;
   return console;
 }

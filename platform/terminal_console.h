@@ -22,8 +22,10 @@ namespace qrfx {
 class TerminalConsole : public ConsoleWindow {
  public:
   /// Takes over the terminal and creates the main window with the standard
-  /// menus; nullptr, with the reason in why, when the terminal cannot be used.
-  static std::unique_ptr<TerminalConsole> Create(std::string module_name, std::string* why);
+  /// menus, showing bytes above 127 in a code page; nullptr, with the reason
+  /// in why, when the terminal cannot be used.
+  static std::unique_ptr<TerminalConsole> Create(std::string module_name, CodePage code_page,
+                                                 std::string* why);
   /// Gives the terminal back as it was.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 
 namespace qrfx {
 
@@ -18,6 +19,7 @@ struct CommandLine {
   std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
+  CodePage code_page = CodePage::k1252;              ///< How the window shows bytes above 127.
   std::string error;                                 ///< Set when the command line is refused.
 };
 

@@ -7,28 +7,6 @@
 namespace qrfx {
 namespace {
 
-TEST(Screen, CodePage1252BytesAsUtf8) {
-  struct Case {
-    unsigned char byte;
-    const char* utf8;
-  } cases[] = {
-      {0x80, "\xE2\x82\xAC"},  // euro sign
-      {0x81, "?"},             // one of the five bytes without a character
-      {0x8A, "\xC5\xA0"},      // S with caron
-      {0x8D, "?"},
-      {0x96, "\xE2\x80\x93"},  // en dash
-      {0x9F, "\xC5\xB8"},      // Y with diaeresis
-      {0xA0, "\xC2\xA0"},      // no-break space: Latin-1 from here on
-      {0xC9, "\xC3\x89"},      // E with acute
-      {0xFF, "\xC3\xBF"},
-  };
-  for (const Case& c : cases) {
-    std::string out = "x";
-    AppendCp1252AsUtf8(c.byte, out);
-    EXPECT_EQ(out, std::string("x") + c.utf8) << static_cast<int>(c.byte);
-  }
-}
-
 TEST(Screen, ShownLineOneBytePerColumn) {
   struct Case {
     std::string line;

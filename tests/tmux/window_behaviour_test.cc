@@ -291,6 +291,12 @@ TEST_F(WindowBehaviour, CodePage1252NamesShowAsTheirCharactersInAUtf8Locale) {
     Exit(s);
   }
   {
+    Session s(dir_.path(), std::string(kToday) + " --code-page 437 names.par", 100, 24, "LC_ALL=C.UTF-8");
+    ASSERT_TRUE(s.WaitForText("Conversion complete."));
+    EXPECT_TRUE(Has(s.Screen(), "\"CAF\xE2\x95\x94\",12.5000")) << "the DOS page on request\n" << s.Screen();
+    Exit(s);
+  }
+  {
     Session s(dir_.path(), std::string(kToday) + " names.par", 100, 24, "LC_ALL=C");
     ASSERT_TRUE(s.WaitForText("Conversion complete."));
     EXPECT_TRUE(Has(s.Screen(), "\"CAF?\",12.5000")) << "no UTF-8: as before\n" << s.Screen();
