@@ -619,8 +619,8 @@ bool TerminalConsole::DrawText(const WindowSet::Window& w, const Rect& r) {
   return cut;
 }
 
-void TerminalConsole::DrawHelpWindow(WindowHandle, const WindowSet::Window& w, bool focused) {
-  Rect r = Layout(0, w);
+void TerminalConsole::DrawHelpWindow(WindowHandle handle, const WindowSet::Window& w, bool focused) {
+  Rect r = Layout(handle, w);
   Style frame = focused ? Style::kFocusedFrame : Style::kFrame;
   screen_.Box(r.y, r.x, r.h, r.w, w.title, frame, Style::kText);
   screen_.Put(r.y, r.x + 1, "[x]", 3, frame);

@@ -121,7 +121,14 @@ TEST_F(WindowBehaviour, ScrolledViewStaysPutDuringAndAfterALongRun) {
     std::vector<std::string> rows = s.Rows();
     return std::vector<std::string>(rows.begin() + 2, rows.end() - 1);
   };
+  // What the view holds, once two looks agree (a frame may be caught half drawn).
   std::vector<std::string> held = text_rows();
+  ASSERT_TRUE(s.WaitFor([&](const std::string&) {
+    std::vector<std::string> now = text_rows();
+    bool same = now == held;
+    held = now;
+    return same;
+  }));
   // More output arrives meanwhile: the status line counts it, the view stays.
   ASSERT_TRUE(s.WaitFor([&](const std::string&) { return Has(StatusLine(s), "new lines below"); }))
       << s.Screen();
