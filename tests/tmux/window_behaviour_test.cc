@@ -248,6 +248,26 @@ TEST_F(WindowBehaviour, CutLinesAreMarkedAndLeftRightShowTheRest) {
   Exit(s);
 }
 
+TEST_F(WindowBehaviour, HelpLinesWiderThanTheirWindowAreMarked) {
+  WriteFile(dir_ / "few.csv", Prices(2));
+  WriteFile(dir_ / "few.par", "Service=Prodigy\nDnldData=few.csv\n");
+  Session s(dir_.path(), std::string(kToday) + " few.par");
+  ASSERT_TRUE(s.WaitForText("Conversion complete."));
+  s.Keys("M-h");
+  ASSERT_TRUE(s.WaitForText("About..."));
+  s.Keys("p");
+  // 74 characters in a text area of 70 columns.
+  const std::string wide = "(REQ)    Service={COMPUSERVE|PRODIGY|TELECHART|METASTOCK|AOL|GENIE|DELPHI}";
+  ASSERT_TRUE(s.WaitForText(wide.substr(0, 69) + ">")) << s.Screen();
+  EXPECT_TRUE(Has(StatusLine(s), "Left/Right")) << StatusLine(s);
+  s.Keys("Right");
+  // Right goes no further than the end of the widest line: four columns here.
+  ASSERT_TRUE(s.WaitForText("<    Service={COMPUSERVE|PRODIGY|TELECHART|METASTOCK|AOL|GENIE|DELPHI}"))
+      << "the start marked, the end shown whole\n"
+      << s.Screen();
+  Exit(s);
+}
+
 TEST_F(WindowBehaviour, ColoursUnlessNoColorOrAMonochromeTerminal) {
   WriteFile(dir_ / "few.csv", Prices(2));
   WriteFile(dir_ / "few.par", "Service=Prodigy\nDnldData=few.csv\n");
