@@ -595,6 +595,8 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
   int columns = screen_.Columns();
   screen_.Fill(StatusRow(), 0, columns, Style::kStatus);
   screen_.Put(StatusRow(), 1, status, columns - 1, Style::kStatus);
+  if (static_cast<int>(status.size()) > columns - 1)
+    screen_.Mark(StatusRow(), columns - 1, '>', Style::kStatus);
 }
 
 bool TerminalConsole::DrawText(const WindowSet::Window& w, const Rect& r) {
