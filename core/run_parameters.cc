@@ -49,17 +49,13 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
   if (is("Service")) {
     SetUpperCased(p.Service, value);
   } else if (is("ServiceDir") || is("Directory")) {
-    SetUpperCased(p.ServiceDir, value);
-    p.ServiceDirWritten.assign(value.substr(0, decltype(p.ServiceDir)::kCapacity));
+    p.ServiceDir.AssignUpperCased(value);
   } else if (is("TickData") || is("Ticker")) {
-    SetUpperCased(p.TickData, value);
-    p.TickDataWritten.assign(value.substr(0, decltype(p.TickData)::kCapacity));
+    p.TickData.AssignUpperCased(value);
   } else if (is("DnldData") || is("Download") || is("Downloaded")) {
-    SetUpperCased(p.DnldData, value);
-    p.DnldDataWritten.assign(value.substr(0, decltype(p.DnldData)::kCapacity));
+    p.DnldData.AssignUpperCased(value);
   } else if (is("OutputData") || is("InputData") || is("Input") || is("Output")) {
-    SetUpperCased(p.OutputData, value);
-    p.OutputDataWritten.assign(value.substr(0, decltype(p.OutputData)::kCapacity));
+    p.OutputData.AssignUpperCased(value);
   } else if (is("OutputFmt") || is("InputFmt")) {
     ParseColumnList(conv, value);
   } else if (is("HistFlg")) {
@@ -80,7 +76,7 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
 std::int16_t ParseParameterFile(Conversion& conv) {
   conv.params = RunParameters{};
   TextFileReader file;
-  std::string real = conv.paths.Resolve(conv.ParameterFileName.view(), conv.parameter_file_written);
+  std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
     ReportError(conv, kFileError, conv.ParameterFileName.view(), 0);
     return 1;

@@ -143,7 +143,7 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty()) return;
   FileWriter file;
-  if (!file.Create(conv.paths.Resolve(conv.StatusFileName.view(), conv.status_file_written))) return;
+  if (!file.Create(conv.StatusFileName.Resolve(conv.paths))) return;
   if (conv.report.StatusCode == 0) conv.report.StatusMessage = "No errors.";
   char digits[8];
   char* end = std::to_chars(digits, digits + sizeof digits, conv.report.StatusCode).ptr;

@@ -111,7 +111,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   bool restricted = false;
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
-    if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten))) {
+    if (!file.Open(p.TickData.Resolve(conv.paths))) {
       master.Close();
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }

@@ -171,7 +171,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::unique_ptr<TickerList> tickers;
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
-    if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten))) {
+    if (!file.Open(p.TickData.Resolve(conv.paths))) {
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }
     tickers = std::make_unique<TickerList>();

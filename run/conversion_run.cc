@@ -81,7 +81,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   conv.emitted_count = 0;
   std::int16_t result = 0;
   if (!p.OutputData.empty()) {
-    std::string real = conv.paths.Resolve(p.OutputData.view(), p.OutputDataWritten);
+    std::string real = p.OutputData.Resolve(conv.paths);
     if (conv.output.file.Create(real)) {
       // Only a regular file that this run created or emptied may be deleted
       // again; a device such as /dev/null never is.
@@ -91,7 +91,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
       result = 2;
     }
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldDataWritten) != 0) {
+  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     ReportError(conv, kFileError, p.DnldData.view(), -1);
     result = 2;
   }

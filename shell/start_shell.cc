@@ -16,14 +16,6 @@ const char kRunBusyText[] =
 const char kEndedText[] =
     "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
-// Upper-cases a to z of a name typed on the command line.
-template <std::size_t N>
-void TakeUpperCased(BoundedText<N>& field, std::string& written, const std::string& typed) {
-  written = typed.substr(0, N);
-  field = written;
-  UpperCaseInPlace(field);
-}
-
 }  // namespace
 
 std::int16_t RunGuarded(Conversion& conv) {
@@ -61,17 +53,15 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.window.SetMenuCommand(main, 30, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
   conv.window.DrawMenuBar(main);
 
-  TakeUpperCased(conv.ParameterFileName, conv.parameter_file_written,
-                 arguments.empty() ? std::string() : arguments[0]);
-  TakeUpperCased(conv.StatusFileName, conv.status_file_written,
-                 arguments.size() > 1 ? arguments[1] : std::string());
+  // Upper-cased a to z, as typed for the file system.
+  conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
+  conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
   if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, 10);
 
   std::string_view name = conv.ParameterFileName.view();
   if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
     conv.ParameterFileName.append(".PAR");
-    conv.parameter_file_written += ".PAR";
   }
   if (RunGuarded(conv) == 1) {
     // The parameter file could not be opened: an older status file must not
@@ -97,11 +87,9 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
       conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
   if (!chosen) {
     conv.ParameterFileName.clear();
-    conv.parameter_file_written.clear();
     return 0;
   }
   conv.ParameterFileName = *chosen;
-  conv.parameter_file_written = *chosen;
   return RunGuarded(conv);
 }
 

@@ -64,7 +64,6 @@ TestConversion::TestConversion(CivilDate today) : clock(today), conv(console, cl
 void TestConversion::SetParameterFile(const std::string& text) {
   WriteFile(Path("RUN.PAR"), text);
   conv.ParameterFileName = Path("RUN.PAR");
-  conv.parameter_file_written = Path("RUN.PAR");
 }
 
 RunOutcome RunParameterText(TestConversion& t, const std::string& par_text) {

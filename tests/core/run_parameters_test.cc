@@ -53,7 +53,7 @@ TEST_F(ParameterFileTest, KeysAliasesAndValues) {
   EXPECT_EQ(p.ServiceDir.view(), "C:\\TC2000");
   EXPECT_EQ(p.TickData.view(), "TICKS.TXT");
   EXPECT_EQ(p.DnldData.view(), "QUOTES/PRODIGY.CSV");
-  EXPECT_EQ(p.DnldDataWritten, "quotes/prodigy.csv");
+  EXPECT_EQ(p.DnldData.written(), "quotes/prodigy.csv");
   EXPECT_EQ(p.OutputData.view(), "A=B.TXT");
   EXPECT_EQ(p.BegDate.view(), "3/1/96");
   EXPECT_EQ(p.EndDate.view(), "03/15/96");
