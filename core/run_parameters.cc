@@ -78,7 +78,8 @@ std::int16_t ParseParameterFile(Conversion& conv) {
   TextFileReader file;
   std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
-    ReportError(conv, kFileError, conv.ParameterFileName.view(), 0);
+    NoteFileError(conv, "open the parameter file", conv.ParameterFileName.written(), file.error());
+    static_cast<void>(ReportRunError(conv, kFileError, conv.ParameterFileName.view()));  // always 2
     return 1;
   }
   char line[256];

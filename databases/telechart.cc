@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
@@ -52,13 +53,27 @@ class TickerList {
     for (bool at_end = false;;) {
       std::string_view line = ReadTrimmedLine(file, buffer, at_end);
       if (line.empty()) break;
-      symbols_.insert(UpperCased(std::string(line)));
+      symbols_.emplace(UpperCased(std::string(line)), false);
     }
   }
-  bool Contains(std::string_view symbol) const { return symbols_.count(std::string(symbol)) != 0; }
+  /// True when the list holds the symbol, which then counts as matched.
+  bool Contains(std::string_view symbol) {
+    auto it = symbols_.find(std::string(symbol));
+    if (it == symbols_.end()) return false;
+    it->second = true;
+    return true;
+  }
+  /// The symbols that no Contains matched, sorted.
+  std::vector<std::string> Unmatched() const {
+    std::vector<std::string> out;
+    for (const auto& [symbol, matched] : symbols_)
+      if (!matched) out.push_back(symbol);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
  private:
-  std::unordered_set<std::string> symbols_;
+  std::unordered_map<std::string, bool> symbols_;  // symbol, matched
 };
 
 // A symbol that would take its NDX path out of its letter directory.
@@ -199,6 +214,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     for (char& c : ndx_path) c = ToUpperAscii(c);
     if (std::int16_t result = ReadNdxFile(conv, ndx_path, symbol.view()); result != 0) return result;
   }
+  if (tickers) NoteUnmatchedTickers(conv, tickers->Unmatched());
   return 0;
 }
 

@@ -54,6 +54,7 @@ class HeadlessConsole : public ConsoleWindow {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view) override {}
+  void ShowNotes(const std::vector<std::string>& notes) override { notes_ = notes; }
   void Flush() override {}
 
   /// Calls the command bound to a menu id, as choosing the item would.
@@ -67,6 +68,8 @@ class HeadlessConsole : public ConsoleWindow {
   const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
   const std::vector<FileFilter>& last_dialog_filters() const { return last_filters_; }
   int dialog_count() const { return dialog_count_; }
+  /// The notes of the last run that ended.
+  const std::vector<std::string>& notes() const { return notes_; }
   WindowHandle main_window() const { return 1; }
 
  protected:
@@ -82,6 +85,7 @@ class HeadlessConsole : public ConsoleWindow {
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
   std::vector<std::pair<std::string, std::string>> messages_;
+  std::vector<std::string> notes_;
 };
 
 /// Every text goes to standard output, buffered in large blocks.
@@ -90,6 +94,8 @@ class StreamConsole : public HeadlessConsole {
   StreamConsole();
   ~StreamConsole() override;
   void PrintText(std::string_view text) override;
+  /// Each note goes to standard error as "qrfx: <note>".
+  void ShowNotes(const std::vector<std::string>& notes) override;
   void Flush() override;
 
  private:

@@ -357,6 +357,20 @@ void TerminalConsole::ShowStatusLine(std::string_view text) {
   Service();
 }
 
+void TerminalConsole::ShowNotes(const std::vector<std::string>& notes) {
+  notes_ = notes;
+  dirty_ = true;
+}
+
+void TerminalConsole::ListNotes() {
+  constexpr std::size_t kMaxListed = 12;
+  std::string text;
+  for (std::size_t i = 0; i < notes_.size() && i < kMaxListed; ++i) text += "- " + notes_[i] + "\n";
+  if (notes_.size() > kMaxListed) text += "... and " + std::to_string(notes_.size() - kMaxListed) + " more\n";
+  if (!text.empty()) text.pop_back();
+  MessageBox("Notes on the last run", text);
+}
+
 void TerminalConsole::Flush() {
   if (dirty_ && Main().open) Draw();
 }
@@ -475,6 +489,9 @@ void TerminalConsole::HandleKey(const Key& key) {
       break;
     case 12:  // Ctrl-L
       clearok(curscr, TRUE);
+      break;
+    case KEY_F(2):
+      if (!notes_.empty()) ListNotes();
       break;
     default:
       break;
@@ -806,6 +823,10 @@ void TerminalConsole::DrawMain() {
   if (status.empty()) {
     status = help_order_.empty() ? "F10 Menu   PgUp/PgDn Scroll"
                                  : "F10 Menu   PgUp/PgDn Scroll   Esc Close help   Tab Next window";
+    if (!notes_.empty()) {
+      status.insert(0, std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
+                           " on the run: F2 lists them   ");
+    }
   }
   FillRow(LINES - 1, 0, COLS, A_REVERSE);
   SetAttributes(A_REVERSE);

@@ -48,6 +48,8 @@ class TerminalConsole : public ConsoleWindow {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view text) override;
+  /// Named in the status line; F2 lists them in a message box.
+  void ShowNotes(const std::vector<std::string>& notes) override;
   void Flush() override;
 
   /// True once Ctrl-C, a hang-up or a termination request has closed the windows.
@@ -123,6 +125,7 @@ class TerminalConsole : public ConsoleWindow {
   std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
                                         std::string initial);
   void SaveBuffer();
+  void ListNotes();
 
   std::string module_name_;
   std::map<WindowHandle, Window> windows_;
@@ -138,6 +141,7 @@ class TerminalConsole : public ConsoleWindow {
   std::string about_;
   std::string status_;
   std::string notice_;  // shown in the status line when no status is set
+  std::vector<std::string> notes_;  // of the last run, listed by F2
 
   // Menu state.
   bool menu_active_ = false;

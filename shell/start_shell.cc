@@ -24,9 +24,7 @@ std::int16_t RunGuarded(Conversion& conv) {
     return RunConversion(conv);
   } catch (const MetaStockError& e) {
     // The lines already written stay in the output file.
-    conv.output.file.Close();
-    conv.output.real_path.clear();
-    CloseDownloadFile(conv);
+    KeepRunFiles(conv);
     conv.fatal_exit_code = e.code;
     conv.report.StatusCode = kFileError;
     conv.report.StatusMessage = "ERROR: ";
