@@ -34,6 +34,10 @@ struct Conversion {
   PathText<255> ParameterFileName;
   PathText<255> StatusFileName;
 
+  /// A check run: every file is read as in a run, nothing is written (the
+  /// price lines are dropped, the status file left as it is).
+  bool check_only = false;
+
   /// True while a run is converting: a second run must not start inside it.
   bool run_in_progress = false;
   /// Set by a MetaStock file error: the program ends with this exit status

@@ -204,10 +204,11 @@ bool ClaimStatusFile(Conversion& conv) {
     conv.report.StatusCode = kFileError;
     return false;
   }
+  conv.report.status_claimed = true;
+  if (conv.check_only) return true;
   std::string target = FollowLinks(real);
   if (TestRealPath(target) == kPathFile) static_cast<void>(RemoveFile(target));  // a failure shows when it is written
   SetInterruptNote(real, kInterruptedStatus);
-  conv.report.status_claimed = true;
   return true;
 }
 
@@ -250,7 +251,7 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
 }
 
 void WriteStatusFile(Conversion& conv) {
-  if (conv.StatusFileName.empty()) return;
+  if (conv.StatusFileName.empty() || conv.check_only) return;
   if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;
   // From here on an interruption leaves this line, or none.
   SetInterruptNote({}, {});

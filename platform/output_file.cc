@@ -69,6 +69,23 @@ std::string TemporaryNameFor(const std::string& target, int attempt) {
   return folder + "." + name + ".qrfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
+int CheckCanCreate(const std::string& target) {
+  std::string path = FollowLinks(target);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    // Replaced beside it, or else written in place.
+    if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return 0;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  }
+  if (errno != ENOENT) return errno;
+  std::string folder = FolderOf(path);
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Create(const std::string& target) {

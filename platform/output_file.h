@@ -48,6 +48,13 @@ class OutputFile : public FileWriter {
   bool replaces_ = false;
 };
 
+/// Where output goes that nobody keeps.
+inline constexpr char kNullDevice[] = "/dev/null";
+
+/// Whether OutputFile::Create could open target, without creating anything:
+/// 0, or the error number it would fail with.
+int CheckCanCreate(const std::string& target);
+
 /// The system's text for an error number ("No such file or directory").
 std::string SystemErrorText(int error);
 

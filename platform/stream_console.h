@@ -103,6 +103,12 @@ class StreamConsole : public HeadlessConsole {
   bool line_buffered_ = false;
 };
 
+/// Drops every text; the notes of a run are kept (a check run).
+class SilentConsole : public HeadlessConsole {
+ public:
+  void PrintText(std::string_view) override {}
+};
+
 /// Keeps each window's text in memory.
 class RecordingConsole : public HeadlessConsole {
  public:

@@ -4,6 +4,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
+#include "platform/output_file.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/delphi.h"
@@ -93,9 +94,19 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   std::int16_t result = 0;
   // The output replaces its file only when the run ends; until then the
   // previous one stays as it was.
-  if (!p.OutputData.empty() && !conv.output.file.Create(p.OutputData.Resolve(conv.paths))) {
-    NoteFileError(conv, "create", p.OutputData.written(), conv.output.file.error());
-    result = ReportRunError(conv, kFileError, p.OutputData.view());
+  if (!p.OutputData.empty()) {
+    std::string target = p.OutputData.Resolve(conv.paths);
+    int error = 0;
+    if (conv.check_only) {
+      // Only whether it could be written; the lines go nowhere.
+      error = CheckCanCreate(target);
+      target = kNullDevice;
+    }
+    if (error == 0 && !conv.output.file.Create(target)) error = conv.output.file.error();
+    if (error != 0) {
+      NoteFileError(conv, "create", p.OutputData.written(), error);
+      result = ReportRunError(conv, kFileError, p.OutputData.view());
+    }
   }
   if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
@@ -142,7 +153,8 @@ std::int16_t ConvertData(Conversion& conv) {
   static_cast<void>(ShowProgress(conv, -1));  // always 0
   static_cast<void>(CloseRunFiles(conv));     // always 0
   static_cast<void>(FinishRun(conv));         // always 0
-  static_cast<void>(RemoveFile("QRTMP.DNL"));  // a leftover of the old download step; usually absent
+  if (!conv.check_only)
+    static_cast<void>(RemoveFile("QRTMP.DNL"));  // a leftover of the old download step; usually absent
   return result;
 }
 

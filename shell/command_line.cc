@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.version = true;
     } else if (name == "-b" || name == "--batch") {
       cl.batch = true;
+    } else if (name == "--check") {
+      cl.check = true;
     } else if (name == "--today") {
       auto v = take_value();
       if (!v) return cl;
@@ -92,6 +94,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
+  else if (cl.check && cl.arguments.empty())
+    cl.error = "'--check' needs a parameter file";
   return cl;
 }
 
@@ -112,6 +116,9 @@ std::string UsageText() {
          "                           DIR (every drive stands for / unless mapped)\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
+         "      --check              read the parameter file and every file it names as a\n"
+         "                           run would, report every problem, write nothing; the\n"
+         "                           exit status is the one the run would end with\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
