@@ -32,7 +32,7 @@ struct RunParameters {
 
 /// Resets the parameters and reads the file ParameterFileName names;
 /// 0, or 1 when it cannot be opened (reported as "Can't Process File:").
-std::int16_t ParseParameterFile(Conversion& conv);
+[[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
 
 /// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
 /// that ends the list early is noted.
@@ -40,7 +40,7 @@ void ParseColumnList(Conversion& conv, std::string_view value);
 
 /// Applies one key and value as a parameter-file line would; false when the
 /// key is none the file knows (nothing is changed then).
-bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+[[nodiscard]] bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
 
 /// The known key nearest to a text, without regard to case, for a hint.
 std::string_view NearestParameterKey(std::string_view key);

@@ -31,7 +31,7 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
 // this run opened; then records the error for the status file.
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
   if (conv.output.file.IsOpen()) RemoveRunOutput(conv);
-  static_cast<void>(CloseRunFiles(conv));  // always 0
+  CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
 }
@@ -206,9 +206,10 @@ bool ClaimStatusFile(Conversion& conv) {
   }
   conv.report.status_claimed = true;
   if (conv.check_only) return true;
+  // An interruption from here on says so, even before the old line is gone.
+  SetInterruptNote(real, kInterruptedStatus);
   std::string target = FollowLinks(real);
   if (TestRealPath(target) == kPathFile) static_cast<void>(RemoveFile(target));  // a failure shows when it is written
-  SetInterruptNote(real, kInterruptedStatus);
   return true;
 }
 
@@ -253,11 +254,10 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty() || conv.check_only) return;
   if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;
-  // From here on an interruption leaves this line, or none.
-  SetInterruptNote({}, {});
   OutputFile file;
   if (!file.Create(conv.StatusFileName.Resolve(conv.paths))) {
     NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
+    SetInterruptNote({}, {});
     return;
   }
   if (conv.report.StatusCode == 0) conv.report.StatusMessage = "No errors.";
@@ -267,7 +267,9 @@ void WriteStatusFile(Conversion& conv) {
   file.Write(" ");
   file.Write(conv.report.StatusMessage.view());
   file.Write("\r\n");
+  // Until the line is in place an interruption still writes its own.
   if (!file.Keep()) NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
+  SetInterruptNote({}, {});
 }
 
 std::int16_t FinishRun(Conversion& conv) {

@@ -38,7 +38,7 @@ std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view n
 /// "Can't Process File:" (kind 2) framed, the run files closed, the output
 /// this run opened removed, the status set. Returns the kind (0 for any
 /// other kind, which reports nothing).
-std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name);
+[[nodiscard]] std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name);
 
 /// Shows "Error in File:<name> (Line <n>)" and lets the run go on; a line
 /// below 1 is shown as 1, one above 32767 as 32767.
@@ -57,7 +57,7 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
 /// line, and none of the run's own files); then removes the old one, so that
 /// a run that dies leaves none. False, with the reason in the notes, when it
 /// may not: the run must not start.
-bool ClaimStatusFile(Conversion& conv);
+[[nodiscard]] bool ClaimStatusFile(Conversion& conv);
 std::int16_t PrintBanner(Conversion& conv);
 /// Mode 1 announces the service, 0 reports a new symbol, -1 does nothing.
 std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);

@@ -26,11 +26,11 @@ class OutputFile : public FileWriter {
 
   /// Opens target (a real path) for writing; false when it cannot, with the
   /// system's error number in error().
-  bool Create(const std::string& target);
+  [[nodiscard]] bool Create(const std::string& target);
   /// Writes out, syncs and closes the file and moves it into place; false
   /// when any of that failed (error() says why): the temporary file is then
   /// removed and the target left as it was. A direct output is only closed.
-  bool Keep();
+  [[nodiscard]] bool Keep();
   /// Closes the file and removes the temporary one: the target stays as it was.
   void Discard();
   /// True when the target is (or is to be) a regular file that Keep replaces;

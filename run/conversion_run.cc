@@ -58,7 +58,7 @@ bool OutputIsInput(const Conversion& conv, std::string_view input) {
 
 // A run stopped before its reader: the completion notice, and the result.
 std::int16_t EndEarly(Conversion& conv, std::int16_t result) {
-  static_cast<void>(FinishRun(conv));  // always 0
+  FinishRun(conv);
   return result;
 }
 
@@ -117,7 +117,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 
 std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
-  static_cast<void>(PrintBanner(conv));  // always 0
+  PrintBanner(conv);
   // Opening the output empties it: it must not be the run's own parameter file either.
   if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
       SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
@@ -134,7 +134,7 @@ std::int16_t ConvertData(Conversion& conv) {
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
-  static_cast<void>(ShowProgress(conv, 1));  // always 0
+  ShowProgress(conv, 1);
 
   std::int16_t result = 0;
   const ServiceEntry* chosen = nullptr;
@@ -150,9 +150,9 @@ std::int16_t ConvertData(Conversion& conv) {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }
 
-  static_cast<void>(ShowProgress(conv, -1));  // always 0
-  static_cast<void>(CloseRunFiles(conv));     // always 0
-  static_cast<void>(FinishRun(conv));         // always 0
+  ShowProgress(conv, -1);
+  CloseRunFiles(conv);
+  FinishRun(conv);
   if (!conv.check_only)
     static_cast<void>(RemoveFile("QRTMP.DNL"));  // a leftover of the old download step; usually absent
   return result;

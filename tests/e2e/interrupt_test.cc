@@ -117,10 +117,15 @@ TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNoTemporaryFile) {
     SCOPED_TRACE("terminated after " + std::to_string(share) + " of a run, exit " + std::to_string(exit));
     ASSERT_TRUE(out == kPrevious || out == complete_) << "a partial output of " << out.size() << " bytes";
     if (exit == 143) {
-      // The handler ran: it removed the temporary file and wrote the status.
-      interrupted = true;
-      EXPECT_EQ(status, kInterrupted);
+      // The handler ran: it removed the temporary file and, once the run had
+      // taken the status file over, said so there.
       EXPECT_EQ(Strays(), std::vector<std::string>{});
+      if (status == kPreviousStatus) {
+        EXPECT_EQ(out, kPrevious);
+      } else {
+        EXPECT_EQ(status, kInterrupted);
+        interrupted = true;
+      }
     } else if (exit == 0) {
       EXPECT_EQ(out, complete_);
       EXPECT_EQ(status, kDone);
