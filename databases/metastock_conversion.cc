@@ -123,6 +123,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
     if (!file.Open(p.TickData.Resolve(conv.paths))) {
+      NoteFileError(conv, "open", p.TickData.written(), file.error());
       master.Close();
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }

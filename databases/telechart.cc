@@ -187,6 +187,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
     if (!file.Open(p.TickData.Resolve(conv.paths))) {
+      NoteFileError(conv, "open", p.TickData.written(), file.error());
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }
     tickers = std::make_unique<TickerList>();
