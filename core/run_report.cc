@@ -209,7 +209,8 @@ bool ClaimStatusFile(Conversion& conv) {
   // An interruption from here on says so, even before the old line is gone.
   SetInterruptNote(real, kInterruptedStatus);
   std::string target = FollowLinks(real);
-  if (TestRealPath(target) == kPathFile) static_cast<void>(RemoveFile(target));  // a failure shows when it is written
+  if (TestRealPath(target) == kPathFile)
+    static_cast<void>(RemoveFile(target));  // a failure shows when it is written
   return true;
 }
 

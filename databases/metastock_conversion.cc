@@ -132,8 +132,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   }
 
   IssueProgress progress(conv);
-  std::int16_t result = VisitIssues(
-      conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
+  std::int16_t result =
+      VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
         const std::string symbol = IssueSymbol(entry);
         if (symbol.empty()) {
           ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));

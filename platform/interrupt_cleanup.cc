@@ -79,7 +79,8 @@ void OnSignal(int sig) {
         WriteAll(fd, g_cleanup.note_text, g_cleanup.note_size);
         bool synced = ::fsync(fd) == 0;
         ::close(fd);
-        if (!synced || ::rename(g_cleanup.note_temp, g_cleanup.note_target) != 0) ::unlink(g_cleanup.note_temp);
+        if (!synced || ::rename(g_cleanup.note_temp, g_cleanup.note_target) != 0)
+          ::unlink(g_cleanup.note_temp);
       }
     }
   }

@@ -140,7 +140,7 @@ class TerminalConsole : public ConsoleWindow {
   std::map<int, MenuCallback> commands_;
   std::string about_;
   std::string status_;
-  std::string notice_;  // shown in the status line when no status is set
+  std::string notice_;              // shown in the status line when no status is set
   std::vector<std::string> notes_;  // of the last run, listed by F2
 
   // Menu state.

@@ -95,7 +95,7 @@ std::string Drain(int fd) {
 }  // namespace
 
 int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, const std::string& out_path,
-                const std::string& err_path) {
+              const std::string& err_path) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);

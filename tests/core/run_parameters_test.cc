@@ -158,24 +158,29 @@ TEST_F(ParameterNotesTest, UnknownKeysNamedWithTheirLineAndTheNearestKey) {
       "dnlddata=q.csv\n"
       "Volume Div=100\n"
       "no equals sign\n" +
-      std::string(300, 'k') + "=x\n"  // read in two pieces, both on line 8
+      std::string(300, 'k') +
+      "=x\n"  // read in two pieces, both on line 8
       "tickdat=t.txt\n");
   ASSERT_EQ(notes.size(), 6u);
-  EXPECT_EQ(notes[0], At(2) + "unknown key \"OutptData\" (the nearest known key is OutputData); the line is ignored");
-  EXPECT_EQ(notes[1], At(6) + "unknown key \"Volume Div\" (the nearest known key is VolumeDiv); the line is ignored");
+  EXPECT_EQ(notes[0],
+            At(2) + "unknown key \"OutptData\" (the nearest known key is OutputData); the line is ignored");
+  EXPECT_EQ(notes[1],
+            At(6) + "unknown key \"Volume Div\" (the nearest known key is VolumeDiv); the line is ignored");
   EXPECT_EQ(notes[2].substr(0, At(7).size()), At(7));
   EXPECT_EQ(notes[3].substr(0, At(8).size()), At(8));
   EXPECT_EQ(notes[4].substr(0, At(8).size()), At(8));
-  EXPECT_EQ(notes[5], At(9) + "unknown key \"tickdat\" (the nearest known key is TickData); the line is ignored");
+  EXPECT_EQ(notes[5],
+            At(9) + "unknown key \"tickdat\" (the nearest known key is TickData); the line is ignored");
   // What the misspelt line meant is not applied.
   EXPECT_TRUE(t.conv.params.OutputData.empty());
   EXPECT_EQ(t.conv.params.DnldData.view(), "Q.CSV");
 }
 
 TEST_F(ParameterNotesTest, EveryKnownKeyIsItsOwnNearest) {
-  for (const char* key : {"Service", "ServiceDir", "Directory", "TickData", "Ticker", "DnldData", "Download",
-                          "Downloaded", "OutputData", "InputData", "Input", "Output", "OutputFmt", "InputFmt",
-                          "HistFlg", "Range", "BegDate", "EndDate", "Frequency", "VolumeDiv"}) {
+  for (const char* key :
+       {"Service",    "ServiceDir", "Directory", "TickData", "Ticker",    "DnldData",  "Download",
+        "Downloaded", "OutputData", "InputData", "Input",    "Output",    "OutputFmt", "InputFmt",
+        "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv"}) {
     EXPECT_EQ(NearestParameterKey(key), key);
     EXPECT_TRUE(NotesOf(std::string(key) + "=Symbol\n").empty()) << key << " is applied";
   }
@@ -189,7 +194,8 @@ TEST_F(ParameterNotesTest, ColumnNamesThatAreNoColumns) {
       {"Symbol,Date,Close", {}},
       {"Symbol,Bid,Close", {"OutputFmt: \"Bid\" is not a column; the columns end before it"}},
       {"Bid,Ask",
-       {"OutputFmt: \"Bid\" is not a column; the columns end before it", "OutputFmt: \"Ask\" is not a column"}},
+       {"OutputFmt: \"Bid\" is not a column; the columns end before it",
+        "OutputFmt: \"Ask\" is not a column"}},
       {"Symbol,,Close", {"OutputFmt: an empty name ends the columns; the names after it are not written"}},
       {"Symbol,Close,", {}},
   };

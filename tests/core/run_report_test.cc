@@ -72,7 +72,8 @@ TEST(RunReport, FileNoticeLineNumbersAreAtLeastOne) {
   for (const Case& c : cases) {
     test::TestConversion t;
     ReportFileNotice(t.conv, "C:\\DATA\\MASTER", c.line);
-    EXPECT_NE(t.console.text().find(std::string("|Error in File:C:\\DATA\\MASTER ") + c.shown), std::string::npos)
+    EXPECT_NE(t.console.text().find(std::string("|Error in File:C:\\DATA\\MASTER ") + c.shown),
+              std::string::npos)
         << c.line;
     EXPECT_EQ(t.conv.report.StatusCode, 0);
   }

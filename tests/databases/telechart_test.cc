@@ -331,7 +331,8 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   EXPECT_EQ(conv.emitted_count, 3);
   // The tickers no symbol matched are named, the report left as it is.
   EXPECT_EQ(conv.report.notes,
-            std::vector<std::string>{"the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
+            std::vector<std::string>{
+                "the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
 }
 
 }  // namespace

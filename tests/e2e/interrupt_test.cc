@@ -39,7 +39,8 @@ class LargeRun : public ::testing::Test {
   void SetUp() override {
     std::string download;
     for (int i = 0; i < 400000; ++i)
-      download += "\"S" + std::to_string(i / 50) + "\",\"03/09/93\",38.75,0,1,2,1," + std::to_string(i) + ",\"\"\r\n";
+      download +=
+          "\"S" + std::to_string(i / 50) + "\",\"03/09/93\",38.75,0,1,2,1," + std::to_string(i) + ",\"\"\r\n";
     WriteFile(work_ / "q.csv", download);
     WriteFile(work_ / "run.par", "Service=PRODIGY\r\nDnldData=q.csv\r\nOutputData=out.csv\r\n");
     auto start = steady_clock::now();
@@ -50,7 +51,8 @@ class LargeRun : public ::testing::Test {
   }
 
   int Start() {
-    return StartQrfx({"--today", "1996-03-15", "run.par", "status.txt"}, work_.path(), "/dev/null", "/dev/null");
+    return StartQrfx({"--today", "1996-03-15", "run.par", "status.txt"}, work_.path(), "/dev/null",
+                     "/dev/null");
   }
   // The exit status, or kSignalled + the signal that ended the process.
   static constexpr int kSignalled = 1000;
@@ -76,7 +78,8 @@ class LargeRun : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(work_.path())) {
       std::string name = entry.path().filename().string();
-      if (name != "q.csv" && name != "run.par" && name != "out.csv" && name != "status.txt") names.push_back(name);
+      if (name != "q.csv" && name != "run.par" && name != "out.csv" && name != "status.txt")
+        names.push_back(name);
     }
     return names;
   }
