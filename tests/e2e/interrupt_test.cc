@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,10 +28,13 @@ const char kPreviousStatus[] = "1 Invalid/Undefined Parameter:Dnld Data\r\n";
 const char kDone[] = "0 No errors.\r\n";
 const char kInterrupted[] = "2 Conversion interrupted.\r\n";
 
-int KillPoints() {
-  const char* text = std::getenv("QRFX_KILL_POINTS");
-  int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : 16;
+// As many moments as fit in a few seconds (a sanitizer build converts more
+// slowly), unless QRFX_KILL_POINTS says.
+int KillPoints(steady_clock::duration full_run) {
+  if (const char* text = std::getenv("QRFX_KILL_POINTS"); text && std::atoi(text) > 0) return std::atoi(text);
+  auto fit =
+      std::chrono::seconds(3) / std::max(full_run, steady_clock::duration(std::chrono::milliseconds(1)));
+  return static_cast<int>(std::clamp<decltype(fit)>(fit, 6, 16));
 }
 
 // A Prodigy download of many prices, and the output it converts to.
@@ -90,7 +94,7 @@ class LargeRun : public ::testing::Test {
 };
 
 TEST_F(LargeRun, KilledRunLeavesThePreviousOutputOrTheWholeNewOne) {
-  const int points = KillPoints();
+  const int points = KillPoints(full_run_);
   bool killed_in_the_middle = false;
   for (int i = 0; i <= points; ++i) {
     double share = 1.2 * i / points;
@@ -110,7 +114,7 @@ TEST_F(LargeRun, KilledRunLeavesThePreviousOutputOrTheWholeNewOne) {
 }
 
 TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNoTemporaryFile) {
-  const int points = KillPoints();
+  const int points = KillPoints(full_run_);
   bool interrupted = false;
   for (int i = 0; i <= points; ++i) {
     double share = 1.2 * i / points;
@@ -140,6 +144,23 @@ TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNoTemporaryFile) {
     for (const std::string& stray : Strays()) fs::remove(work_ / stray);
   }
   EXPECT_TRUE(interrupted) << "no signal came while the run was converting";
+}
+
+TEST_F(LargeRun, InterruptAndHangUpEndItTheSameWay) {
+  for (int signal : {SIGINT, SIGHUP}) {
+    int exit = RunAndSignal(signal, 0.5);
+    SCOPED_TRACE("signal " + std::to_string(signal) + ", exit " + std::to_string(exit));
+    std::string out = ReadFile(work_ / "out.csv");
+    ASSERT_TRUE(out == kPrevious || out == complete_) << "a partial output of " << out.size() << " bytes";
+    if (exit == 128 + signal) {
+      EXPECT_EQ(StatusText(), kInterrupted);
+      EXPECT_EQ(Strays(), std::vector<std::string>{});
+    } else {
+      // The run was quicker than the half of the first one.
+      EXPECT_EQ(exit, 0);
+      EXPECT_EQ(StatusText(), kDone);
+    }
+  }
 }
 
 }  // namespace
