@@ -8,7 +8,9 @@ namespace qrfx {
 
 struct Conversion;
 
-/// Reads ParameterFileName and converts; 1 when it cannot be opened, else 0.
+/// Reads ParameterFileName and converts; 1 when it cannot be opened, 2 when
+/// the status file named is not one this program may replace (nothing is
+/// converted then), else 0. The run's notes go to the window at its end.
 std::int16_t RunConversion(Conversion& conv);
 /// Validates, opens the run files and calls the reader; its result.
 [[nodiscard]] std::int16_t ConvertData(Conversion& conv);

@@ -125,7 +125,9 @@ std::string UsageText() {
          "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
-         "processed (or a bad command line); after a MetaStock file error, its number.\n"
+         "processed (or a bad command line, or a status file that is not one); after a\n"
+         "MetaStock file error, its number; after SIGINT, SIGTERM or SIGHUP, 130, 143\n"
+         "or 129.\n"
          "\n"
          "Full documentation: man qrfx\n";
 }
