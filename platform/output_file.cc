@@ -74,10 +74,8 @@ int CheckCanCreate(const std::string& target) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
-    // Replaced beside it, or else written in place.
-    if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return 0;
-    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    if (::access(path.c_str(), W_OK) != 0) return errno;
+    return 0;  // replaced beside it, or else written in place
   }
   if (errno != ENOENT) return errno;
   std::string folder = FolderOf(path);
@@ -95,6 +93,11 @@ bool OutputFile::Create(const std::string& target) {
   struct stat st {};
   bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return FileWriter::Create(target_);  // a device, a pipe; a folder fails
+  // A file that may not be written is not replaced either.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    Fail(errno);
+    return false;
+  }
   mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
   int fd = CreateTemporary(target_, exists ? 0600 : mode, &temp_);
   if (fd < 0) {
