@@ -129,6 +129,9 @@ TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNoTemporaryFile) {
       EXPECT_EQ(Strays(), std::vector<std::string>{});
       if (status == kPreviousStatus) {
         EXPECT_EQ(out, kPrevious);
+      } else if (status == kDone) {
+        // The signal came after the run had written its last line.
+        EXPECT_EQ(out, complete_);
       } else {
         EXPECT_EQ(status, kInterrupted);
         interrupted = true;
@@ -153,7 +156,8 @@ TEST_F(LargeRun, InterruptAndHangUpEndItTheSameWay) {
     std::string out = ReadFile(work_ / "out.csv");
     ASSERT_TRUE(out == kPrevious || out == complete_) << "a partial output of " << out.size() << " bytes";
     if (exit == 128 + signal) {
-      EXPECT_EQ(StatusText(), kInterrupted);
+      EXPECT_TRUE(StatusText() == kInterrupted || (StatusText() == kDone && out == complete_))
+          << StatusText();
       EXPECT_EQ(Strays(), std::vector<std::string>{});
     } else {
       // The run was quicker than the half of the first one.
