@@ -30,16 +30,22 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
-// Creates a new file beside target; -1 with errno set when none can be made.
-int CreateTemporary(const std::string& target, mode_t mode, std::string* temp) {
+// Creates a new file beside target, registered for removal by a signal
+// before it exists; -1 with errno set when none can be made.
+int CreateTemporary(const std::string& target, mode_t mode, std::string* temp, int* slot) {
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     std::string name = TemporaryNameFor(target, attempt);
+    *slot = AddRemoveOnInterrupt(name);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       *temp = std::move(name);
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    int why = errno;
+    DropRemoveOnInterrupt(*slot);
+    *slot = -1;
+    errno = why;
+    if (why != EEXIST) return -1;
   }
   return -1;
 }
@@ -99,7 +105,7 @@ bool OutputFile::Create(const std::string& target) {
     return false;
   }
   mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
-  int fd = CreateTemporary(target_, exists ? 0600 : mode, &temp_);
+  int fd = CreateTemporary(target_, exists ? 0600 : mode, &temp_, &cleanup_slot_);
   if (fd < 0) {
     int why = errno;
     // A folder that takes no new file may still hold a file that can be
@@ -113,7 +119,6 @@ bool OutputFile::Create(const std::string& target) {
   Adopt(fd);
   SyncOnClose(true);
   replaces_ = true;
-  cleanup_slot_ = AddRemoveOnInterrupt(temp_);
   return true;
 }
 
