@@ -17,11 +17,13 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  /// Opens a file (not a directory) for reading; false when it cannot.
+  /// Opens a file (not a directory) for reading; false when it cannot, with
+  /// the system's error number in error().
   bool Open(const std::string& real_path);
   /// Reads lines from bytes in memory, which must outlive the reading, as
   /// from a file of these bytes.
   void OpenMemory(const char* data, std::size_t size);
+  int error() const { return error_; }
   void Close();
   bool IsOpen() const { return fd_ >= 0 || memory_; }
   /// Back to the first byte.
@@ -41,6 +43,7 @@ class TextFileReader {
 
   int fd_ = -1;
   bool memory_ = false;  // reading the bytes that data_ points to
+  int error_ = 0;
   bool at_end_ = false;  // byte 26 seen, end of file or error
   std::unique_ptr<char[]> buffer_;
   const char* data_ = nullptr;  // the buffer, or the bytes in memory
@@ -60,6 +63,8 @@ class FileWriter {
 
   /// Creates or empties a file for writing; false when it cannot.
   bool Create(const std::string& real_path);
+  /// The system's error number of the first failure (0 when none).
+  int error() const { return error_; }
   /// Uses a descriptor that someone else owns (standard output).
   void Attach(int fd, std::size_t buffer_size);
   /// Collects what is written in memory instead of a file: the buffer grows
@@ -94,6 +99,13 @@ class FileWriter {
     if (memory_) used_ = 0;
   }
 
+ protected:
+  /// Takes over a descriptor opened for writing, closed with the writer.
+  void Adopt(int fd);
+  /// Makes Close wait until the data is on the disk.
+  void SyncOnClose(bool sync) { sync_on_close_ = sync; }
+  void Fail(int error);
+
  private:
   void Put(const char* data, std::size_t size);
   void Grow(std::size_t size);  // in memory: room for size more bytes
@@ -102,6 +114,8 @@ class FileWriter {
   bool memory_ = false;
   bool owned_ = false;
   bool failed_ = false;
+  bool sync_on_close_ = false;
+  int error_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

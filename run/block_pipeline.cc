@@ -334,7 +334,8 @@ ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   // Price lines go to the output file or to the window: both can take blocks.
   bool plain_output = conv.output.file.IsOpen() || conv.params.OutputData.empty();
   if (jobs < 2 || !plain_output) return;
-  pipeline_ = std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
+  pipeline_ =
+      std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
   conv.block_reader = pipeline_.get();
 }
 

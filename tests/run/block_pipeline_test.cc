@@ -80,7 +80,8 @@ std::string Symbol(std::mt19937& rng) {
 // Lines of a layout, with runs of one symbol (so that progress lines fall
 // inside and across blocks), empty lines, lines longer than a line piece
 // (some whose last piece is a quote), lone carriage returns and both line ends.
-std::string Generate(std::mt19937& rng, int lines, const std::string& (*line)(std::mt19937&, const std::string&)) {
+std::string Generate(std::mt19937& rng, int lines,
+                     const std::string& (*line)(std::mt19937&, const std::string&)) {
   std::string text;
   std::string symbol = Symbol(rng);
   for (int i = 0; i < lines; ++i) {
@@ -131,8 +132,9 @@ const std::string& WinCimLine(std::mt19937& rng, const std::string& symbol) {
   static std::string s;
   char buf[128];
   std::snprintf(buf, sizeof buf, " %-6s%9u %9s %9s %9s    +0.750   %u/%u", symbol.c_str(),
-                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(), Price(rng).c_str(),
-                static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28));
+                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(),
+                Price(rng).c_str(), static_cast<unsigned>(1 + rng() % 12),
+                static_cast<unsigned>(1 + rng() % 28));
   s = buf;
   return s;
 }
@@ -141,7 +143,8 @@ const std::string& NavcisLine(std::mt19937& rng, const std::string& symbol) {
   static std::string s;
   char buf[128];
   std::snprintf(buf, sizeof buf, "%-7s%8u %9s %12s %11s       +0.750  6/25*", symbol.c_str(),
-                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(), Price(rng).c_str());
+                static_cast<unsigned>(rng() % 100000), Price(rng).c_str(), Price(rng).c_str(),
+                Price(rng).c_str());
   s = buf;
   return s;
 }
@@ -157,7 +160,8 @@ constexpr LayoutCase kLayouts[] = {
     {"qquotes", "COMPUSERVE", "", QQuotesLine},
     {"prodigy current", "PRODIGY", "\"SYMBOL\",\"DATE\",\"LAST\"\r\n", ProdigyLine},
     {"prodigy closing", "PRODIGY", "SYMBOL,CLOSE PRICE,DATE\r\n", ProdigyLine},
-    {"wincim", "COMPUSERVE", " Ticker   Volume    High       Low      Last    Change   Update\r\n\r\n", WinCimLine},
+    {"wincim", "COMPUSERVE", " Ticker   Volume    High       Low      Last    Change   Update\r\n\r\n",
+     WinCimLine},
     {"navcis", "COMPUSERVE", "Subject: Quotes\r\n\r\nSymbol   Volume\r\n------ --------\r\n", NavcisLine},
 };
 
@@ -166,7 +170,8 @@ TEST(BlockPipeline, EveryLayoutInBlocksWritesWhatOneThreadWrites) {
     SCOPED_TRACE(layout.name);
     std::mt19937 rng(1996);
     std::string input = std::string(layout.heading) + Generate(rng, 300, layout.line);
-    const std::string service = std::string("Service=") + layout.service + "\nDnldData=C:\\IN.TXT\nBegDate=06/26/96\n";
+    const std::string service =
+        std::string("Service=") + layout.service + "\nDnldData=C:\\IN.TXT\nBegDate=06/26/96\n";
     ExpectSameAsOneThread(input, service + "OutputData=C:\\OUT.CSV\n");
     ExpectSameAsOneThread(input, service + "OutputFmt=Symbol,Date,High,Low,Close,Volume\n");
   }
@@ -195,9 +200,11 @@ TEST(BlockPipeline, InputEndsAsOnOneThread) {
 
 TEST(BlockPipeline, LastSymbolShownCarriesOverFromTheRunBefore) {
   // The second run's first symbol was the first run's last: no "Processing:" for it.
-  const std::string first = "\"A\",\"03/09/93\",12.5,0,0,13,12,100,\"\"\n\"B\",\"03/09/93\",2,0,0,2,2,1,\"\"\n";
-  const std::string second = "\"B\",\"03/10/93\",3,0,0,3,3,1,\"\"\n\"B\",\"03/11/93\",3,0,0,3,3,1,\"\"\n"
-                             "\"C\",\"03/11/93\",3,0,0,3,3,1,\"\"\n";
+  const std::string first =
+      "\"A\",\"03/09/93\",12.5,0,0,13,12,100,\"\"\n\"B\",\"03/09/93\",2,0,0,2,2,1,\"\"\n";
+  const std::string second =
+      "\"B\",\"03/10/93\",3,0,0,3,3,1,\"\"\n\"B\",\"03/11/93\",3,0,0,3,3,1,\"\"\n"
+      "\"C\",\"03/11/93\",3,0,0,3,3,1,\"\"\n";
   auto windows = [&](int jobs) {
     test::TestConversion t;
     t.conv.jobs = jobs;
@@ -228,7 +235,8 @@ TEST(BlockPipeline, WriteFailureEndsAtTheSameLine) {
   for (std::size_t block : {100u, 5000u, 0u}) many.push_back(Convert(input, par, 4, block, kLimit));
 
   EXPECT_NE(one.outcome.window.find("Can't Process File:"), std::string::npos);
-  EXPECT_NE(one.outcome.window.find("Processing: S1\n"), std::string::npos) << "lines went out before the failure";
+  EXPECT_NE(one.outcome.window.find("Processing: S1\n"), std::string::npos)
+      << "lines went out before the failure";
   EXPECT_EQ(one.outcome.status.substr(0, 2), "2 ");
   for (const Result& r : many) {
     EXPECT_EQ(r.outcome.window, one.outcome.window);

@@ -118,7 +118,9 @@ TEST(GenieCapture, QuoteLineSplitReadsWhatTheFieldTableReads) {
       "CPL   CAROLINA PWR & LT CO           03/26  \x85 32.62\x01 1e3       99999999999  77\x85",
   };
   std::mt19937 rng(26);
-  const char kChars[] = " 0123456789./ABXZFy\"'\t-+\x01\x85" "e";
+  const char kChars[] =
+      " 0123456789./ABXZFy\"'\t-+\x01\x85"
+      "e";
   for (int i = 0; i < 3000; ++i) {
     std::string line(rng() % 90, ' ');
     for (char& c : line)
