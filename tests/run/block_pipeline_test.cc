@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/cores.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -246,11 +247,16 @@ TEST(BlockPipeline, WriteFailureEndsAtTheSameLine) {
   }
 }
 
+int AvailableCoresOrMax() { return std::min(AvailableCores(), kMaxJobs); }
+
 TEST(BlockPipeline, JobsFromSwitchKeyOrCores) {
   test::TestConversion t;
-  EXPECT_GE(RunJobs(t.conv), 1);
-  t.conv.params.Jobs = 3;
+  EXPECT_EQ(RunJobs(t.conv), AvailableCoresOrMax());
+  EXPECT_TRUE(ApplyParameter(t.conv, "jobs", "3"));
   EXPECT_EQ(RunJobs(t.conv), 3);
+  EXPECT_TRUE(ApplyParameter(t.conv, "Jobs", "many"));
+  EXPECT_EQ(RunJobs(t.conv), AvailableCoresOrMax()) << "not a number: the cores";
+  EXPECT_TRUE(ApplyParameter(t.conv, "Jobs", "3"));
   t.conv.jobs = 2;
   EXPECT_EQ(RunJobs(t.conv), 2) << "--jobs wins over the key";
   t.conv.jobs = 1000;
