@@ -87,6 +87,7 @@ class BlockPipeline final : public BlockReader {
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size]
   std::vector<char> carry_;                     // input after the last cut
   bool input_left_ = true;
+  bool pipe_waits_ = false;  // the last read gave less than it asked for
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
@@ -183,7 +184,8 @@ bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
     }
     block.size += n;
     // A pipe that has no more for now: what has come goes on without waiting.
-    if (n < asked && CutBlock(block)) return true;
+    pipe_waits_ = n < asked;
+    if (pipe_waits_ && CutBlock(block)) return true;
   }
 }
 
@@ -275,6 +277,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
   }
   carry_.clear();
   input_left_ = true;
+  pipe_waits_ = false;
   filled_ = taken_ = 0;
   stopping_ = false;
 
@@ -296,6 +299,18 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       if (result != 0) return result;
     }
     if (input_left_ && filled_ - written < blocks_.size()) {
+      if (pipe_waits_ && written < filled_) {
+        // The next read may wait for the pipe: what it gave so far is shown first.
+        Block& ready = *blocks_[written % blocks_.size()];
+        {
+          std::unique_lock lock(mutex_);
+          block_done_.wait(lock, [&ready] { return ready.done; });
+        }
+        result = WriteBlock(conv, ready);
+        ++written;
+        if (result != 0) return result;
+        continue;
+      }
       // A free block takes the next piece of input.
       Block& block = *blocks_[filled_ % blocks_.size()];
       block.conv.price = start;
