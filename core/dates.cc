@@ -23,7 +23,7 @@ char* PutTwoDigits(char* out, long value) {
 int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 // The month, day and year of the forms most downloads carry: mm/dd/yy,
-// yyyymmdd and yymmdd, exactly as written. The general rules give these
+// yyyymmdd and yymmdd, exactly as written, and mm/dd without its year. The general rules give these
 // texts the same groups; other texts return false.
 bool ReadCommonDate(std::string_view s, long parts[3]) {
   const char* p = s.data();
@@ -48,6 +48,11 @@ bool ReadCommonDate(std::string_view s, long parts[3]) {
     parts[0] = TwoDigits(p + 2);
     parts[1] = TwoDigits(p + 4);
     parts[2] = TwoDigits(p);
+    return true;
+  }
+  if (s.size() == 5 && p[2] == '/' && digits(0, 2) && digits(3, 5)) {  // mm/dd: the year stays missing
+    parts[0] = TwoDigits(p);
+    parts[1] = TwoDigits(p + 3);
     return true;
   }
   return false;

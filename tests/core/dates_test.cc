@@ -35,7 +35,7 @@ TEST(Dates, NormalizeAgainstReference) {
 }
 
 TEST(Dates, CommonFormsReadAsTheGeneralRulesReadThem) {
-  // mm/dd/yy, yyyymmdd and yymmdd are read directly; a leading blank sends
+  // mm/dd/yy, mm/dd, yyyymmdd and yymmdd are read directly; a leading blank sends
   // the same text through the general rules, which must agree.
   auto two = [](int v) {
     char b[3] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10), 0};
@@ -48,7 +48,8 @@ TEST(Dates, CommonFormsReadAsTheGeneralRulesReadThem) {
         for (int year : {0, 1, 26, 95, 96, 99}) {
           std::string forms[] = {two(month) + "/" + two(day) + "/" + two(year),
                                  "19" + two(year) + two(month) + two(day),
-                                 "20" + two(year) + two(month) + two(day), two(year) + two(month) + two(day)};
+                                 "20" + two(year) + two(month) + two(day), two(year) + two(month) + two(day),
+                                 two(month) + "/" + two(day)};
           for (const std::string& form : forms) {
             ASSERT_EQ(Normalize(form, reference), Normalize(" " + form, reference))
                 << form << " vs " << reference;
