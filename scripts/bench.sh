@@ -109,6 +109,10 @@ bench_case() {
   measure "cat $floor_inputs > $name.cat"
   local cat_s=$seconds
   row "$name" "cat (floor)" "$cat_s" "$peak_kb" ""
+  # qrfx syncs an output file before it renames it into place.
+  measure "cat $floor_inputs > $name.cat && sync $name.cat"
+  local sync_s=$seconds
+  row "$name" "cat, then sync" "$sync_s" "$peak_kb" "the floor of a synced output file"
   measure "'$qrfx' --today 1996-03-15 --jobs 1 $name.par > $name.progress1"
   local one_s=$seconds
   row "$name" "qrfx --jobs 1 to file" "$one_s" "$peak_kb" "$(ratio "$one_s" "$cat_s") x cat"
@@ -118,7 +122,7 @@ bench_case() {
   local same_one="identical bytes and report"
   cmp -s "$name.out" "$name.out1" && cmp -s "$name.progress" "$name.progress1" || same_one="OUTPUT DIFFERS from --jobs 1"
   row "$name" "qrfx to file ($jobs threads)" "$file_s" "$file_kb" \
-    "$(ratio "$file_s" "$cat_s") x cat; $(ratio "$one_s" "$file_s") x --jobs 1; $same_one"
+    "$(ratio "$file_s" "$cat_s") x cat, $(ratio "$file_s" "$sync_s") x cat+sync; $(ratio "$one_s" "$file_s") x --jobs 1; $same_one"
   measure "'$qrfx' --today 1996-03-15 $name.window.par > $name.window"
   row "$name" "qrfx to window (stdout)" "$seconds" "$peak_kb" "$(ratio "$seconds" "$file_s") x the file run"
   if [ -n "$awk_program" ]; then
