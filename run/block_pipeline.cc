@@ -267,7 +267,10 @@ void BlockPipeline::Stop() {
 std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
   read_ = read;
   const bool to_file = conv.output.file.IsOpen();
-  const std::size_t count = static_cast<std::size_t>(jobs_) * 2;
+  // Twice as many blocks as workers, so that one slow block does not leave
+  // the others idle; past 24 workers only two more, for the memory.
+  const auto jobs = static_cast<std::size_t>(jobs_);
+  const std::size_t count = std::max(jobs + 2, std::min(jobs * 2, std::size_t{48}));
   blocks_.clear();
   for (std::size_t i = 0; i < count; ++i) {
     auto block = std::make_unique<Block>(conv.clock);
