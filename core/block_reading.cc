@@ -9,4 +9,13 @@ std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReade
   return read(conv, first);
 }
 
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task) {
+  if (conv.security_reader != nullptr) return conv.security_reader->Convert(conv, std::move(task));
+  return task(conv);
+}
+
+std::int16_t FinishSecurities(Conversion& conv) {
+  return conv.security_reader != nullptr ? conv.security_reader->Finish(conv) : 0;
+}
+
 }  // namespace qrfx

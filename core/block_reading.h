@@ -2,9 +2,12 @@
 // Layouts whose lines carry no state from one to the next can have the rest
 // of their input cut into blocks between any two lines, and the blocks read
 // on several cores. A reader says so by reading such a layout through
-// ReadStatelessLayout; the run decides whether it is read in blocks.
+// ReadStatelessLayout; the run decides whether it is read in blocks. A
+// database reader likewise hands each security, whose prices depend on no
+// other's, to ConvertSecurity.
 
 #include <cstdint>
+#include <functional>
 
 namespace qrfx {
 
@@ -27,5 +30,30 @@ class BlockReader {
 /// nothing that an earlier line set. In blocks where the run allows it,
 /// else straight through.
 std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read);
+
+/// Converts one security into the conversion it is given.
+using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
+
+/// Converts securities side by side and writes them out in the order given;
+/// installed by the run.
+class SecurityReader {
+ public:
+  virtual ~SecurityReader() = default;
+  /// Takes the next security; the result of a security written before it
+  /// that ended the run (a failed write), else 0.
+  virtual std::int16_t Convert(Conversion& conv, SecurityTask task) = 0;
+  /// Writes out every security taken; as Convert for its result.
+  virtual std::int16_t Finish(Conversion& conv) = 0;
+};
+
+/// Converts a security: on several cores where the run allows it (its text
+/// then reaches the window in order), else at once. The task may report
+/// errors that are only shown; anything else the reader shows itself must
+/// come after FinishSecurities.
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task);
+
+/// Writes out the securities converted so far: before the reader shows
+/// anything of its own, and after its last security.
+std::int16_t FinishSecurities(Conversion& conv);
 
 }  // namespace qrfx

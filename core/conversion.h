@@ -45,6 +45,8 @@ struct Conversion {
   std::size_t block_bytes = 0;
   /// Set by the run while a reader may read its input in blocks on several cores.
   BlockReader* block_reader = nullptr;
+  /// Set by the run while a database reader may convert securities side by side.
+  SecurityReader* security_reader = nullptr;
 
   /// True while a run is converting: a second run must not start inside it.
   bool run_in_progress = false;

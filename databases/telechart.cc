@@ -201,6 +201,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   for (std::int32_t entry = 1; entry <= count; ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) {
+      if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
       ReportError(conv, kFileError, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
       return 0;
     }
@@ -216,8 +217,13 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     ndx_path += symbol.view();
     ndx_path += ".NDX";
     for (char& c : ndx_path) c = ToUpperAscii(c);
-    if (std::int16_t result = ReadNdxFile(conv, ndx_path, symbol.view()); result != 0) return result;
+    // Each symbol's file stands on its own: symbols may be read side by side.
+    auto read = [path = ndx_path, name = std::string(symbol.view())](Conversion& c) {
+      return ReadNdxFile(c, path, name);
+    };
+    if (std::int16_t result = ConvertSecurity(conv, std::move(read)); result != 0) return result;
   }
+  if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
   if (tickers) NoteUnmatchedTickers(conv, tickers->Unmatched());
   return 0;
 }

@@ -18,6 +18,8 @@ namespace {
 
 // The longest piece of a line that ReadInputLine delivers.
 constexpr std::size_t kPiece = 253;
+// How ShowSymbolProgress begins its line.
+constexpr std::string_view kProgressStart = "Processing: ";
 
 // A "Processing:" line of a block, with the end of the price line after
 // which it was printed (in the block's output).
@@ -59,6 +61,7 @@ struct Block {
   bool has_first = false;  // the first block starts with the line the reader already read
   InputLine first;
   InputLine line;
+  SecurityTask task;  // a security to convert instead of input to read
   bool read = false;  // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
@@ -66,14 +69,20 @@ struct Block {
 
 }  // namespace
 
-class BlockPipeline final : public BlockReader {
+class BlockPipeline final : public BlockReader, public SecurityReader {
  public:
   BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
+  ~BlockPipeline() override { Stop(); }
   std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
+  std::int16_t Convert(Conversion& conv, SecurityTask task) override;
+  std::int16_t Finish(Conversion& conv) override;
 
  private:
+  void Start(const Conversion& conv);
   void Work();
+  void StartBlock(Block& block);
   void ReadBlock(Block& block);
+  Block& WaitFor(std::size_t n);
   bool FillBlock(Conversion& conv, Block& block);
   bool CutBlock(Block& block);
   bool IsDone(const Block& block);
@@ -88,6 +97,8 @@ class BlockPipeline final : public BlockReader {
   std::vector<char> carry_;                     // input after the last cut
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
+  std::size_t written_ = 0;  // blocks written out
+  std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
@@ -108,7 +119,13 @@ void BlockPipeline::Work() {
       block = blocks_[taken_++ % blocks_.size()].get();
     }
     try {
-      ReadBlock(*block);
+      StartBlock(*block);
+      if (block->task) {
+        block->read = true;
+        static_cast<void>(block->task(block->conv));  // a failed write is found when the block is written
+      } else {
+        ReadBlock(*block);
+      }
     } catch (...) {
       block->failure = std::current_exception();
     }
@@ -120,15 +137,20 @@ void BlockPipeline::Work() {
   }
 }
 
-void BlockPipeline::ReadBlock(Block& block) {
+void BlockPipeline::StartBlock(Block& block) {
   Conversion& c = block.conv;
   const bool to_file = c.output.file.IsOpen();
   c.output.file.ClearCollected();
   block.window.Start(to_file ? &c.output.file : nullptr);
   c.emitted_count = 0;
+  c.report.notes.clear();
   // Emitted symbols are upper-cased, so the block's first price line always
   // differs from this and leaves its "Processing:" line for the writer to judge.
   c.report.LastShownSymbol = "a";
+}
+
+void BlockPipeline::ReadBlock(Block& block) {
+  Conversion& c = block.conv;
   c.download.file.OpenMemory(block.input.get(), block.size);
   block.read = false;
   if (block.has_first) {
@@ -189,8 +211,9 @@ bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
   }
 }
 
-// Shows the block's "Processing:" lines that follow price lines ending at or
-// before output_end, each only when its symbol is not the one last shown.
+// Shows what the block printed after price lines ending at or before
+// output_end: its messages, and its "Processing:" lines, each only when its
+// symbol is not the one last shown.
 void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size_t output_end) {
   std::string_view text = block.window.text();
   std::size_t begin = 0;
@@ -198,6 +221,10 @@ void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size
   for (const ProgressLine& p : block.window.progress()) {
     if (p.output_end > output_end) break;
     std::string_view line = text.substr(begin, p.text_end - begin);
+    if (!line.starts_with(kProgressStart)) {  // a message: always shown
+      begin = p.text_end;
+      continue;
+    }
     std::size_t colon = line.find(": ");
     std::string_view symbol = line.substr(colon + 2, line.size() - colon - 3);
     if (SameText(symbol, conv.report.LastShownSymbol.view())) {
@@ -218,6 +245,8 @@ void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size
 std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
   if (block.failure) std::rethrow_exception(block.failure);
   if (block.read) conv.price = block.conv.price;
+  // A security's notes come with its messages, before its price lines.
+  for (std::string& note : block.conv.report.notes) conv.report.notes.push_back(std::move(note));
   if (!conv.output.file.IsOpen()) {
     if (!block.window.text().empty()) conv.PrintText(block.window.text());
     conv.emitted_count += block.conv.emitted_count;
@@ -262,10 +291,11 @@ void BlockPipeline::Stop() {
   work_ready_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  blocks_.clear();
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
-  read_ = read;
+// Blocks of conversions like the run's, and the workers.
+void BlockPipeline::Start(const Conversion& conv) {
   const bool to_file = conv.output.file.IsOpen();
   // Twice as many blocks as workers, so that one slow block does not leave
   // the others idle; past 24 workers only two more, for the memory.
@@ -275,47 +305,88 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
   for (std::size_t i = 0; i < count; ++i) {
     auto block = std::make_unique<Block>(conv.clock);
     block->conv.params = conv.params;
+    block->conv.paths = conv.paths;
     if (to_file) block->conv.output.file.CollectInMemory();
     blocks_.push_back(std::move(block));
   }
   carry_.clear();
   input_left_ = true;
   pipe_waits_ = false;
-  filled_ = taken_ = 0;
+  filled_ = taken_ = written_ = 0;
+  ended_ = 0;
   stopping_ = false;
+  for (int i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+}
 
+Block& BlockPipeline::WaitFor(std::size_t n) {
+  Block& block = *blocks_[n % blocks_.size()];
+  std::unique_lock lock(mutex_);
+  block_done_.wait(lock, [&block] { return block.done; });
+  return block;
+}
+
+std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task) {
+  if (ended_ != 0) return ended_;
+  if (workers_.empty()) Start(conv);
+  // What is ready goes out; a full ring waits for its oldest block.
+  while (written_ < filled_ &&
+         (filled_ - written_ == blocks_.size() || IsDone(*blocks_[written_ % blocks_.size()]))) {
+    ended_ = WriteBlock(conv, WaitFor(written_++));
+    if (ended_ != 0) {
+      Stop();
+      return ended_;
+    }
+  }
+  Block& block = *blocks_[filled_ % blocks_.size()];
+  block.task = std::move(task);
+  block.has_first = false;
+  block.done = false;
+  block.failure = nullptr;
+  block.conv.price = conv.price;
+  {
+    std::lock_guard lock(mutex_);
+    ++filled_;
+  }
+  work_ready_.notify_one();
+  return 0;
+}
+
+std::int16_t BlockPipeline::Finish(Conversion& conv) {
+  while (ended_ == 0 && written_ < filled_) ended_ = WriteBlock(conv, WaitFor(written_++));
+  std::int16_t ended = ended_;
+  Stop();
+  ended_ = 0;
+  return ended;
+}
+
+std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
+  read_ = read;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
-  for (int i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  Start(conv);
 
   const PriceRecord start = conv.price;
-  std::size_t written = 0;
   std::int16_t result = 0;
   for (;;) {
     // Blocks that are ready go out first, so that a slow input (a pipe) does
     // not hold back what has come.
-    while (written < filled_ && IsDone(*blocks_[written % blocks_.size()])) {
-      result = WriteBlock(conv, *blocks_[written++ % blocks_.size()]);
+    while (written_ < filled_ && IsDone(*blocks_[written_ % blocks_.size()])) {
+      result = WriteBlock(conv, *blocks_[written_++ % blocks_.size()]);
       if (result != 0) return result;
     }
-    if (input_left_ && filled_ - written < blocks_.size()) {
-      if (pipe_waits_ && written < filled_) {
+    if (input_left_ && filled_ - written_ < blocks_.size()) {
+      if (pipe_waits_ && written_ < filled_) {
         // The next read may wait for the pipe: what it gave so far is shown first.
-        Block& ready = *blocks_[written % blocks_.size()];
-        {
-          std::unique_lock lock(mutex_);
-          block_done_.wait(lock, [&ready] { return ready.done; });
-        }
-        result = WriteBlock(conv, ready);
-        ++written;
+        result = WriteBlock(conv, WaitFor(written_++));
         if (result != 0) return result;
         continue;
       }
       // A free block takes the next piece of input.
       Block& block = *blocks_[filled_ % blocks_.size()];
+      block.task = nullptr;
       block.conv.price = start;
       block.has_first = filled_ == 0;
       if (block.has_first) block.first = first;
@@ -329,14 +400,8 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       work_ready_.notify_one();
       continue;
     }
-    if (written == filled_) break;
-    Block& block = *blocks_[written % blocks_.size()];
-    {
-      std::unique_lock lock(mutex_);
-      block_done_.wait(lock, [&block] { return block.done; });
-    }
-    result = WriteBlock(conv, block);
-    ++written;
+    if (written_ == filled_) break;
+    result = WriteBlock(conv, WaitFor(written_++));
     if (result != 0) break;
   }
   return result;
@@ -355,8 +420,12 @@ ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   pipeline_ =
       std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
   conv.block_reader = pipeline_.get();
+  conv.security_reader = pipeline_.get();
 }
 
-ParallelReading::~ParallelReading() { conv_.block_reader = nullptr; }
+ParallelReading::~ParallelReading() {
+  conv_.block_reader = nullptr;
+  conv_.security_reader = nullptr;
+}
 
 }  // namespace qrfx

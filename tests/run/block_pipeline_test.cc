@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <random>
 
 #include "platform/cores.h"
 #include "test_support.h"
+#include "testing/telechart_writer.h"
 
 namespace qrfx {
 namespace {
@@ -248,6 +251,76 @@ TEST(BlockPipeline, WriteFailureEndsAtTheSameLine) {
 }
 
 int AvailableCoresOrMax() { return std::min(AvailableCores(), kMaxJobs); }
+
+// A TeleChart directory of many symbols: one whose NDX file is a pipe (an
+// "Error in File" notice in the middle), a BASENAME that promises one symbol
+// more than it names (a notice after the last one) and a ticker list with a
+// symbol the directory lacks (a note).
+struct TeleChartRun {
+  test::RunOutcome outcome;
+  std::int64_t emitted = 0;
+  std::vector<std::string> notes;
+};
+
+TeleChartRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+  test::TestConversion t;
+  std::vector<TeleChartSecurity> securities;
+  std::mt19937 rng(2000);
+  for (int s = 0; s < 60; ++s) {
+    TeleChartSecurity security{"S" + std::to_string(s), {}};
+    for (int d = 1; d <= 28; ++d)
+      for (int m = 1; m <= 12; ++m)
+        security.prices.push_back({NdxDate(1995 + s % 3, m, d), 12.5f, 11.0f,
+                                   1.0f + static_cast<float>(rng() % 400), static_cast<float>(rng() % 100000),
+                                   12.0f});
+    securities.push_back(security);
+  }
+  std::filesystem::create_directories(t.dir / "TC");
+  EXPECT_TRUE(WriteTeleChartDirectory(t.dir / "TC", securities));
+  std::string basename = test::ReadFile(t.dir / "TC/BASENAME");
+  test::WriteFile(t.dir / "TC/BASENAME", "61" + basename.substr(basename.find('\r')));
+  test::WriteFile(t.dir / "TC/T.TXT", "S3\r\nS17\r\nS40\r\nNOPE\r\nS59\r\n");
+  std::filesystem::remove(t.dir / "TC/S/S17.NDX");
+  EXPECT_EQ(::mkfifo((t.dir / "TC/S/S17.NDX").c_str(), 0600), 0);
+  t.conv.jobs = jobs;
+  TeleChartRun r;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (file_size_limit > 0) limit.emplace(file_size_limit);
+    r.outcome = test::RunParameterText(t, "Service=TELECHART\nServiceDir=C:\\TC\nBegDate=01/01/90\n" + extra);
+  }
+  r.emitted = t.conv.emitted_count;
+  r.notes = t.conv.report.notes;
+  return r;
+}
+
+TEST(BlockPipeline, TeleChartSymbolsSideBySideWriteWhatOneThreadWrites) {
+  struct Case {
+    const char* name;
+    std::string extra;
+    rlim_t limit;
+  } cases[] = {
+      {"to a file", "OutputData=C:\\OUT.CSV\n", 0},
+      {"to the window, weekly", "Frequency=W\n", 0},
+      {"a ticker list", "OutputData=C:\\OUT.CSV\nTickData=C:\\TC\\T.TXT\n", 0},
+      {"a write that fails", "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n",
+       200 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TeleChartRun one = ConvertTeleChart(1, c.extra, c.limit);
+    EXPECT_NE(one.outcome.window.find("Error in File:"), std::string::npos);
+    EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
+    for (int jobs : {2, 6}) {
+      TeleChartRun many = ConvertTeleChart(jobs, c.extra, c.limit);
+      EXPECT_EQ(many.outcome.output, one.outcome.output);
+      EXPECT_EQ(many.outcome.window, one.outcome.window);
+      EXPECT_EQ(many.outcome.status, one.outcome.status);
+      EXPECT_EQ(many.emitted, one.emitted);
+      EXPECT_EQ(many.notes, one.notes);
+    }
+  }
+}
 
 TEST(BlockPipeline, JobsFromSwitchKeyOrCores) {
   test::TestConversion t;
