@@ -33,6 +33,10 @@ struct RunParameters {
   std::string OutputDataWritten;
   std::string TickDataWritten;
   std::string ServiceDirWritten;
+  /// BegDate and EndDate as written: a four-digit year keeps its century
+  /// for the databases' date window.
+  std::string BegDateWritten;
+  std::string EndDateWritten;
 };
 
 /// Resets the parameters and reads the file ParameterFileName names;

@@ -28,6 +28,7 @@ void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message
   if (output_open && !conv.output.real_path.empty()) RemoveFile(conv.output.real_path);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
+  conv.report.ErrorNumber = 0;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct ReportState {
   std::int16_t StatusCode = 0;
   BoundedText<79> StatusMessage;
   BoundedText<79> LastShownSymbol;
+  /// The number of the MetaStock error the status reports, which is the
+  /// program's exit status; 0 when the status is of another kind.
+  std::int16_t ErrorNumber = 0;
 };
 
 /// Reports an error: kind 1, or kind 2 with line <= 0, is fatal for the run

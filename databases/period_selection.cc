@@ -40,12 +40,39 @@ std::int16_t PeriodSelection::Finish() {
   return 0;
 }
 
-long DatabaseDateBound(std::string_view date_text) {
+long FourDigitYear(std::string_view written) {
+  std::string_view s = TrimAndUnquote(written);
+  auto all_digits = [](std::string_view t) {
+    for (char c : t)
+      if (!IsAsciiDigit(c)) return false;
+    return true;
+  };
+  if (s.find('/') == std::string_view::npos) {
+    // yyyymmdd; other texts without "/" carry no year of their own.
+    return s.size() == 8 && all_digits(s) ? ParseInteger(s.substr(0, 4)) : -1;
+  }
+  int group = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!IsAsciiDigit(s[i]) || (i > 0 && IsAsciiDigit(s[i - 1]))) continue;
+    std::size_t end = i;
+    while (end < s.size() && IsAsciiDigit(s[end])) ++end;
+    if (++group == 3) return end - i == 4 ? ParseInteger(s.substr(i, 4)) : -1;
+  }
+  return -1;
+}
+
+long DatabaseDateBound(std::string_view date_text, std::string_view written) {
   auto part = [&](std::size_t pos) -> long {
     return pos < date_text.size() ? ParseInteger(date_text.substr(pos)) : 0;
   };
   long month = part(0), day = part(3), year = part(6);
   long full_year = year <= 50 ? 2000 + year : (year < 100 ? 1900 + year : year);
+  if (long written_year = FourDigitYear(written); written_year >= 0 && year < 100) {
+    // The written century, with the year the normalization settled on (it
+    // may have moved back a year, across the turn of a century).
+    full_year = written_year - written_year % 100 + year;
+    if (year > written_year % 100) full_year -= 100;
+  }
   return (full_year - 1900) * 10000 + month * 100 + day;
 }
 

@@ -1,4 +1,5 @@
 #include "databases/metastock_conversion.h"
+#include "databases/ticker_list.h"
 
 #include <gtest/gtest.h>
 

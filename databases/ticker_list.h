@@ -1,0 +1,32 @@
+#pragma once
+// The ticker list of a database run (TickData): the symbols to convert.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrfx {
+
+struct Conversion;
+class TextFileReader;
+
+/// The tickers of a list, upper-cased: its lines up to the first empty one.
+class TickerList {
+ public:
+  /// Reads the list once; each line piece of up to 127 characters is trimmed,
+  /// unquoted and upper-cased.
+  void Read(TextFileReader& file);
+  bool Contains(std::string_view upper_ticker) const;
+
+ private:
+  std::vector<std::string> tickers_;  // sorted
+};
+
+/// Reads the run's ticker list into list when TickData names a regular file;
+/// list stays empty (every issue taken) when TickData is empty or names no
+/// regular file. 0, or the result of the "Can't Process File" report when
+/// the file cannot be opened.
+std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list);
+
+}  // namespace qrfx
