@@ -388,27 +388,33 @@ void OpenIssueData(Conversion& conv, IssueInfo& info) {
   const std::string name = info.price_file_name();
   const std::string file_name = DataFileName(info.path, name);
   std::string real_path;
+  const std::string* entry = nullptr;
   if (info.listing) {
-    const std::string* entry = info.listing->Find(name);
+    // The directory was listed once: a name it does not hold is not there.
+    entry = info.listing->Find(name);
     real_path = info.real_dir;
     if (!real_path.empty() && real_path.back() != '/') real_path += '/';
-    real_path.append(entry ? std::string_view(*entry) : std::string_view(name));
+    if (entry) real_path += *entry;
   } else {
     real_path = conv.paths.Resolve(file_name);
   }
   // Read-only: a price file that may not be written converts all the same.
-  if (!info.data.file.Open(real_path)) {
+  if ((info.listing && !entry) || !info.data.file.Open(real_path)) {
     PrintContextLine(conv, "File: ", file_name);
     RaiseMetaStockError(conv, kCantFindDat);
   }
-  std::uint8_t header[ms::kPriceHeaderRead];
-  if (info.data.file.ReadAt(0, header, sizeof header) != sizeof header)
-    RaiseMetaStockError(conv, kCantReadRecordCount);
-  std::uint16_t last = Little16(header + ms::kPriceLastRecord);
+  // The first block holds the header and, in most files, every record.
+  PriceFile& f = info.data;
+  if (!f.buffer) f.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPriceBlock);
+  f.end = f.file.Read(f.buffer.get(), kPriceBlock);
+  f.at_end = f.end < kPriceBlock;
+  if (f.end < ms::kPriceHeaderRead) RaiseMetaStockError(conv, kCantReadRecordCount);
+  std::uint16_t last = Little16(f.buffer.get() + ms::kPriceLastRecord);
   info.number_of_records = last == 0 ? 0 : static_cast<std::uint16_t>(last - 1);
-  if (!info.data.buffer) info.data.buffer = std::make_unique<std::uint8_t[]>(kPriceBlock);
-  info.data.record_size = RecordSize(info);
-  SeekPriceRecord(conv, info, 1);
+  f.record_size = RecordSize(info);
+  // Price record 1 follows the header record.
+  f.begin = std::min(f.record_size, f.end);
+  f.next_record = 1;
 }
 
 void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
@@ -417,6 +423,8 @@ void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
     RaiseMetaStockError(conv, kRecordOutOfRange);
   }
   info.data.begin = info.data.end = 0;
+  info.data.at_end = false;
+  info.data.next_record = static_cast<std::uint32_t>(k);
   if (k == info.number_of_records + 1) {
     (void)info.data.file.SeekToEnd();  // the next read finds the end
   } else {
@@ -427,11 +435,17 @@ void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
 void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
   PriceFile& f = info.data;
   const std::size_t size = f.record_size;
+  // Past the records the header counts the file ends, whatever follows.
+  if (f.next_record > info.number_of_records) RaiseMetaStockError(conv, kReadPastEnd);
+  ++f.next_record;
   if (f.end - f.begin < size) {
+    if (f.at_end) RaiseMetaStockError(conv, kReadPastEnd);
     std::size_t left = f.end - f.begin;
     std::memmove(f.buffer.get(), f.buffer.get() + f.begin, left);
     f.begin = 0;
-    f.end = left + f.file.Read(f.buffer.get() + left, kPriceBlock - left);
+    const std::size_t got = f.file.Read(f.buffer.get() + left, kPriceBlock - left);
+    f.at_end = got < kPriceBlock - left;
+    f.end = left + got;
     if (f.end < size) RaiseMetaStockError(conv, kReadPastEnd);
   }
   const std::uint8_t* p = f.buffer.get() + f.begin;
@@ -450,6 +464,8 @@ void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
 
 void CloseIssue(IssueInfo& info) {
   info.data.file.Close();
+  info.data.buffer.reset();
+  info.data.begin = info.data.end = 0;
   info.master.Close();
 }
 

@@ -39,6 +39,8 @@ struct PriceFile {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::size_t record_size = 0;  ///< 4 bytes per value present.
+  bool at_end = false;          ///< The last read reached the end of the file.
+  std::uint32_t next_record = 1;  ///< The record the next read delivers.
 };
 
 /// One issue, as an index entry describes it and, once opened, with its files.
