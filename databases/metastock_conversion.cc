@@ -87,6 +87,12 @@ std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDi
     run.progress.NotConverted();
     return 0;
   }
+  if (entry.file_number != 0 && !HasPriceFile(dir, entry)) {
+    // Common in copied directories: reported without the cost of an exception.
+    run.Note(ShowMissingPriceFile(conv, dir.DosPath(entry.price_file_name())));
+    run.progress.NotConverted();
+    return 0;
+  }
   try {
     std::int16_t result = ConvertIssue(conv, dir, entry, symbol);
     run.progress.Converted();

@@ -189,6 +189,17 @@ void RaiseMetaStockError(Conversion& conv, int code) {
   throw MetaStockError{code, text};
 }
 
+MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name) {
+  PrintContextLine(conv, "File: ", file_name);
+  const char* text = MetaStockErrorText(kCantFindDat);
+  PrintContextLine(conv, "ERROR: ", text);
+  return MetaStockError{kCantFindDat, text};
+}
+
+bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue) {
+  return dir.listing.Find(issue.price_file_name()) != nullptr;
+}
+
 const char* IssueInfo::index_name() const {
   switch (index) {
     case IndexFile::kEMaster:
@@ -399,10 +410,7 @@ void OpenIssueData(Conversion& conv, IssueInfo& info) {
     real_path = conv.paths.Resolve(file_name);
   }
   // Read-only: a price file that may not be written converts all the same.
-  if ((info.listing && !entry) || !info.data.file.Open(real_path)) {
-    PrintContextLine(conv, "File: ", file_name);
-    RaiseMetaStockError(conv, kCantFindDat);
-  }
+  if ((info.listing && !entry) || !info.data.file.Open(real_path)) throw ShowMissingPriceFile(conv, file_name);
   // The first block holds the header and, in most files, every record.
   PriceFile& f = info.data;
   if (!f.buffer) f.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPriceBlock);

@@ -91,6 +91,10 @@ using metastock::kXMasterRecordSize;
 /// Prints "ERROR: " and the code's text, then throws MetaStockError.
 [[noreturn]] void RaiseMetaStockError(Conversion& conv, int code);
 
+/// Prints the lines of a missing price file (its name, then "ERROR: " and
+/// the text of 16) and returns the error, for a caller that goes on.
+MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name);
+
 /// dir (a DOS path ending in a backslash) followed by name.
 std::string DataFileName(std::string_view dir, std::string_view name);
 
@@ -175,6 +179,9 @@ struct MetaStockDirectory {
 /// EMASTER's long names for MASTER's entries of the same file number and
 /// ticker; XMASTER as far as it can be read. Prints nothing.
 void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out);
+
+/// Whether the directory's listing holds the issue's price file.
+bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue);
 
 /// An XMASTER entry whose file number belongs to MASTER's price files.
 bool HasMasterFileNumber(const IssueInfo& issue);

@@ -1,6 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/ascii.h"
@@ -76,15 +75,12 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
       // form of the name is.
       if (Exists(Join(base, written))) {
         next = Join(base, written);
-      } else if (Exists(Join(base, name)) && name == UpperCased(name)) {
+      } else if (name != written && name == UpperCased(name) && Exists(Join(base, name))) {
         next = Join(base, name);
+      } else if (const std::string* found = FindListed(base, written)) {
+        next = Join(base, *found);
       } else {
-        std::string found = FindEntry(base, written);
-        if (!found.empty()) {
-          next = Join(base, found);
-        } else {
-          matching = false;
-        }
+        matching = false;
       }
     }
     if (next.empty()) next = Join(base, written);
@@ -94,6 +90,18 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
   if (trailing_separator && base.back() != '/') base += '/';
   return base;
 }
+
+const std::string* DosPaths::FindListed(const std::string& dir, std::string_view name) const {
+  auto [it, added] = listings_.try_emplace(dir);
+  if (added) it->second.Read(dir);
+  if (const std::string* found = it->second.Find(name)) return found;
+  if (added) return nullptr;
+  // The directory may have changed since it was read: read it once more.
+  it->second.Read(dir);
+  return it->second.Find(name);
+}
+
+void DosPaths::ForgetListings() { listings_.clear(); }
 
 PathKind TestRealPath(const std::string& real_path) {
   struct stat st {};

@@ -4,9 +4,12 @@
 // component matched against the existing entries without regard to case.
 
 #include <array>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/directory_listing.h"
 
 namespace qrfx {
 
@@ -34,8 +37,17 @@ class DosPaths {
   /// Classifies a DOS path (Resolve, then the file system's status).
   PathKind Test(std::string_view dos_path) const;
 
+  /// Drops the directory listings kept for matching names without regard
+  /// to case (done at the start of each run).
+  void ForgetListings();
+
  private:
+  // The entry of a real directory that name matches, from its listing, read
+  // once and again when a name is not found in it.
+  const std::string* FindListed(const std::string& dir, std::string_view name) const;
+
   std::array<std::string, 26> drives_;
+  mutable std::unordered_map<std::string, DirectoryListing> listings_;
 };
 
 /// Classifies a real path.

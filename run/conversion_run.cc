@@ -68,6 +68,7 @@ std::int16_t RunConversion(Conversion& conv) {
       conv.window.Flush();
     }
   } guard(conv);
+  conv.paths.ForgetListings();
   if (ParseParameterFile(conv) != 0) return 1;
   ConvertData(conv);
   return CloseRunFiles(conv);
