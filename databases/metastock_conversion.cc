@@ -112,8 +112,13 @@ bool CanConvert(const IssueInfo& issue) { return (issue.field_bits & kDateField)
 std::string MetaStockDataDirOf(const Conversion& conv, std::string_view service_dir) {
   std::string dir(service_dir);
   AppendBackslash(dir);
-  if (TestPath(conv, dir + "MASTER") == kPathFile || TestPath(conv, dir + "EMASTER") == kPathFile)
-    return std::string(service_dir);
+  const std::string real = RealDirectory(conv, dir);
+  DirectoryListing listing;
+  listing.Read(real);
+  for (const char* index : {"MASTER", "EMASTER"}) {
+    const std::string* entry = listing.Find(index);
+    if (entry && TestRealPath(real + "/" + *entry) == kPathFile) return std::string(service_dir);
+  }
   return dir + "DATA";
 }
 

@@ -311,11 +311,22 @@ std::string MetaStockDirectory::RealPath(std::string_view name) const {
   return real;
 }
 
+std::string RealDirectory(const Conversion& conv, std::string_view dos_dir) {
+  const std::string& written = conv.params.ServiceDirWritten;
+  std::string as_written;
+  if (!written.empty() && StartsWithIgnoreCase(dos_dir, written)) {
+    as_written = written;
+    as_written.append(dos_dir.substr(written.size()));
+  }
+  std::string real = conv.paths.Resolve(dos_dir, as_written);
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  return real;
+}
+
 void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out) {
   out.path = dir;
   AppendBackslash(out.path);
-  out.real_dir = conv.paths.Resolve(out.path);
-  while (out.real_dir.size() > 1 && out.real_dir.back() == '/') out.real_dir.pop_back();
+  out.real_dir = RealDirectory(conv, out.path);
   out.listing.Read(out.real_dir);
   out.issues.clear();
 

@@ -173,6 +173,10 @@ struct MetaStockDirectory {
   std::string DosPath(std::string_view name) const { return DataFileName(path, name); }
 };
 
+/// The real directory of a DOS directory path, matched from the spelling
+/// ServiceDir was written in when the path begins with it.
+std::string RealDirectory(const Conversion& conv, std::string_view dos_dir);
+
 /// Lists dir (a DOS path) once and reads each index file once: MASTER up to
 /// its first entry that cannot be read (the error kept in master_error), or
 /// EMASTER's entries instead when MASTER cannot be used and EMASTER is whole;

@@ -82,6 +82,14 @@ void FormatDatabaseDate(float date, DateText& out) {
   long mm = static_cast<long>((date - static_cast<float>(yy * 10000)) * 0.01f);
   long dd = static_cast<long>(date - static_cast<float>(yy * 10000) - static_cast<float>(mm * 100));
   long year = yy % 100;
+  if (mm >= 0 && mm < 100 && dd >= 0 && dd < 100 && year >= 0) {
+    // The usual case, written without a conversion call.
+    const char text[8] = {static_cast<char>('0' + mm / 10),   static_cast<char>('0' + mm % 10), '/',
+                          static_cast<char>('0' + dd / 10),   static_cast<char>('0' + dd % 10), '/',
+                          static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
+    out.assign(std::string_view(text, sizeof text));
+    return;
+  }
   out.clear();
   for (long v : {mm, dd, year}) {
     if (!out.empty()) out.push_back('/');

@@ -73,7 +73,7 @@ write_par genie GENIE DnldData genie.cap BegDate=12/31/99
 write_par metastock METASTOCK ServiceDir mstock BegDate=01/01/70 EndDate=12/31/99
 write_par telechart TELECHART ServiceDir tc2000 BegDate=01/01/70 EndDate=12/31/99
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f", v[int((NR + 1) / 2)] }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.4f", v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
 
 # Times a command given as a string (run by bash in this folder) $runs times;
@@ -149,18 +149,37 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
     touch realdata/unpacked
   fi
   echo
-  echo "== MetaStock beside atem ($runs runs each, medians)"
+  echo "== MetaStock beside atem ($((runs * 3)) runs each, taken in turns, medians)"
+  # Small directories take milliseconds: both programs are started directly
+  # (no shell between) and in turns, so that a load of the machine falls on both.
+  in_turns() {  # qrfx-parameter-file directory; sets q_s q_kb a_s a_kb
+    local q_times=() a_times=() i start end kb
+    q_kb=0 a_kb=0
+    for ((i = 0; i < runs * 3; i++)); do
+      start=$(now)
+      /usr/bin/time -f %M -o time.txt "$qrfx" "$1" >/dev/null 2>&1 || true
+      end=$(now)
+      q_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
+      kb=$(tail -n 1 time.txt)
+      [ "$kb" -gt "$q_kb" ] && q_kb=$kb
+      start=$(now)
+      /usr/bin/time -f %M -o time.txt "$QRFX_BENCH_ATEM" -o atem-case.atem "$2" >/dev/null 2>&1 || true
+      end=$(now)
+      a_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
+      kb=$(tail -n 1 time.txt)
+      [ "$kb" -gt "$a_kb" ] && a_kb=$kb
+    done
+    q_s=$(printf '%s\n' "${q_times[@]}" | median)
+    a_s=$(printf '%s\n' "${a_times[@]}" | median)
+  }
   atem_report=()
   atem_case() {  # name directory target-ratio
     local name=$1 dir=$2 target=$3
     printf 'Service=METASTOCK\r\nServiceDir=%s\r\nOutputData=atem-case.out\r\n' "$dir" >atem-case.par
     printf 'OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\r\n' >>atem-case.par
     printf 'BegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' >>atem-case.par
-    measure "'$qrfx' atem-case.par > atem-case.progress"
-    local q_s=$seconds q_kb=$peak_kb
-    measure "'$QRFX_BENCH_ATEM' -o atem-case.atem '$dir'"
-    local a_s=$seconds a_kb=$peak_kb
-    local r verdict
+    local q_s q_kb a_s a_kb r verdict
+    in_turns atem-case.par "$dir"
     r=$(ratio "$q_s" "$a_s")
     verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
     atem_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
