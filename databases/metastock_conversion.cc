@@ -36,7 +36,7 @@ std::int32_t TimeOfDay(float stored) {
 // which becomes the run's status and exit status.
 class MetaStockRun {
  public:
-  explicit MetaStockRun(Conversion& conv) : conv_(conv), progress(conv, "Issue") {}
+  explicit MetaStockRun(Conversion& conv) : progress(conv, "Issue"), conv_(conv) {}
 
   void Note(const MetaStockError& error) {
     if (noted_) return;
@@ -56,12 +56,11 @@ class MetaStockRun {
     }
   }
 
+  DatabaseProgress progress;
+
  private:
   Conversion& conv_;
   bool noted_ = false;
-
- public:
-  DatabaseProgress progress;
 };
 
 // Converts one entry of the directory at position (1-based) of total.
@@ -162,8 +161,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
     // MASTER's own problem, after the entries it could give.
     if (i == directory.master_issues && directory.master_error != 0) run.Raise(directory.master_error);
     if (i == total) break;
-    result = ConvertEntry(conv, run, directory, directory.issues[static_cast<std::size_t>(i)], list, i + 1,
-                          total);
+    result =
+        ConvertEntry(conv, run, directory, directory.issues[static_cast<std::size_t>(i)], list, i + 1, total);
   }
   if (result == 0 && directory.xmaster_stop_line != 0) {
     ReportError(conv, kFileError, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
@@ -249,7 +248,8 @@ std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry
   if (file.ReadAt(0, header, sizeof header) != sizeof header) return "short";
   const unsigned last = header[metastock::kPriceLastRecord] | (header[metastock::kPriceLastRecord + 1] << 8);
   const std::uint64_t announced = last == 0 ? 0 : last - 1;
-  const std::uint64_t record = metastock::kValueSize * static_cast<std::uint64_t>(std::popcount(entry.field_bits));
+  const std::uint64_t record =
+      metastock::kValueSize * static_cast<std::uint64_t>(std::popcount(entry.field_bits));
   const std::uint64_t size = file.Size();
   const std::uint64_t present = record == 0 || size < record ? 0 : size / record - 1;
   if (present < announced) return "short " + std::to_string(present) + "/" + std::to_string(announced);
@@ -264,8 +264,7 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   ReadMetaStockDirectory(conv, data_dir, dir);
   conv.PrintText("Data directory: " + dir.real_dir + "\n");
   if (dir.emaster_notice_line != 0) conv.PrintText("MASTER cannot be read: the issues of EMASTER\n");
-  conv.PrintText(
-      "Index  File       Ticker          P Fields   Records       First       Last        Name\n");
+  conv.PrintText("Index  File       Ticker          P Fields   Records       First       Last        Name\n");
   int listed = 0;
   int status = 0;
   auto list = [&](const IssueInfo& entry, long position) {

@@ -238,7 +238,8 @@ std::string DataFileName(std::string_view dir, std::string_view name) {
 
 BinaryFile OpenMasterFile(Conversion& conv, std::string_view dir) {
   BinaryFile master;
-  if (!master.Open(conv.paths.Resolve(DataFileName(dir, "MASTER")))) RaiseMetaStockError(conv, kCantOpenMaster);
+  if (!master.Open(conv.paths.Resolve(DataFileName(dir, "MASTER"))))
+    RaiseMetaStockError(conv, kCantOpenMaster);
   return master;
 }
 
@@ -421,7 +422,8 @@ void OpenIssueData(Conversion& conv, IssueInfo& info) {
     real_path = conv.paths.Resolve(file_name);
   }
   // Read-only: a price file that may not be written converts all the same.
-  if ((info.listing && !entry) || !info.data.file.Open(real_path)) throw ShowMissingPriceFile(conv, file_name);
+  if ((info.listing && !entry) || !info.data.file.Open(real_path))
+    throw ShowMissingPriceFile(conv, file_name);
   // The first block holds the header and, in most files, every record.
   PriceFile& f = info.data;
   if (!f.buffer) f.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPriceBlock);

@@ -38,16 +38,16 @@ struct PriceFile {
   std::unique_ptr<std::uint8_t[]> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::size_t record_size = 0;  ///< 4 bytes per value present.
-  bool at_end = false;          ///< The last read reached the end of the file.
+  std::size_t record_size = 0;    ///< 4 bytes per value present.
+  bool at_end = false;            ///< The last read reached the end of the file.
   std::uint32_t next_record = 1;  ///< The record the next read delivers.
 };
 
 /// One issue, as an index entry describes it and, once opened, with its files.
 struct IssueInfo {
-  BinaryFile master;              ///< The index file the issue was found in (OpenIssue).
-  PriceFile data;                 ///< The price file, once opened.
-  std::string path;               ///< The data directory, ending in a backslash.
+  BinaryFile master;  ///< The index file the issue was found in (OpenIssue).
+  PriceFile data;     ///< The price file, once opened.
+  std::string path;   ///< The data directory, ending in a backslash.
   /// The directory's entries when it has been listed: the price file's name
   /// is matched there instead of being looked up on its own.
   const DirectoryListing* listing = nullptr;

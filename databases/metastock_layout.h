@@ -87,8 +87,8 @@ enum PriceField : std::uint8_t {
   kOpenInterestField = 64,
   kTimeField = 128,
 };
-inline constexpr PriceField kStoredOrder[] = {kDateField,  kTimeField,  kOpenField,   kHighField,
-                                              kLowField,   kCloseField, kVolumeField, kOpenInterestField};
+inline constexpr PriceField kStoredOrder[] = {kDateField, kTimeField,  kOpenField,   kHighField,
+                                              kLowField,  kCloseField, kVolumeField, kOpenInterestField};
 
 /// The value bits of a MASTER entry of n fields: its lowest n bits (0 when
 /// n is 0 or more than 8).

@@ -84,8 +84,8 @@ void FormatDatabaseDate(float date, DateText& out) {
   long year = yy % 100;
   if (mm >= 0 && mm < 100 && dd >= 0 && dd < 100 && year >= 0) {
     // The usual case, written without a conversion call.
-    const char text[8] = {static_cast<char>('0' + mm / 10),   static_cast<char>('0' + mm % 10), '/',
-                          static_cast<char>('0' + dd / 10),   static_cast<char>('0' + dd % 10), '/',
+    const char text[8] = {static_cast<char>('0' + mm / 10),   static_cast<char>('0' + mm % 10),  '/',
+                          static_cast<char>('0' + dd / 10),   static_cast<char>('0' + dd % 10),  '/',
                           static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
     out.assign(std::string_view(text, sizeof text));
     return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/conversion.h"
@@ -243,7 +243,8 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   // A piece of a record at the end: the file was cut or grew wrongly.
   const std::uint64_t records = (size - kNdxHeaderBytes) / kNdxRecordBytes;
   if ((size - kNdxHeaderBytes) % kNdxRecordBytes != 0) {
-    ReportError(conv, kFileError, ndx_path, static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
+    ReportError(conv, kFileError, ndx_path,
+                static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
   } else {
     whole = true;
   }

@@ -4,9 +4,9 @@
 // component matched against the existing entries without regard to case.
 
 #include <array>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/directory_listing.h"

@@ -1,8 +1,8 @@
 #include "services/compuserve.h"
 
-#include "core/volume.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {

@@ -1,7 +1,7 @@
 #include "services/genie.h"
 
-#include "core/volume.h"
 #include "core/conversion.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {

@@ -1,7 +1,7 @@
 #include "services/prodigy.h"
 
-#include "core/volume.h"
 #include "core/conversion.h"
+#include "core/volume.h"
 
 namespace qrfx {
 namespace {

@@ -141,8 +141,9 @@ TEST(MetaStockFaults, MonthlyIssueCutKeepsItsLastMonth) {
   std::string dat = ReadFile(t.Path("F1.DAT"));
   dat[2] = 41;  // 40 records announced, 30 present
   WriteFile(t.Path("F1.DAT"), dat);
-  RunResult r = Convert(t, "Service=METASTOCK\nServiceDir=C:\\\nBegDate=01/01/96\nEndDate=03/15/96\n"
-                           "Frequency=M\nOutputFmt=Date\n");
+  RunResult r = Convert(t,
+                        "Service=METASTOCK\nServiceDir=C:\\\nBegDate=01/01/96\nEndDate=03/15/96\n"
+                        "Frequency=M\nOutputFmt=Date\n");
   ExpectMetaStockError(r, 14, "\"01/02/96\"\r\n\"02/01/96\"\r\n", "monthly");
 }
 
@@ -539,8 +540,12 @@ TEST(TeleChartFaults, DamagedDirectories) {
        "\"BBB\",2.5000\r\n",
        {"Error in File:C:\\TC\\A\\AAA.NDX (Line 1)"},
        no_errors},
-      {"NDX file missing", [](TestConversion& t) { fs::remove(t.Path("TC/A/AAA.NDX")); }, "",
-       "\"BBB\",2.5000\r\n", {"Error in File:C:\\TC\\A\\AAA.NDX (Line 1)"}, no_errors},
+      {"NDX file missing",
+       [](TestConversion& t) { fs::remove(t.Path("TC/A/AAA.NDX")); },
+       "",
+       "\"BBB\",2.5000\r\n",
+       {"Error in File:C:\\TC\\A\\AAA.NDX (Line 1)"},
+       no_errors},
       {"NDX file of its header only",
        [](TestConversion& t) { WriteFile(t.Path("TC/A/AAA.NDX"), NdxFileBytes({})); },
        "",

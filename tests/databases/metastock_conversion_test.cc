@@ -1,11 +1,11 @@
 #include "databases/metastock_conversion.h"
-#include "databases/ticker_list.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "databases/metastock_files.h"
+#include "databases/ticker_list.h"
 #include "run/conversion_run.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
@@ -176,8 +176,8 @@ TEST(MetaStockConversion, VolumesAsStored) {
   // VolumeDiv and rounded half up. Dates past 99991232, closes of 0 and
   // volumes beyond the 64-bit range are passed over.
   TestConversion t;
-  const float volumes[] = {3e9f, -3e9f, 2147483648.0f, 24835.0f, 3.7f, 2.5f, -2.5f, 0.49f, 1.6777217e7f,
-                           4.7e10f, 1e30f, 123450.0f, 123449.0f};
+  const float volumes[] = {3e9f,  -3e9f,        2147483648.0f, 24835.0f, 3.7f,      2.5f,     -2.5f,
+                           0.49f, 1.6777217e7f, 4.7e10f,       1e30f,    123450.0f, 123449.0f};
   std::vector<SamplePrice> prices;
   for (float v : volumes) prices.push_back(Price(960315, 0, 2, 1, 1.5f, v));
   prices.push_back(Price(960315, 0, 2, 1, 0.0f, 1.0f));
@@ -189,13 +189,13 @@ TEST(MetaStockConversion, VolumesAsStored) {
   } cases[] = {
       {"", Lines({"3000000000", "-3000000000", "2147483648", "24835", "4", "3", "-2", "0", "16777216",
                   "46999998464", "123450", "123449"})},
-      {"VolumeDiv=100\n",
-       Lines({"30000000", "-30000000", "21474836", "248", "0", "0", "0", "0", "167772", "469999985", "1235",
-              "1234"})},
+      {"VolumeDiv=100\n", Lines({"30000000", "-30000000", "21474836", "248", "0", "0", "0", "0", "167772",
+                                 "469999985", "1235", "1234"})},
   };
   for (const Case& c : cases) {
-    RunResult r = Convert(t, std::string("OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=") +
-                                 t.dir.path() + "\n" + c.divisor);
+    RunResult r =
+        Convert(t, std::string("OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=") +
+                       t.dir.path() + "\n" + c.divisor);
     EXPECT_EQ(r.output, c.expected) << c.divisor;
   }
 }
@@ -212,6 +212,22 @@ TEST(MetaStockConversion, BlankTickersTakeTheirSymbolFromTheName) {
   EXPECT_EQ(r.output, Lines({R"("IBM",34.7500)", R"("DELL",20.2500)"}));
   EXPECT_EQ(r.status, "0 No errors.\r\n");
   EXPECT_NE(r.window.find("|Error in File:C:\\MASTER (Line 2)"), std::string::npos) << r.window;
+}
+
+TEST(MetaStockConversion, BlankTickersTakeTheFirstWordOfEMastersLongName) {
+  // MASTER keeps 16 characters of the name, EMASTER the whole of it.
+  TestConversion t;
+  auto issues = SmallDatabase();
+  issues[0].ticker = "";
+  issues[0].name = "INTERNATIONALBUSINESS MACHINES";
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  WriteFile(t.Path("EMASTER"), EMasterFileBytes(issues));
+  RunResult r = Convert(t, "OutputFmt=Symbol,Close\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
+  EXPECT_EQ(r.output,
+            Lines({R"("INTERNATIONALBUSINESS",34.7500)", R"("CCBF",50.5000)", R"("DELL",20.2500)"}));
+  std::filesystem::remove(t.Path("EMASTER"));
+  r = Convert(t, "OutputFmt=Symbol,Close\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
+  EXPECT_EQ(r.output, Lines({R"("INTERNATIONALBUS",34.7500)", R"("CCBF",50.5000)", R"("DELL",20.2500)"}));
 }
 
 TEST(MetaStockConversion, IntradayBarsConvert) {
@@ -235,14 +251,16 @@ TEST(MetaStockConversion, IntradayBarsConvert) {
     std::string expected;
   } cases[] = {
       {"BegDate=03/15/96\nEndDate=03/15/96\n",
-       Lines({R"("FIB30","03/15/96",09:16:00,101.0000,7.0000)", R"("FIB30","03/15/96",17:39:00,102.0000,7.0000)",
-              R"("IBM","03/15/96",,1.5000,0.0000)"})},
+       Lines({R"("FIB30","03/15/96",09:16:00,101.0000,7.0000)",
+              R"("FIB30","03/15/96",17:39:00,102.0000,7.0000)", R"("IBM","03/15/96",,1.5000,0.0000)"})},
       {"BegDate=03/01/96\nEndDate=04/30/96\nFrequency=M\nTickData=C:\\TICKERS.TXT\n",
-       Lines({R"("FIB30","03/14/96",09:16:00,100.0000,7.0000)", R"("FIB30","04/01/96",10:00:00,103.0000,7.0000)"})},
+       Lines({R"("FIB30","03/14/96",09:16:00,100.0000,7.0000)",
+              R"("FIB30","04/01/96",10:00:00,103.0000,7.0000)"})},
   };
   WriteFile(t.Path("TICKERS.TXT"), "fib30\n");
   for (const Case& c : cases) {
-    RunResult r = Convert(t, std::string("OutputFmt=Symbol,Date,Time,Close,OpenInt\nServiceDir=C:\\\n") + c.par);
+    RunResult r =
+        Convert(t, std::string("OutputFmt=Symbol,Date,Time,Close,OpenInt\nServiceDir=C:\\\n") + c.par);
     EXPECT_EQ(r.output, c.expected) << c.par << r.window;
     EXPECT_EQ(r.status, "0 No errors.\r\n");
   }

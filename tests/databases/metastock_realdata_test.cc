@@ -193,18 +193,17 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
       {"Borsa Italiana without MASTER: EMASTER instead", "okomarov_metastockread/sampleData", "Master",
        "okomarov_metastockread/VERIFY.txt", "oko/sampleData", nullptr, 0, "0 No errors.", 48555, 462},
       {"one-minute bars", "okomarov_metastockread/sampleData/Intraday", nullptr,
-       "okomarov_metastockread/VERIFY.txt", "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", 64885,
-       1},
-      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", nullptr, "rudimeier_atem/VERIFY.txt",
-       "atem/msdir_equis_a", nullptr, 0, "0 No errors.", 11331, 2833},
+       "okomarov_metastockread/VERIFY.txt", "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", 64885, 1},
+      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", nullptr,
+       "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_a", nullptr, 0, "0 No errors.", 11331, 2833},
       {"Equis cut", "@/msdir_equis_b", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0,
        "0 No errors.", 6, 4},
       {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", nullptr, "rudimeier_atem/VERIFY.txt",
        "atem/msdir_bbfinance", nullptr, 0, "0 No errors.", 59, 40},
       {"blank tickers, symbols in the names, volumes past 2^31", "@/msdir_mininge", nullptr,
        "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge", nullptr, 0, "0 No errors.", 91956, 25},
-      {"intraday stooq", "@/msdir_stooq", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0,
-       "0 No errors.", 2, 1},
+      {"intraday stooq", "@/msdir_stooq", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr,
+       0, "0 No errors.", 2, 1},
       {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
        nullptr, "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", 21592, 266},
       {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin", nullptr,
@@ -273,7 +272,8 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
         for (auto it = from; it != to && !found; ++it) {
           const std::vector<double>& v = it->second;
           found = SameValue(v[0], r.values[0]) && SameValue(v[1], r.values[1]) &&
-                  SameValue(v[2], r.values[2]) && SameValue(v[3], r.values[3]) && SameVolume(v[4], r.values[4]);
+                  SameValue(v[2], r.values[2]) && SameValue(v[3], r.values[3]) &&
+                  SameVolume(v[4], r.values[4]);
         }
         EXPECT_TRUE(found) << key << " with " << r.values[0] << " " << r.values[1] << " " << r.values[2]
                            << " " << r.values[3] << " " << r.values[4];

@@ -226,19 +226,20 @@ TEST(MetaStockXMaster, ListsEveryIssue) {
   pep[2] = 4;  // three records announced, one present
   WriteFile(t.Path("f257.mwd"), pep);
   EXPECT_EQ(ListMetaStockDatabase(t.conv, t.dir.path()), 0);
-  EXPECT_EQ(t.console.text(),
-            "Data directory: " + t.dir.path() +
-                "\n"
-                "Index  File       Ticker          P Fields   Records       First       Last        Name\n"
-                "    1  F1.DAT     IBM             I DTOHLCVI 1             1996-03-15  1996-03-15  INTL BUS "
-                "MACHINES CORP\n"
-                "    2  F2.DAT     CAROLINA        D DHLCV    1             1996-03-15  1996-03-15  carolina "
-                "fincorp\n"
-                "    3  F256.MWD   KO              D DOHLCV   missing       1996-03-15  1996-03-15  ko CORP\n"
-                "    4  F257.MWD   PEP             D DHLCV    short 1/3     1996-03-15  1996-03-15  PEP CORP\n"
-                "    5  F300.MWD   MSFT            D DOHLCVI  1             1996-03-15  1996-03-15  "
-                "Soci\u00e9t\u00e9 \u20ac MSFT\n"
-                "5 issues\n");
+  EXPECT_EQ(
+      t.console.text(),
+      "Data directory: " + t.dir.path() +
+          "\n"
+          "Index  File       Ticker          P Fields   Records       First       Last        Name\n"
+          "    1  F1.DAT     IBM             I DTOHLCVI 1             1996-03-15  1996-03-15  INTL BUS "
+          "MACHINES CORP\n"
+          "    2  F2.DAT     CAROLINA        D DHLCV    1             1996-03-15  1996-03-15  carolina "
+          "fincorp\n"
+          "    3  F256.MWD   KO              D DOHLCV   missing       1996-03-15  1996-03-15  ko CORP\n"
+          "    4  F257.MWD   PEP             D DHLCV    short 1/3     1996-03-15  1996-03-15  PEP CORP\n"
+          "    5  F300.MWD   MSFT            D DOHLCVI  1             1996-03-15  1996-03-15  "
+          "Soci\u00e9t\u00e9 \u20ac MSFT\n"
+          "5 issues\n");
 }
 
 }  // namespace

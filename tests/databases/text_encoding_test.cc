@@ -15,7 +15,9 @@ TEST(TextEncoding, Cp1252InUtf8) {
       {"\x80 \x9F \xA0\xFF", "\u20ac \u0178 \u00a0\u00ff"},
       {"\x93quoted\x94", "\u201cquoted\u201d"},
       // Bytes the code page leaves undefined, and control characters.
-      {"a\x81" "b\x8D\x8F\x90\x9D", "a\ufffdb\ufffd\ufffd\ufffd\ufffd"},
+      {"a\x81"
+       "b\x8D\x8F\x90\x9D",
+       "a\ufffdb\ufffd\ufffd\ufffd\ufffd"},
       {std::string("x\ty\x7F", 4), "x?y?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8) << c.cp1252;
