@@ -246,7 +246,8 @@ std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry
   if (!file.Open(dir.RealPath(entry.price_file_name()))) return "missing";
   std::uint8_t header[metastock::kPriceHeaderRead];
   if (file.ReadAt(0, header, sizeof header) != sizeof header) return "short";
-  const unsigned last = header[metastock::kPriceLastRecord] | (header[metastock::kPriceLastRecord + 1] << 8);
+  const unsigned last = header[metastock::kPriceLastRecord] |
+                        (static_cast<unsigned>(header[metastock::kPriceLastRecord + 1]) << 8);
   const std::uint64_t announced = last == 0 ? 0 : last - 1;
   const std::uint64_t record =
       metastock::kValueSize * static_cast<std::uint64_t>(std::popcount(entry.field_bits));
