@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     FUZZ_CHECK(RunConversion(run.conv) == 0);
   } catch (const MetaStockError&) {
-    FUZZ_CHECK(!"a MetaStock error ended the run");
+    FUZZ_CHECK(false);  // a MetaStock error must not end the run
   }
   CheckRunEnded(run, status_path);
   if (run.conv.report.ErrorNumber != 0) {

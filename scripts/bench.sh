@@ -76,17 +76,26 @@ write_par telechart TELECHART ServiceDir tc2000 BegDate=01/01/70 EndDate=12/31/9
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.4f", v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
 
+# Runs a program once, its output thrown away; sets elapsed (seconds) and kb
+# (maximum resident set size) and returns the program's status.
+time_once() {
+  local start end status=0
+  start=$(now)
+  /usr/bin/time -f %M -o time.txt "$@" >/dev/null 2>&1 || status=$?
+  end=$(now)
+  elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+  kb=$(tail -n 1 time.txt)
+  return $status
+}
+
 # Times a command given as a string (run by bash in this folder) $runs times;
 # sets seconds (median) and peak_kb (largest maximum resident set size).
 measure() {
-  local command=$1 times=() start end i kb
+  local command=$1 times=() i
   peak_kb=0
   for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    /usr/bin/time -f %M -o time.txt bash -c "$command" || echo "warning: '$command' ended with status $?" >&2
-    end=$(now)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-    kb=$(tail -n 1 time.txt)
+    time_once bash -c "$command" || echo "warning: '$command' ended with status $?" >&2
+    times+=("$elapsed")
     [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
   done
   seconds=$(printf '%s\n' "${times[@]}" | median)
@@ -153,20 +162,15 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   # Small directories take milliseconds: both programs are started directly
   # (no shell between) and in turns, so that a load of the machine falls on both.
   in_turns() {  # qrfx-parameter-file directory; sets q_s q_kb a_s a_kb
-    local q_times=() a_times=() i start end kb
+    local q_times=() a_times=() i
     q_kb=0 a_kb=0
     for ((i = 0; i < runs * 3; i++)); do
-      start=$(now)
-      /usr/bin/time -f %M -o time.txt "$qrfx" "$1" >/dev/null 2>&1 || true
-      end=$(now)
-      q_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-      kb=$(tail -n 1 time.txt)
+      # A damaged real directory ends with an error status: that is no failure here.
+      time_once "$qrfx" "$1" || true
+      q_times+=("$elapsed")
       [ "$kb" -gt "$q_kb" ] && q_kb=$kb
-      start=$(now)
-      /usr/bin/time -f %M -o time.txt "$QRFX_BENCH_ATEM" -o atem-case.atem "$2" >/dev/null 2>&1 || true
-      end=$(now)
-      a_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-      kb=$(tail -n 1 time.txt)
+      time_once "$QRFX_BENCH_ATEM" -o atem-case.atem "$2" || true
+      a_times+=("$elapsed")
       [ "$kb" -gt "$a_kb" ] && a_kb=$kb
     done
     q_s=$(printf '%s\n' "${q_times[@]}" | median)
