@@ -125,9 +125,19 @@ void NormalizeDate(std::string_view text, DateText& date, const DateReference& r
     int group = 0;
     for (std::size_t i = 0; i < s.size() && group < 3; ++i) {
       if (IsAsciiDigit(s[i]) && (i == 0 || !IsAsciiDigit(s[i - 1]))) {
+        // Only its last two digits count of a year (any year of 100 or more
+        // becomes its remainder by 100), so a year group of any length keeps
+        // them; month and day groups stop growing once they are far beyond
+        // any date.
+        const bool is_year = group == 2;
         long value = 0;
         for (std::size_t j = i; j < s.size() && IsAsciiDigit(s[j]); ++j) {
-          if (value < 100000000) value = value * 10 + (s[j] - '0');
+          const long digit = s[j] - '0';
+          if (is_year) {
+            value = (value * 10 + digit) % 100;
+          } else if (value < 100000000) {
+            value = value * 10 + digit;
+          }
         }
         parts[group++] = value;
       }

@@ -8,20 +8,24 @@
 
 #include "core/bounded_text.h"
 #include "platform/dos_path.h"
-#include "platform/text_file.h"
+#include "platform/output_file.h"
 
 namespace qrfx {
 
 struct Conversion;
 
 struct OutputStream {
-  FileWriter file;        ///< Open while the run has its output file.
-  std::string real_path;  ///< The regular file this run opened, for deleting it; else empty.
-  bool lost = false;      ///< A write failed; the output was reported and dropped.
+  OutputFile file;    ///< Open while the run has its output file.
+  bool lost = false;  ///< A write failed; the output was reported and dropped.
 };
 
-/// Closes the output stream (a failed write or close is then reported) and the download stream.
+/// Puts the output file in place and closes the download stream; a failed
+/// write, sync or rename is reported then (the output is lost).
 std::int16_t CloseRunFiles(Conversion& conv);
+
+/// Closes the run files keeping what was written, for an error that ends
+/// the program in the middle of a run.
+void KeepRunFiles(Conversion& conv);
 
 /// What a DOS path names.
 PathKind TestPath(const Conversion& conv, std::string_view path);

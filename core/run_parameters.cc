@@ -1,5 +1,8 @@
 #include "core/run_parameters.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 
@@ -36,30 +39,71 @@ void ParseColumnList(Conversion& conv, std::string_view value) {
   p.OutputFmt.fill(kColumnEnd);
   conv.fields.ConfigureComma(kMaxFields, kText);
   SplitFields(conv, value);
+  bool ended = false;
   for (int i = 0; i < kMaxFields; ++i) {
     std::string_view name = conv.fields.Value[static_cast<std::size_t>(i)].text.view();
-    if (name.empty()) break;
-    if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = ColumnId(name);
+    if (name.empty()) {
+      // Only an empty name with more after it is a mistake; the list's end is not.
+      if (!ended && i + 1 < kMaxFields && !conv.fields.Value[static_cast<std::size_t>(i + 1)].text.empty())
+        AddNote(conv, "OutputFmt: an empty name ends the columns; the names after it are not written");
+      break;
+    }
+    std::int16_t id = ColumnId(name);
+    if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = id;
+    if (id == kColumnEnd) {
+      AddNote(conv, "OutputFmt: \"" + std::string(name) + "\" is not a column" +
+                        (ended ? "" : "; the columns end before it"));
+      ended = true;
+    }
   }
 }
 
-void ApplyParameter(Conversion& conv, std::string_view key, std::string_view value) {
+std::string_view NearestParameterKey(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {
+      "Service",    "ServiceDir", "Directory", "TickData", "Ticker",    "DnldData",  "Download",
+      "Downloaded", "OutputData", "InputData", "Input",    "Output",    "OutputFmt", "InputFmt",
+      "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv"};
+  // Edit distance over letters compared without regard to case.
+  auto distance = [](std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        std::size_t above = row[j];
+        bool same = ToUpperAscii(a[i - 1]) == ToUpperAscii(b[j - 1]);
+        row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    return row[b.size()];
+  };
+  std::string_view best = kKeys[0];
+  std::size_t best_distance = distance(key, best);
+  for (std::string_view candidate : kKeys) {
+    std::size_t d = distance(key, candidate);
+    if (d < best_distance) {
+      best = candidate;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value) {
   RunParameters& p = conv.params;
   auto is = [&](const char* name) { return EqualsIgnoreCase(key, name); };
   if (is("Service")) {
     SetUpperCased(p.Service, value);
   } else if (is("ServiceDir") || is("Directory")) {
-    SetUpperCased(p.ServiceDir, value);
-    p.ServiceDirWritten.assign(value.substr(0, decltype(p.ServiceDir)::kCapacity));
+    p.ServiceDir.AssignUpperCased(value);
   } else if (is("TickData") || is("Ticker")) {
-    SetUpperCased(p.TickData, value);
-    p.TickDataWritten.assign(value.substr(0, decltype(p.TickData)::kCapacity));
+    p.TickData.AssignUpperCased(value);
   } else if (is("DnldData") || is("Download") || is("Downloaded")) {
-    SetUpperCased(p.DnldData, value);
-    p.DnldDataWritten.assign(value.substr(0, decltype(p.DnldData)::kCapacity));
+    p.DnldData.AssignUpperCased(value);
   } else if (is("OutputData") || is("InputData") || is("Input") || is("Output")) {
-    SetUpperCased(p.OutputData, value);
-    p.OutputDataWritten.assign(value.substr(0, decltype(p.OutputData)::kCapacity));
+    p.OutputData.AssignUpperCased(value);
   } else if (is("OutputFmt") || is("InputFmt")) {
     ParseColumnList(conv, value);
   } else if (is("HistFlg")) {
@@ -76,27 +120,41 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     p.Frequency = value.empty() ? '\0' : ToUpperAscii(value[0]);
   } else if (is("VolumeDiv")) {
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
+  } else {
+    return false;
   }
+  return true;
 }
 
 std::int16_t ParseParameterFile(Conversion& conv) {
   conv.params = RunParameters{};
   TextFileReader file;
-  std::string real = conv.paths.Resolve(conv.ParameterFileName.view(), conv.parameter_file_written);
+  std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
-    ReportError(conv, kFileError, conv.ParameterFileName.view(), 0);
+    NoteFileError(conv, "open the parameter file", conv.ParameterFileName.written(), file.error());
+    static_cast<void>(ReportRunError(conv, kFileError, conv.ParameterFileName.view()));  // always 2
     return 1;
   }
   char line[256];
-  for (;;) {
-    long n = file.ReadLine(line, 253);
-    if (n < 0) break;
+  long line_number = 1;  // a long line read in pieces keeps its number
+  for (long n; (n = file.ReadLine(line, 253)) >= 0;) {
     std::string_view text(line, static_cast<std::size_t>(n));
+    long this_line = line_number;
+    if (!text.empty() && text.back() == '\n') ++line_number;
     if (!text.empty() && (text[0] == ';' || text[0] == '#')) continue;
     std::size_t eq = text.find('=');
-    std::string_view key = text.substr(0, eq);
+    std::string_view key = TrimAndUnquote(text.substr(0, eq));
     std::string_view value = eq == std::string_view::npos ? std::string_view{} : text.substr(eq + 1);
-    ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+    std::size_t noted = conv.report.notes.size();
+    if (!ApplyParameter(conv, key, TrimAndUnquote(value)) && !key.empty()) {
+      AddNote(conv, "unknown key \"" + std::string(key) + "\" (the nearest known key is " +
+                        std::string(NearestParameterKey(key)) + "); the line is ignored");
+    }
+    // What this line did wrong, with where it is.
+    for (std::size_t i = noted; i < conv.report.notes.size(); ++i) {
+      conv.report.notes[i].insert(
+          0, "\"" + conv.ParameterFileName.written() + "\" line " + std::to_string(this_line) + ": ");
+    }
   }
   file.Close();
   return 0;

@@ -7,6 +7,7 @@
 
 #include "core/bounded_text.h"
 #include "core/dates.h"
+#include "core/path_text.h"
 #include "core/price_record.h"
 
 namespace qrfx {
@@ -15,10 +16,11 @@ struct Conversion;
 
 struct RunParameters {
   BoundedText<63> Service;
-  BoundedText<254> ServiceDir;
-  BoundedText<254> TickData;
-  BoundedText<254> DnldData;
-  BoundedText<254> OutputData;
+  /// Stored upper-cased; a file the run creates takes the spelling as written.
+  PathText<254> ServiceDir;
+  PathText<254> TickData;
+  PathText<254> DnldData;
+  PathText<254> OutputData;
   std::array<std::int16_t, kMaxOutputColumns> OutputFmt{kSymbolColumn, kCloseColumn, kDateColumn, kTypeColumn,
                                                         kVolumeColumn};
   std::int16_t HistFlg = 0;
@@ -27,12 +29,6 @@ struct RunParameters {
   char Frequency = 'D';
   std::int8_t VolumeDiv = 0;
 
-  /// The path values as the parameter file spelled them, before upper-casing:
-  /// a file the run creates takes this spelling.
-  std::string DnldDataWritten;
-  std::string OutputDataWritten;
-  std::string TickDataWritten;
-  std::string ServiceDirWritten;
   /// BegDate and EndDate as written: a four-digit year keeps its century
   /// for the databases' date window.
   std::string BegDateWritten;
@@ -41,12 +37,17 @@ struct RunParameters {
 
 /// Resets the parameters and reads the file ParameterFileName names;
 /// 0, or 1 when it cannot be opened (reported as "Can't Process File:").
-std::int16_t ParseParameterFile(Conversion& conv);
+[[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
 
-/// Parses a column list such as "Symbol,Date,Close" into OutputFmt.
+/// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
+/// that ends the list early is noted.
 void ParseColumnList(Conversion& conv, std::string_view value);
 
-/// Applies one key and value as a parameter-file line would.
-void ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+/// Applies one key and value as a parameter-file line would; false when the
+/// key is none the file knows (nothing is changed then).
+[[nodiscard]] bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+
+/// The known key nearest to a text, without regard to case, for a hint.
+std::string_view NearestParameterKey(std::string_view key);
 
 }  // namespace qrfx

@@ -65,8 +65,7 @@ class MetaStockRun {
 
 // Converts one entry of the directory at position (1-based) of total.
 std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDirectory& dir,
-                          IssueInfo& entry, const std::optional<TickerList>& list, long position,
-                          long total) {
+                          IssueInfo& entry, std::optional<TickerList>& list, long position, long total) {
   if (HasMasterFileNumber(entry)) {
     // Numbers up to 255 belong to MASTER's F<n>.DAT files.
     ReportEntry(conv, dir, entry);
@@ -167,6 +166,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   if (result == 0 && directory.xmaster_stop_line != 0) {
     ReportError(conv, kFileError, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
   }
+  if (list && result == 0) NoteUnmatchedTickers(conv, list->Unmatched());
   run.progress.PrintSummary();
   return result;
 }

@@ -313,7 +313,7 @@ std::string MetaStockDirectory::RealPath(std::string_view name) const {
 }
 
 std::string RealDirectory(const Conversion& conv, std::string_view dos_dir) {
-  const std::string& written = conv.params.ServiceDirWritten;
+  const std::string& written = conv.params.ServiceDir.written();
   std::string as_written;
   if (!written.empty() && StartsWithIgnoreCase(dos_dir, written)) {
     as_written = written;

@@ -1,6 +1,7 @@
 #include "databases/telechart.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -36,8 +37,10 @@ std::string UpperCased(std::string text) {
 
 // Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
 // place cannot stop the run waiting for a writer.
-bool OpenTextFile(const Conversion& conv, TextFileReader& file, const std::string& dos_path) {
-  return TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path));
+bool OpenTextFile(Conversion& conv, TextFileReader& file, const std::string& dos_path) {
+  if (TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path))) return true;
+  NoteFileError(conv, "open", dos_path, TestPath(conv, dos_path) == kPathMissing ? ENOENT : file.error());
+  return false;
 }
 
 // One line of a text file, trimmed and unquoted; empty at the end of the file.
@@ -199,6 +202,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
       progress.NotConverted();
     }
   }
+  if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());
   progress.PrintSummary();
   return result;
 }

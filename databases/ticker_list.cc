@@ -23,10 +23,22 @@ void TickerList::Read(TextFileReader& file) {
     for (char& c : upper) c = ToUpperAscii(c);
   }
   std::sort(tickers_.begin(), tickers_.end());
+  tickers_.erase(std::unique(tickers_.begin(), tickers_.end()), tickers_.end());
+  matched_.assign(tickers_.size(), false);
 }
 
-bool TickerList::Contains(std::string_view upper_ticker) const {
-  return std::binary_search(tickers_.begin(), tickers_.end(), upper_ticker);
+bool TickerList::Contains(std::string_view upper_ticker) {
+  auto it = std::lower_bound(tickers_.begin(), tickers_.end(), upper_ticker);
+  if (it == tickers_.end() || *it != upper_ticker) return false;
+  matched_[static_cast<std::size_t>(it - tickers_.begin())] = true;
+  return true;
+}
+
+std::vector<std::string> TickerList::Unmatched() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < tickers_.size(); ++i)
+    if (!matched_[i]) out.push_back(tickers_[i]);
+  return out;
 }
 
 std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list) {
@@ -34,8 +46,10 @@ std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list
   const RunParameters& p = conv.params;
   if (p.TickData.empty() || TestPath(conv, p.TickData.view()) != kPathFile) return 0;
   TextFileReader file;
-  if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten)))
+  if (!file.Open(p.TickData.Resolve(conv.paths))) {
+    NoteFileError(conv, "open", p.TickData.written(), file.error());
     return ReportError(conv, kFileError, p.TickData.view(), -1);
+  }
   list.emplace().Read(file);
   return 0;
 }

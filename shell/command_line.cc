@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.version = true;
     } else if (name == "-b" || name == "--batch") {
       cl.batch = true;
+    } else if (name == "--check") {
+      cl.check = true;
     } else if (name == "--today") {
       auto v = take_value();
       if (!v) return cl;
@@ -81,6 +83,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       }
       cl.drives.emplace_back(c, spec.substr(eq + 1));
+    } else if (name == "--code-page") {
+      auto v = take_value();
+      if (!v) return cl;
+      std::optional<CodePage> page = FindCodePage(*v);
+      if (!page) {
+        cl.error = "'--code-page' takes 437, 850 or 1252, not '" + *v + "'";
+        return cl;
+      }
+      cl.code_page = *page;
     } else if (name == "--list-database") {
       auto v = take_value();
       if (!v) return cl;
@@ -92,6 +103,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
+  else if (cl.check && cl.arguments.empty())
+    cl.error = "'--check' needs a parameter file";
   return cl;
 }
 
@@ -112,13 +125,21 @@ std::string UsageText() {
          "                           DIR (every drive stands for / unless mapped)\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
+         "      --code-page N        show bytes above 127 in the window as code page N\n"
+         "                           (437, 850 or 1252, the default) where the terminal\n"
+         "                           takes UTF-8\n"
+         "      --check              read the parameter file and every file it names as a\n"
+         "                           run would, report every problem, write nothing; the\n"
+         "                           exit status is the one the run would end with\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
          "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
-         "processed (or a bad command line); after a MetaStock file error, its number.\n"
+         "processed (or a bad command line, or a status file that is not one); after a\n"
+         "MetaStock file error, its number; after SIGINT, SIGTERM or SIGHUP, 130, 143\n"
+         "or 129.\n"
          "\n"
          "Full documentation: man qrfx\n";
 }

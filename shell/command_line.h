@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 
 namespace qrfx {
 
@@ -15,9 +16,11 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool batch = false;                                ///< Stream back-end even on a terminal.
+  bool check = false;                                ///< Read everything a run would, write nothing.
   std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
+  CodePage code_page = CodePage::k1252;              ///< How the window shows bytes above 127.
   std::string error;                                 ///< Set when the command line is refused.
 };
 

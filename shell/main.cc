@@ -11,6 +11,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "platform/clock.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
 #include "shell/command_line.h"
@@ -24,6 +25,27 @@ std::string ModuleName(const char* argv0) {
   if (std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   return name.empty() ? "qrfx" : name;
+}
+
+// --check: a run that reads every file and writes none; its notes and the
+// status it would end with go to standard output.
+int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
+  using namespace qrfx;
+  SilentConsole console;
+  Conversion conv(console, clock);
+  for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+  conv.check_only = true;
+  static_cast<void>(StartShell(conv, cl.arguments));  // the outcome is in the report
+  for (const std::string& note : console.notes()) std::printf("qrfx: %s\n", note.c_str());
+  int status = ExitStatus(conv);
+  if (conv.report.status_claimed || conv.StatusFileName.empty()) {
+    std::string_view message = conv.report.StatusCode == 0 ? "No errors." : conv.report.StatusMessage.view();
+    std::printf("qrfx: a run would end with \"%d %.*s\" (exit status %d)\n", conv.report.StatusCode,
+                static_cast<int>(message.size()), message.data(), status);
+  } else {
+    std::printf("qrfx: a run would not start (exit status %d)\n", status);
+  }
+  return status;
 }
 
 }  // namespace
@@ -50,6 +72,8 @@ int main(int argc, char** argv) {
   } else {
     clock = std::make_unique<SystemClock>();
   }
+
+  if (cl.check) return CheckRun(cl, *clock);
 
   if (!cl.list_database.empty()) {
     // A listing of a MetaStock directory, without a run.
@@ -82,7 +106,8 @@ int main(int argc, char** argv) {
   TerminalConsole* terminal = nullptr;
   if (interactive) {
     std::string why;
-    std::unique_ptr<TerminalConsole> window = TerminalConsole::Create(ModuleName(argv[0]), &why);
+    std::unique_ptr<TerminalConsole> window =
+        TerminalConsole::Create(ModuleName(argv[0]), cl.code_page, &why);
     if (window) {
       terminal = window.get();
       console = std::move(window);
@@ -93,7 +118,11 @@ int main(int argc, char** argv) {
       std::fputs("qrfx: the report follows on standard output.\n", stderr);
     }
   }
-  if (!console) console = std::make_unique<StreamConsole>();
+  if (!console) {
+    console = std::make_unique<StreamConsole>();
+    // Unattended: a signal removes the run's temporary files and says so in the status file.
+    InstallInterruptCleanup();
+  }
 
   int status = 0;
   {

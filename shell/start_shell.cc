@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "databases/metastock_error.h"
+#include "platform/current_folder.h"
 #include "run/conversion_run.h"
 #include "shell/help_topics.h"
 
@@ -16,25 +17,35 @@ const char kRunBusyText[] =
 const char kEndedText[] =
     "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
-// Upper-cases a to z of a name typed on the command line.
-template <std::size_t N>
-void TakeUpperCased(BoundedText<N>& field, std::string& written, const std::string& typed) {
-  written = typed.substr(0, N);
-  field = written;
-  UpperCaseInPlace(field);
+// The chosen file's folder becomes the current one, as the open-file dialog
+// of the program's old home made it, so that the relative names inside a
+// parameter file are found beside it. Returns the path that names the chosen
+// file from there.
+std::string EnterChosenFolder(const std::string& chosen) {
+  std::size_t slash = chosen.rfind('/');
+  if (slash == std::string::npos) return chosen;
+  std::string folder = slash == 0 ? "/" : chosen.substr(0, slash);
+  if (!ChangeCurrentFolder(folder)) return chosen;
+  if (chosen.front() == '/') return chosen;
+  std::string name = chosen.substr(slash + 1);
+  std::string path = CurrentFolder();
+  if (path.empty()) return name;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path.size() <= decltype(Conversion::ParameterFileName)::kCapacity ? path : name;
 }
 
 }  // namespace
 
 std::int16_t RunGuarded(Conversion& conv) {
   if (conv.fatal_exit_code != 0) return 0;
+  // A new run's report is shown as it is written, even where the user had scrolled back.
+  conv.window.FollowText(kMainWindow);
   try {
     return RunConversion(conv);
   } catch (const MetaStockError& e) {
     // The lines already written stay in the output file.
-    conv.output.file.Close();
-    conv.output.real_path.clear();
-    CloseDownloadFile(conv);
+    KeepRunFiles(conv);
     conv.fatal_exit_code = e.code;
     conv.report.StatusCode = kFileError;
     conv.report.StatusMessage = "ERROR: ";
@@ -55,23 +66,25 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
     conv.window.SetMenuCommand(main, item.id,
                                [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
   }
-  conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", 10);
-  conv.window.SetMenuCommand(main, 10, [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
-  conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", 30);
-  conv.window.SetMenuCommand(main, 30, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
+  conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", kParameterFileId);
+  conv.window.SetMenuCommand(main, kParameterFileId,
+                             [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
+  conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
+  conv.window.SetMenuCommand(main, kExitId, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
   conv.window.DrawMenuBar(main);
+  // F1: what the program is for from the main window, how it is worked from a help window.
+  conv.window.SetContextHelp(HelpPlace::kMain, kHelpDescription);
+  conv.window.SetContextHelp(HelpPlace::kOther, kHelpOperation);
 
-  TakeUpperCased(conv.ParameterFileName, conv.parameter_file_written,
-                 arguments.empty() ? std::string() : arguments[0]);
-  TakeUpperCased(conv.StatusFileName, conv.status_file_written,
-                 arguments.size() > 1 ? arguments[1] : std::string());
+  // Upper-cased a to z, as typed for the file system.
+  conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
+  conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
-  if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, 10);
+  if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
 
   std::string_view name = conv.ParameterFileName.view();
   if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
     conv.ParameterFileName.append(".PAR");
-    conv.parameter_file_written += ".PAR";
   }
   if (RunGuarded(conv) == 1) {
     // The parameter file could not be opened: an older status file must not
@@ -97,11 +110,9 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
       conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
   if (!chosen) {
     conv.ParameterFileName.clear();
-    conv.parameter_file_written.clear();
     return 0;
   }
-  conv.ParameterFileName = *chosen;
-  conv.parameter_file_written = *chosen;
+  conv.ParameterFileName = EnterChosenFolder(*chosen);
   return RunGuarded(conv);
 }
 

@@ -68,6 +68,29 @@ TEST(Dates, NormalizeAgainstToday) {
   EXPECT_EQ(Normalize("5/1", "3/1/96", {1996, 6, 1}), "05/01/96");
 }
 
+TEST(Dates, LongDigitGroups) {
+  // A year keeps the last two digits of its group however long the group is;
+  // month and day groups never overflow.
+  struct Case {
+    const char* date;
+    const char* out;
+  } cases[] = {
+      {"1/1/123456789", "01/01/89"},        {"1/1/1234567890", "01/01/90"}, {"5/5/1000000001", "05/05/01"},
+      {"5/5/999999999", "05/05/99"},        {"5/5/2147483647", "05/05/47"}, {"5/5/9999999999", "05/05/99"},
+      {"5/5/000000001996", "05/05/95"},     {"2/2/0000000000", "02/02/00"}, {"7/7/1234567803", "07/07/03"},
+      {"0001/0002/1996", "01/02/96"},       {"3/1/1234567896", "03/01/96"}, {"4/1/1000000096", "04/01/95"},
+      {"123456789012/3/96", "123456789/0"},
+  };
+  FixedClock clock({1996, 3, 15});
+  const DateReference reference = ResolveDateReference("03/15/96", clock);
+  for (const Case& c : cases) {
+    // The whole field text is read, as the field splitter hands it over.
+    DateText out;
+    NormalizeDate(c.date, out, reference);
+    EXPECT_EQ(out.view(), c.out) << c.date;
+  }
+}
+
 TEST(Dates, NormalizeBoundsItsText) {
   // Huge groups are cut to the 11 characters of a date field.
   std::string out = Normalize("123456789/987654321/1", "03/15/96");

@@ -165,7 +165,7 @@ TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   EmitPriceRecord(t.conv, t.conv.price);
   t.conv.price.Symbol = "C";
   EmitPriceRecord(t.conv, t.conv.price);
-  t.conv.output.file.Close();
+  ASSERT_TRUE(t.conv.output.file.Keep());
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }
 
