@@ -192,6 +192,25 @@ TEST(MetaStockFaults, MasterCutAtEveryLength) {
   }
 }
 
+TEST(MetaStockFaults, AnUnreadableMasterRecordStopsOnlyMaster) {
+  // MASTER announces four issues and holds three: its error comes after
+  // them, and XMASTER's issues convert after it.
+  std::vector<SampleIssue> issues = ThreeIssues();
+  issues.push_back({"KO", "KO CORP", 256, 7, 'D', {Price(960315, 4.5f)}, true});
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  std::string master = ReadFile(t.Path("MASTER"));
+  master[0] = 4;
+  WriteFile(t.Path("MASTER"), master);
+  // Without EMASTER, which would stand in for such a MASTER.
+  fs::remove(t.Path("EMASTER"));
+  RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Close\n");
+  ExpectMetaStockError(r, 3, std::string(kThreeIssuesLines) + "\"KO\",4.5000\r\n", "count 4 of 3");
+  EXPECT_NE(r.window.find("Processing: CCC\nERROR: can't read issue record\nProcessing: KO\n"),
+            std::string::npos)
+      << r.window;
+}
+
 TEST(MetaStockFaults, EMasterCutLeavesMastersError) {
   // An EMASTER that does not hold every record it announces is not used in
   // MASTER's place.
