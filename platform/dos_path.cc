@@ -94,9 +94,10 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
 const std::string* DosPaths::FindListed(const std::string& dir, std::string_view name) const {
   auto [it, added] = listings_.try_emplace(dir);
   if (added) it->second.Read(dir);
-  if (const std::string* found = it->second.Find(name)) return found;
-  if (added) return nullptr;
-  // The directory may have changed since it was read: read it once more.
+  const std::string* found = it->second.Find(name);
+  if (found && Exists(Join(dir, *found))) return found;
+  if (added && !found) return nullptr;
+  // The directory has changed since it was read: read it once more.
   it->second.Read(dir);
   return it->second.Find(name);
 }

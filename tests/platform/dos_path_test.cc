@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/directory_listing.h"
 #include "test_support.h"
 
@@ -85,6 +87,9 @@ TEST(DosPaths, FilesMadeAfterADirectoryWasListedAreFound) {
   EXPECT_EQ(paths.Resolve("C:\\QUOTES\\A.CSV"), dir / "quotes/a.csv");
   test::WriteFile(dir / "quotes/b.csv", "b");
   EXPECT_EQ(paths.Resolve("C:\\QUOTES\\B.CSV"), dir / "quotes/b.csv");
+  // An entry removed since: a new file takes the spelling written.
+  std::filesystem::remove(dir / "quotes/a.csv");
+  EXPECT_EQ(paths.Resolve("C:\\QUOTES\\A.CSV", "c:\\quotes\\A.csv"), dir / "quotes/A.csv");
 }
 
 TEST(DosPaths, RelativePathsStayRelative) {
