@@ -7,8 +7,8 @@
 
 namespace qrfx {
 
-/// The UTF-8 form of a code page 1252 text. The five bytes the code page
-/// leaves undefined become U+FFFD, and control characters "?".
+/// The UTF-8 form of a code page 1252 text; the five bytes the code page
+/// leaves undefined and control characters become "?".
 std::string Cp1252ToUtf8(std::string_view text);
 
 }  // namespace qrfx

@@ -17,7 +17,7 @@ TEST(TextEncoding, Cp1252InUtf8) {
       // Bytes the code page leaves undefined, and control characters.
       {"a\x81"
        "b\x8D\x8F\x90\x9D",
-       "a\ufffdb\ufffd\ufffd\ufffd\ufffd"},
+       "a?b????"},
       {std::string("x\ty\x7F", 4), "x?y?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8) << c.cp1252;
