@@ -13,6 +13,11 @@ PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
 }
 
 std::int16_t PeriodSelection::Offer(PriceRecord& current) {
+  if (frequency_ != 'M' && frequency_ != 'W') {
+    // Daily: every price is written, and nothing need be held for later.
+    output_flag_ = true;
+    return EmitPriceRecord(conv_, current);
+  }
   last_offered_ = current;
   offered_ = true;
   output_flag_ = false;
