@@ -9,9 +9,12 @@ std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReade
   return read(conv, first);
 }
 
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task) {
-  if (conv.security_reader != nullptr) return conv.security_reader->Convert(conv, std::move(task));
-  return task(conv);
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written) {
+  if (conv.security_reader != nullptr)
+    return conv.security_reader->Convert(conv, std::move(task), std::move(written));
+  std::int16_t result = task(conv);
+  written(result != 0);
+  return result;
 }
 
 std::int16_t FinishSecurities(Conversion& conv) {

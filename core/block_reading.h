@@ -33,24 +33,29 @@ std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReade
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
+/// Called once a security is written out; ended when its writing ended the
+/// run (a failed write), as if the security's conversion had stopped there.
+using SecurityWritten = std::function<void(bool ended)>;
 
 /// Converts securities side by side and writes them out in the order given;
 /// installed by the run.
 class SecurityReader {
  public:
   virtual ~SecurityReader() = default;
-  /// Takes the next security; the result of a security written before it
-  /// that ended the run (a failed write), else 0.
-  virtual std::int16_t Convert(Conversion& conv, SecurityTask task) = 0;
+  /// Takes the next security, and what to do on the run's thread once it is
+  /// written out; the result of a security written before it that ended the
+  /// run (a failed write), else 0.
+  virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
   /// Writes out every security taken; as Convert for its result.
   virtual std::int16_t Finish(Conversion& conv) = 0;
 };
 
 /// Converts a security: on several cores where the run allows it (its text
-/// then reaches the window in order), else at once. The task may report
-/// errors that are only shown; anything else the reader shows itself must
-/// come after FinishSecurities.
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task);
+/// then reaches the window in order), else at once; then calls written on
+/// the run's thread, in order, unless the run ended before it (a failed write).
+/// The task may report errors that are only shown; anything else the reader
+/// shows itself must come after FinishSecurities.
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written);
 
 /// Writes out the securities converted so far: before the reader shows
 /// anything of its own, and after its last security.

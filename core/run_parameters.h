@@ -30,6 +30,11 @@ struct RunParameters {
   std::int8_t VolumeDiv = 0;
   /// Worker threads for the conversion; 0 or less: one per available core.
   std::int32_t Jobs = 0;
+
+  /// BegDate and EndDate as written: a four-digit year keeps its century
+  /// for the databases' date window.
+  std::string BegDateWritten;
+  std::string EndDateWritten;
 };
 
 /// Resets the parameters and reads the file ParameterFileName names;

@@ -61,8 +61,9 @@ struct Block {
   bool has_first = false;  // the first block starts with the line the reader already read
   InputLine first;
   InputLine line;
-  SecurityTask task;  // a security to convert instead of input to read
-  bool read = false;  // the reader ran on at least one line
+  SecurityTask task;        // a security to convert instead of input to read
+  SecurityWritten written;  // and what follows its writing
+  bool read = false;        // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
 };
@@ -74,7 +75,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
   ~BlockPipeline() override { Stop(); }
   std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
-  std::int16_t Convert(Conversion& conv, SecurityTask task) override;
+  std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   std::int16_t Finish(Conversion& conv) override;
 
  private:
@@ -87,6 +88,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool CutBlock(Block& block);
   bool IsDone(const Block& block);
   std::int16_t WriteBlock(Conversion& conv, Block& block);
+  std::int16_t WriteOut(Conversion& conv, Block& block);
   void ShowProgress(Conversion& conv, const Block& block, std::size_t output_end);
   void Stop();
 
@@ -243,7 +245,15 @@ void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size
 // less room than the longest line before a line, so a failed write is found
 // at the same line, with the same lines shown and counted before it.
 std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
-  if (block.failure) std::rethrow_exception(block.failure);
+  std::int16_t result = WriteOut(conv, block);
+  // What the block's conversion threw ends the run after what came before it,
+  // as on one thread.
+  if (block.failure && result == 0) std::rethrow_exception(block.failure);
+  if (block.written) block.written(result != 0);
+  return result;
+}
+
+std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
   if (block.read) conv.price = block.conv.price;
   // A security's notes come with its messages, before its price lines.
   for (std::string& note : block.conv.report.notes) conv.report.notes.push_back(std::move(note));
@@ -325,7 +335,7 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
   return block;
 }
 
-std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task) {
+std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
   if (ended_ != 0) return ended_;
   if (workers_.empty()) Start(conv);
   // What is ready goes out; a full ring waits for its oldest block.
@@ -339,6 +349,7 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task) {
   }
   Block& block = *blocks_[filled_ % blocks_.size()];
   block.task = std::move(task);
+  block.written = std::move(written);
   block.has_first = false;
   block.done = false;
   block.failure = nullptr;
@@ -387,6 +398,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       // A free block takes the next piece of input.
       Block& block = *blocks_[filled_ % blocks_.size()];
       block.task = nullptr;
+      block.written = nullptr;
       block.conv.price = start;
       block.has_first = filled_ == 0;
       if (block.has_first) block.first = first;

@@ -8,6 +8,9 @@
 #   QRFX_BENCH_SEED=7           another seed for the generated inputs
 #   QRFX_BENCH_DIR=/tmp/qb      where inputs and outputs go (default build/bench-data)
 #   QRFX_BENCH_MICRO=0          skip the Google Benchmark programs
+#   QRFX_BENCH_ATEM=/path/atem  also time the MetaStock reader beside this
+#                               atem binary on the real directories of
+#                               ../shared/realdata and two generated sets
 #
 # Each conversion runs with --jobs 1 and with the default (a thread per
 # available core); both must leave the same output file and report.
@@ -44,12 +47,14 @@ cd "$work"
 stamp="seed=$seed scale=$scale $(cksum <"$make_inputs" | cut -d' ' -f1)"
 if [ "$(cat inputs.stamp 2>/dev/null)" != "$stamp" ]; then
   echo "== Generating inputs (seed $seed, scale $scale)"
-  rm -rf qquotes.txt prodigy.csv genie.cap mstock tc2000 inputs.stamp
+  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 inputs.stamp
   "$make_inputs" qquotes qquotes.txt $((2000000 * scale)) "$seed"
   "$make_inputs" prodigy prodigy.csv $((1000000 * scale)) "$seed"
   "$make_inputs" genie genie.cap $((200000 * scale)) "$seed"
   # MetaStock holds at most 255 issues: more records per issue for larger scales.
   "$make_inputs" metastock mstock 255 $((5000 * scale < 65534 ? 5000 * scale : 65534)) "$seed"
+  # 255 issues in MASTER and 4,745 in XMASTER.
+  "$make_inputs" metastock mstock5000 5000 $((250 * scale)) "$seed"
   "$make_inputs" telechart tc2000 $((2000 * scale)) 2500 "$seed"
   echo "$stamp" >inputs.stamp
 fi
@@ -73,20 +78,29 @@ write_par telechart TELECHART ServiceDir tc2000 BegDate=01/01/70 EndDate=12/31/9
 
 jobs=$(nproc)
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f", v[int((NR + 1) / 2)] }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.4f", v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
+
+# Runs a program once, its output thrown away; sets elapsed (seconds) and kb
+# (maximum resident set size) and returns the program's status.
+time_once() {
+  local start end status=0
+  start=$(now)
+  /usr/bin/time -f %M -o time.txt "$@" >/dev/null 2>&1 || status=$?
+  end=$(now)
+  elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+  kb=$(tail -n 1 time.txt)
+  return $status
+}
 
 # Times a command given as a string (run by bash in this folder) $runs times;
 # sets seconds (median) and peak_kb (largest maximum resident set size).
 measure() {
-  local command=$1 times=() start end i kb
+  local command=$1 times=() i
   peak_kb=0
   for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    /usr/bin/time -f %M -o time.txt bash -c "$command" || echo "warning: '$command' ended with status $?" >&2
-    end=$(now)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-    kb=$(tail -n 1 time.txt)
+    time_once bash -c "$command" || echo "warning: '$command' ended with status $?" >&2
+    times+=("$elapsed")
     [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
   done
   seconds=$(printf '%s\n' "${times[@]}" | median)
@@ -145,6 +159,65 @@ echo
 printf '%-22s %-30s %10s %12s  %s\n' "input" "command" "median" "peak RSS" "notes"
 printf '%s\n' "${report[@]}"
 du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 2>/dev/null | sed 's/^/input size: /'
+
+# The MetaStock reader beside atem: every real directory, then the generated
+# sets. Both write every record of every issue (qrfx in the window 1900 to
+# 2099, which holds them all). Targets: at most atem's time on every real
+# directory, at most 0.8 of it on the generated sets.
+if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
+  [ -x "$QRFX_BENCH_ATEM" ] || { echo "QRFX_BENCH_ATEM=$QRFX_BENCH_ATEM is not a program" >&2; exit 1; }
+  real=$root/../shared/realdata
+  [ -d "$real" ] || { echo "bench.sh: no real data at $real" >&2; exit 1; }
+  if [ ! -e realdata/unpacked ]; then
+    rm -rf realdata && mkdir -p realdata/asx
+    for archive in "$real"/rudimeier_atem/test/msdir_*.tar.xz; do tar -C realdata -xJf "$archive"; done
+    unzip -q -o -d realdata/asx "$real/m-szalik_metastock-viewer/MetaStock.ASX-MiningA-D (invalid archive).zip"
+    touch realdata/unpacked
+  fi
+  echo
+  echo "== MetaStock beside atem ($((runs * 3)) runs each, taken in turns, medians)"
+  # Small directories take milliseconds: both programs are started directly
+  # (no shell between) and in turns, so that a load of the machine falls on both.
+  in_turns() {  # qrfx-parameter-file directory; sets q_s q_kb a_s a_kb
+    local q_times=() a_times=() i
+    q_kb=0 a_kb=0
+    for ((i = 0; i < runs * 3; i++)); do
+      # A damaged real directory ends with an error status: that is no failure here.
+      time_once "$qrfx" "$1" || true
+      q_times+=("$elapsed")
+      [ "$kb" -gt "$q_kb" ] && q_kb=$kb
+      time_once "$QRFX_BENCH_ATEM" -o atem-case.atem "$2" || true
+      a_times+=("$elapsed")
+      [ "$kb" -gt "$a_kb" ] && a_kb=$kb
+    done
+    q_s=$(printf '%s\n' "${q_times[@]}" | median)
+    a_s=$(printf '%s\n' "${a_times[@]}" | median)
+  }
+  atem_report=()
+  atem_case() {  # name directory target-ratio
+    local name=$1 dir=$2 target=$3
+    printf 'Service=METASTOCK\r\nServiceDir=%s\r\nOutputData=atem-case.out\r\n' "$dir" >atem-case.par
+    printf 'OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\r\n' >>atem-case.par
+    printf 'BegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' >>atem-case.par
+    local q_s q_kb a_s a_kb r verdict
+    in_turns atem-case.par "$dir"
+    r=$(ratio "$q_s" "$a_s")
+    verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
+    atem_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
+      "$name" "$q_s" "$q_kb" "$a_s" "$a_kb" "$r" "$target" "$verdict")")
+  }
+  atem_case gityoav "$real/gityoav_metastock2pd/data" 1.0
+  atem_case asx "$work/realdata/asx" 1.0
+  atem_case okomarov "$real/okomarov_metastockread/sampleData" 1.0
+  atem_case okomarov-intraday "$real/okomarov_metastockread/sampleData/Intraday" 1.0
+  for d in equis_a equis_b bbfinance mininge stooq; do atem_case "$d" "$work/realdata/msdir_$d" 1.0; done
+  atem_case hang-seng-mini "$real/traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini" 1.0
+  atem_case micro-bitcoin "$real/traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin" 1.0
+  atem_case "generated 255 x 5000" "$work/mstock" 0.8
+  atem_case "generated 5000, XMASTER" "$work/mstock5000" 0.8
+  printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
+  printf '%s\n' "${atem_report[@]}"
+fi
 
 if [ "${QRFX_BENCH_MICRO:-1}" != 0 ]; then
   echo

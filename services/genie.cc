@@ -4,6 +4,7 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {
@@ -120,8 +121,7 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q)
       break;
   }
   // The volume is in hundreds already: divided only when asked to.
-  if (conv.params.VolumeDiv > 0) volume /= conv.params.VolumeDiv;
-  r.Volume = volume;
+  r.Volume = DivideVolume(volume, VolumeDivisor(conv.params, 1));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
     int status = 0;
     try {
-      ListMetaStockDatabase(conv, cl.list_database);
+      status = ListMetaStockDatabase(conv, cl.list_database);
     } catch (const MetaStockError& e) {
       status = e.code;
     }
