@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "core/conversion.h"
@@ -68,12 +69,14 @@ std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDi
                           IssueInfo& entry, std::optional<TickerList>& list, long position, long total) {
   if (HasMasterFileNumber(entry)) {
     // Numbers up to 255 belong to MASTER's F<n>.DAT files.
+    if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
     ReportEntry(conv, dir, entry);
     run.progress.NotConverted();
     return 0;
   }
   const std::string symbol = IssueSymbol(entry);
   if (symbol.empty()) {
+    if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
     ReportEntry(conv, dir, entry);
     run.progress.NotConverted();
     return 0;
@@ -81,26 +84,41 @@ std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDi
   if (list && !list->Contains(symbol)) return 0;
   run.progress.Show(position, total);
   if (!CanConvert(entry)) {
+    if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
     ReportEntry(conv, dir, entry);
     run.progress.NotConverted();
     return 0;
   }
   if (entry.file_number != 0 && !HasPriceFile(dir, entry)) {
     // Common in copied directories: reported without the cost of an exception.
+    if (std::int16_t result = FinishSecurities(conv); result != 0) return result;
     run.Note(ShowMissingPriceFile(conv, dir.DosPath(entry.price_file_name())));
     run.progress.NotConverted();
     return 0;
   }
-  try {
-    std::int16_t result = ConvertIssue(conv, dir, entry, symbol);
-    run.progress.Converted();
-    return result;
-  } catch (const MetaStockError& e) {
-    CloseIssue(entry);
-    run.Note(e);
-    run.progress.NotConverted();
-    return 0;
-  }
+  // Each issue's price file stands on its own: issues may be converted side
+  // by side. A damaged file costs only its own issue; its error is noted,
+  // and the issue counted, once the issue is written out.
+  auto damage = std::make_shared<std::optional<MetaStockError>>();
+  auto convert = [damage, &dir, &entry, symbol](Conversion& c) -> std::int16_t {
+    try {
+      return ConvertIssue(c, dir, entry, symbol);
+    } catch (const MetaStockError& e) {
+      CloseIssue(entry);
+      *damage = e;
+      return 0;
+    }
+  };
+  auto count = [damage, &run](bool ended) {
+    // A write that failed stopped the issue before any damage after it.
+    if (*damage && !ended) {
+      run.Note(**damage);
+      run.progress.NotConverted();
+    } else {
+      run.progress.Converted();
+    }
+  };
+  return ConvertSecurity(conv, std::move(convert), std::move(count));
 }
 
 }  // namespace
@@ -158,11 +176,16 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   std::int16_t result = 0;
   for (long i = 0; i <= total && result == 0; ++i) {
     // MASTER's own problem, after the entries it could give.
-    if (i == directory.master_issues && directory.master_error != 0) run.Raise(directory.master_error);
+    if (i == directory.master_issues && directory.master_error != 0) {
+      result = FinishSecurities(conv);
+      if (result != 0) break;
+      run.Raise(directory.master_error);
+    }
     if (i == total) break;
     result =
         ConvertEntry(conv, run, directory, directory.issues[static_cast<std::size_t>(i)], list, i + 1, total);
   }
+  if (std::int16_t finished = FinishSecurities(conv); result == 0) result = finished;
   if (result == 0 && directory.xmaster_stop_line != 0) {
     ReportError(conv, kFileError, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
   }

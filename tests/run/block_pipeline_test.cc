@@ -11,6 +11,7 @@
 
 #include "platform/cores.h"
 #include "test_support.h"
+#include "testing/metastock_writer.h"
 #include "testing/telechart_writer.h"
 
 namespace qrfx {
@@ -316,6 +317,60 @@ TEST(BlockPipeline, TeleChartSymbolsSideBySideWriteWhatOneThreadWrites) {
       EXPECT_EQ(many.outcome.output, one.outcome.output);
       EXPECT_EQ(many.outcome.window, one.outcome.window);
       EXPECT_EQ(many.outcome.status, one.outcome.status);
+      EXPECT_EQ(many.emitted, one.emitted);
+      EXPECT_EQ(many.notes, one.notes);
+    }
+  }
+}
+
+// A MetaStock directory of 40 issues: one whose price file is cut in the
+// middle of a record (its prices up to there, an error noted), one whose price
+// file is missing and one without a symbol (notices between the issues).
+TeleChartRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+  test::TestConversion t;
+  std::vector<SampleIssue> issues = LargeDatabase(40, 300);
+  issues[12].ticker = "";
+  issues[12].name = "";
+  std::filesystem::create_directories(t.dir / "MS");
+  WriteMetaStockDirectory(t.dir / "MS", issues);
+  std::string cut = test::ReadFile(t.dir / "MS/F8.DAT");
+  test::WriteFile(t.dir / "MS/F8.DAT", cut.substr(0, cut.size() / 2 + 3));
+  std::filesystem::remove(t.dir / "MS/F30.DAT");
+  t.conv.jobs = jobs;
+  TeleChartRun r;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (file_size_limit > 0) limit.emplace(file_size_limit);
+    r.outcome = test::RunParameterText(
+        t, "Service=METASTOCK\nServiceDir=C:\\MS\nBegDate=01/01/70\nEndDate=12/31/99\n" + extra);
+  }
+  r.emitted = t.conv.emitted_count;
+  r.notes = t.conv.report.notes;
+  return r;
+}
+
+TEST(BlockPipeline, MetaStockIssuesSideBySideWriteWhatOneThreadWrites) {
+  struct Case {
+    const char* name;
+    std::string extra;
+    rlim_t limit;
+  } cases[] = {
+      {"to a file", "OutputData=C:\\OUT.CSV\n", 0},
+      {"to the window, monthly", "Frequency=M\n", 0},
+      {"a write that fails", "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n",
+       150 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TeleChartRun one = ConvertMetaStock(1, c.extra, c.limit);
+    EXPECT_NE(one.outcome.window.find("ERROR: "), std::string::npos);
+    EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
+    for (int jobs : {2, 6}) {
+      TeleChartRun many = ConvertMetaStock(jobs, c.extra, c.limit);
+      EXPECT_EQ(many.outcome.output, one.outcome.output);
+      EXPECT_EQ(many.outcome.window, one.outcome.window);
+      EXPECT_EQ(many.outcome.status, one.outcome.status);
+      EXPECT_EQ(many.outcome.exit_code, one.outcome.exit_code);
       EXPECT_EQ(many.emitted, one.emitted);
       EXPECT_EQ(many.notes, one.notes);
     }
