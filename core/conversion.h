@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/field_splitter.h"
 #include "core/line_reader.h"
@@ -32,6 +34,8 @@ struct Conversion {
   /// Parameter file of the next run and the status file (empty when none).
   BoundedText<255> ParameterFileName;
   BoundedText<255> StatusFileName;
+  /// KEY=VALUE settings of the command line, applied over every parameter file.
+  std::vector<std::pair<std::string, std::string>> settings;
   /// The same names as typed, for the spelling of files the program creates.
   std::string parameter_file_written;
   std::string status_file_written;

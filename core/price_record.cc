@@ -1,10 +1,13 @@
 #include "core/price_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/conversion.h"
+#include "core/output_form.h"
 
 namespace qrfx {
 namespace {
@@ -67,39 +70,82 @@ void ResetPriceRecord(Conversion& conv) {
   r.Volume = 0;
   r.Time = -1;
   r.OpenInt = 0.0;
+  r.Year = 0;
 }
 
 namespace {
 
-// hh:mm:ss of an hhmmss time; nothing for a price without one.
-char* AppendTime(char* p, std::int32_t hhmmss) {
-  if (hhmmss < 0 || hhmmss > 999999) return p;
-  const int parts[3] = {hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100};
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) *p++ = ':';
-    *p++ = static_cast<char>('0' + parts[i] / 10);
-    *p++ = static_cast<char>('0' + parts[i] % 10);
+bool NeedsCsvQuotes(std::string_view text, char separator) {
+  for (char c : text)
+    if (c == separator || c == '"' || c == '\n' || c == '\r') return true;
+  return false;
+}
+
+// A text item: in double quotes as the default line has them, or bare,
+// unless it holds the separator, a quote or a line break: such an item is
+// quoted as CSV readers expect, its quotes doubled.
+char* AppendTextItem(char* out, const OutputForm& form, std::string_view text) {
+  if (form.quote) return AppendQuoted(out, text);
+  if (!NeedsCsvQuotes(text, form.separator)) {
+    CopyText(out, text.data(), text.size());
+    return out + text.size();
   }
-  return p;
+  *out++ = '"';
+  for (char c : text) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
+}
+
+char PeriodLetter(char frequency) { return frequency == 'M' || frequency == 'W' ? frequency : 'D'; }
+
+// A symbol that the form's naming rule changes is reported once a run.
+void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
+  OutputStream& out = conv.output;
+  if (SameText(symbol, out.checked_symbol.view())) return;
+  out.checked_symbol = symbol;
+  const SymbolRule rule = conv.params.Form.symbols;
+  if (!SymbolChanges(rule, symbol)) return;
+  if (std::find(out.warned.begin(), out.warned.end(), symbol) != out.warned.end()) return;
+  out.warned.emplace_back(symbol);
+  char name[kMaxFormSymbol];
+  char* end = AppendFormSymbol(name, rule, symbol);
+  ShowRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
 }
 
 }  // namespace
 
 std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char* out) {
+  const RunParameters& params = conv.params;
+  const OutputForm& form = params.Form;
   char* p = out;
   for (int i = 0; i < kMaxOutputColumns; ++i) {
-    std::int16_t column = conv.params.OutputFmt[static_cast<std::size_t>(i)];
+    std::int16_t column = params.OutputFmt[static_cast<std::size_t>(i)];
     if (column <= 0) break;
-    if (p != out) *p++ = ',';
+    // Every column after the first is preceded by the separator, also after
+    // an empty item (a price without a time), so the columns stay in place.
+    if (i > 0) *p++ = form.separator;
     switch (column) {
       case kSymbolColumn:
-        p = AppendQuoted(p, r.Symbol.view());
+        if (form.symbols == SymbolRule::kAsIs) {
+          p = AppendTextItem(p, form, r.Symbol.view());
+        } else {
+          p = AppendFormSymbol(p, form.symbols, r.Symbol.view());
+        }
         break;
       case kDateColumn:
-        p = AppendQuoted(p, r.Date.view());
+        if (form.quote) {
+          *p++ = '"';
+          p = AppendDate(p, form.date, r);
+          *p++ = '"';
+        } else {
+          p = AppendDate(p, form.date, r);
+        }
         break;
       case kTypeColumn:
-        p = AppendQuoted(p, "PRC");
+        p = AppendTextItem(p, form, "PRC");
         break;
       case kOpenColumn:
         p = AppendFixed4(p, r.Open);
@@ -120,10 +166,28 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
         p = std::to_chars(p, p + 21, r.Volume).ptr;
         break;
       case kTimeColumn:
-        p = AppendTime(p, r.Time);
+        p = AppendTime(p, form.time, r.Time);
         break;
       case kOpenIntColumn:
         p = AppendFixed4(p, r.OpenInt);
+        break;
+      case kPeriodColumn: {
+        const char letter = PeriodLetter(params.Frequency);
+        p = AppendTextItem(p, form, std::string_view(&letter, 1));
+        break;
+      }
+      case kCurrencyColumn:
+        p = AppendTextItem(p, form, params.Currency.view());
+        break;
+      case kNamespaceColumn:
+        p = AppendTextItem(p, form, params.Namespace.view());
+        break;
+      case kPriceWordColumn:
+        CopyText(p, "price", 5);
+        p += 5;
+        break;
+      case kLedgerPColumn:
+        *p++ = 'P';
         break;
       default:
         break;
@@ -132,38 +196,61 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
   return static_cast<std::size_t>(p - out);
 }
 
+namespace {
+
+std::int16_t LoseOutput(Conversion& conv) {
+  conv.output.file.Close();
+  ReportLostOutput(conv);
+  return kFileError;
+}
+
+}  // namespace
+
 std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
-  if (conv.output.lost) return kFileError;
+  OutputStream& out = conv.output;
+  if (out.lost) return kFileError;
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
   UpperCaseInPlace(r.Symbol);
+  const OutputForm& form = conv.params.Form;
+  if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
-  if (conv.output.file.IsOpen()) {
+  if (out.database) {
+    if (!out.database->Insert(r)) return LoseOutput(conv);
+  } else if (out.per_security && !SelectSecurityFile(conv, r.Symbol.view())) {
+    return LoseOutput(conv);
+  }
+  if (out.file.IsOpen()) {
     // The line is formatted straight into the output buffer where there is room.
     char local[kMaxOutputLine];
-    char* line = conv.output.file.Reserve(kMaxOutputLine);
-    char* out = line ? line : local;
-    std::size_t n = FormatOutputLine(conv, r, out);
-    if (std::memchr(out, '\n', n) != nullptr) {
+    char* line = out.file.Reserve(kMaxOutputLine);
+    char* buffer = line ? line : local;
+    std::size_t n = FormatOutputLine(conv, r, buffer);
+    if (form.crlf && std::memchr(buffer, '\n', n) != nullptr) {
       // A symbol from a database file may hold a line feed: the output is a
       // text file, so every line feed is written as CR LF.
-      std::memcpy(local, out, n);
+      std::memcpy(local, buffer, n);
       local[n++] = '\n';
-      conv.output.file.WriteText(std::string_view(local, n));
+      out.file.WriteText(std::string_view(local, n));
     } else {
-      out[n++] = '\r';
-      out[n++] = '\n';
+      if (form.crlf) buffer[n++] = '\r';
+      buffer[n++] = '\n';
       if (line) {
-        conv.output.file.Commit(n);
+        out.file.Commit(n);
       } else {
-        conv.output.file.Write(std::string_view(local, n));
+        out.file.Write(std::string_view(local, n));
       }
     }
-    if (conv.output.file.Failed()) {
-      conv.output.file.Close();
-      ReportLostOutput(conv);
-      return kFileError;
+    if (out.file.Failed()) return LoseOutput(conv);
+  } else if (!out.database) {
+    if (out.header_due) {
+      out.header_due = false;
+      char header[kMaxHeader];
+      std::size_t n = FormatHeader(form, conv.params.OutputFmt, header);
+      // The window's lines end in a line feed alone.
+      std::string text(header, n);
+      std::erase(text, '\r');
+      conv.PrintText(text);
     }
-  } else {
     char line[kMaxOutputLine];
     std::size_t n = FormatOutputLine(conv, r, line);
     line[n++] = '\n';

@@ -24,6 +24,9 @@ struct PriceRecord {
   std::int32_t Time = -1;
   /// Open interest (futures and options); 0 when the input has none.
   double OpenInt = 0.0;
+  /// The year of Date with its century where the reader knows it (the
+  /// databases store it); 0 when only the two digits of Date are known.
+  std::int16_t Year = 0;
 };
 
 enum OutputColumn : std::int16_t {
@@ -39,6 +42,9 @@ enum OutputColumn : std::int16_t {
   kVolumeColumn = 9,
   kTimeColumn = 10,
   kOpenIntColumn = 11,
+  kPeriodColumn = 12,     ///< D, W or M, as Frequency selects
+  kCurrencyColumn = 13,   ///< the Currency parameter
+  kNamespaceColumn = 14,  ///< the Namespace parameter
 };
 
 constexpr int kMaxOutputColumns = 9;

@@ -1,6 +1,7 @@
 #include "core/run_parameters.h"
 
 #include "core/conversion.h"
+#include "core/field_splitter.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -22,24 +23,50 @@ std::int16_t ColumnId(std::string_view name) {
       {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
       {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
       {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
-      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn},
+      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn}, {"Period", kPeriodColumn},
+      {"Currency", kCurrencyColumn}, {"Namespace", kNamespaceColumn},
   };
   for (const Entry& e : kColumns)
     if (EqualsIgnoreCase(name, e.name)) return e.id;
   return kColumnEnd;
 }
 
+// Remembers the first key whose value was refused.
+void Take(RunParameters& p, const char* key, bool taken) {
+  if (!taken && p.RefusedKey == nullptr) p.RefusedKey = key;
+}
+
+// A style sets the whole form and the columns; keys after it refine them.
+// An empty value goes back to the default form and columns.
+void ApplyOutputStyle(RunParameters& p, std::string_view value) {
+  if (value.empty()) {
+    const RunParameters defaults;
+    p.Form = defaults.Form;
+    p.OutputFmt = defaults.OutputFmt;
+    p.OutputStyle.clear();
+    return;
+  }
+  const NamedStyle* style = FindOutputStyle(value);
+  if (style == nullptr) return Take(p, "OutputStyle", false);
+  p.Form = style->form;
+  p.OutputFmt = style->columns;
+  p.OutputStyle = style->name;
+  if (style->namespace_name != nullptr) p.Namespace = style->namespace_name;
+}
+
 }  // namespace
 
-void ParseColumnList(Conversion& conv, std::string_view value) {
-  RunParameters& p = conv.params;
+void ParseColumnList(RunParameters& p, std::string_view value) {
   p.OutputFmt.fill(kColumnEnd);
-  conv.fields.ConfigureComma(kMaxFields, kText);
-  SplitFields(conv, value);
+  // Up to 50 names between commas, each as a split text field: its first 20
+  // characters, trimmed and unquoted. The list ends at the first empty name.
   for (int i = 0; i < kMaxFields; ++i) {
-    std::string_view name = conv.fields.Value[static_cast<std::size_t>(i)].text.view();
+    std::size_t comma = value.find(',');
+    std::string_view name = TrimAndUnquote(value.substr(0, std::min(comma, kMaxFieldChars)));
     if (name.empty()) break;
     if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = ColumnId(name);
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
   }
 }
 
@@ -61,7 +88,7 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     SetUpperCased(p.OutputData, value);
     p.OutputDataWritten.assign(value.substr(0, decltype(p.OutputData)::kCapacity));
   } else if (is("OutputFmt") || is("InputFmt")) {
-    ParseColumnList(conv, value);
+    ParseColumnList(p, value);
   } else if (is("HistFlg")) {
     p.HistFlg = static_cast<std::int16_t>(static_cast<std::uint16_t>(ParseInteger(value)));
   } else if (is("Range")) {
@@ -74,11 +101,35 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     p.Frequency = value.empty() ? '\0' : ToUpperAscii(value[0]);
   } else if (is("VolumeDiv")) {
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
+  } else if (is("OutputStyle")) {
+    ApplyOutputStyle(p, value);
+  } else if (is("DateFormat")) {
+    Take(p, "DateFormat", SetDateFormat(p.Form, value));
+  } else if (is("Header")) {
+    Take(p, "Header", SetHeader(p.Form, value));
+  } else if (is("Separator")) {
+    Take(p, "Separator", SetSeparator(p.Form, value));
+  } else if (is("Quote")) {
+    Take(p, "Quote", SetQuote(p.Form, value));
+  } else if (is("LineEnd")) {
+    Take(p, "LineEnd", SetLineEnd(p.Form, value));
+  } else if (is("Currency")) {
+    SetUpperCased(p.Currency, value.empty() ? std::string_view("USD") : value);
+  } else if (is("Namespace")) {
+    p.Namespace = value;
   }
 }
 
-std::int16_t ParseParameterFile(Conversion& conv) {
-  conv.params = RunParameters{};
+const char* OutputParameterFault(const RunParameters& p) {
+  if (p.RefusedKey != nullptr) return p.RefusedKey;
+  if (p.Form.sink == OutputSink::kSqlite && p.OutputData.empty()) return "Output Data";
+  return nullptr;
+}
+
+namespace {
+
+// The key=value lines of the file ParameterFileName names.
+std::int16_t ReadParameterLines(Conversion& conv) {
   TextFileReader file;
   std::string real = conv.paths.Resolve(conv.ParameterFileName.view(), conv.parameter_file_written);
   if (!file.Open(real)) {
@@ -97,6 +148,17 @@ std::int16_t ParseParameterFile(Conversion& conv) {
     ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
   }
   file.Close();
+  return 0;
+}
+
+}  // namespace
+
+std::int16_t ParseParameterFile(Conversion& conv) {
+  conv.params = RunParameters{};
+  if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
+    if (ReadParameterLines(conv) != 0) return 1;
+  }
+  for (const auto& [key, value] : conv.settings) ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
   return 0;
 }
 

@@ -20,12 +20,12 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
   FormatBoxLine(conv, 0, 0, kBoxWidth, '|', '|', text, ' ', centre);
 }
 
-// Closes the run files and, when the output file was open, deletes the file
-// this run opened; then records the error for the status file.
+// Drops what the run has written to an output still open (the files it
+// opened are deleted, a database rolled back) and closes the run files; then
+// records the error for the status file.
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
-  bool output_open = conv.output.file.IsOpen();
+  if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
-  if (output_open && !conv.output.real_path.empty()) RemoveFile(conv.output.real_path);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
 }
@@ -140,6 +140,15 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
   conv.report.LastShownSymbol = symbol;
 }
 
+void ShowRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as) {
+  BoundedText<2 * kMessageChars + 40> m("Symbol ");
+  m.append(symbol);
+  m.append(" is written as ");
+  m.append(written_as);
+  m.append(" (the output style's naming rule)\n");
+  conv.PrintText(m.view());
+}
+
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty()) return;
   FileWriter file;
@@ -159,7 +168,10 @@ std::int16_t FinishRun(Conversion& conv) {
   conv.PrintText("\n");
   BorderLine(conv);
   TextLine(conv, "Conversion complete.", false);
-  if (!conv.params.OutputData.empty() && TestPath(conv, conv.params.OutputData.view()) == kPathFile) {
+  // One file per security: OutputData names their folder or pattern.
+  const bool files_written = !conv.output.created.empty();
+  if (!conv.params.OutputData.empty() &&
+      (files_written || TestPath(conv, conv.params.OutputData.view()) == kPathFile)) {
     Message m("Output data is in ");
     m.append(conv.params.OutputData.view());
     m.append(".");

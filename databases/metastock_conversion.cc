@@ -157,7 +157,7 @@ std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view sy
   for (unsigned k = 0; k < info.number_of_records && result == 0; ++k) {
     ReadNextPriceRecord(conv, info, record);
     if (record.date > kLastDatabaseDate || record.date < begin || record.date > end) continue;
-    FormatDatabaseDate(record.date, price.Date);
+    SetDatabaseDate(record.date, price);
     price.High = record.high;
     price.Low = record.low;
     price.Close = record.close;

@@ -66,4 +66,11 @@ void FormatDatabaseDate(float date, DateText& out) {
   }
 }
 
+void SetDatabaseDate(float date, PriceRecord& price) {
+  FormatDatabaseDate(date, price.Date);
+  // The year as FormatDatabaseDate reads it, with its century.
+  const long year = 1900 + static_cast<long>(date * 0.0001f);
+  price.Year = static_cast<std::int16_t>(year >= 1000 && year <= 9999 ? year : 0);
+}
+
 }  // namespace qrfx

@@ -46,6 +46,10 @@ long DatabaseDateBound(std::string_view date_text);
 /// written with the last two digits of the year.
 void FormatDatabaseDate(float date, DateText& out);
 
+/// The price's Date (as FormatDatabaseDate writes it) and its full Year
+/// from a stored date value.
+void SetDatabaseDate(float date, PriceRecord& price);
+
 /// Dates above this stored value are passed over.
 constexpr float kLastDatabaseDate = 99991232.0f;
 

@@ -109,7 +109,7 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
   if (!(shares >= -2147483648.0f && shares < 2147483648.0f)) return false;
 
   PriceRecord& price = conv.price;
-  FormatDatabaseDate(date.value, price.Date);
+  SetDatabaseDate(date.value, price);
   price.High = high.value;
   price.Low = low.value;
   price.Close = close.value;

@@ -114,9 +114,9 @@ long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
 
 FileWriter::~FileWriter() { Close(); }
 
-bool FileWriter::Create(const std::string& real_path) {
+bool FileWriter::Create(const std::string& real_path, bool append) {
   Close();
-  int fd = ::open(real_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(real_path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   fd_ = fd;
   owned_ = true;

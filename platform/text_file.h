@@ -49,8 +49,9 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  /// Creates or empties a file for writing; false when it cannot.
-  bool Create(const std::string& real_path);
+  /// Creates or empties a file for writing (with append, writes after what
+  /// it holds); false when it cannot.
+  bool Create(const std::string& real_path, bool append = false);
   /// Uses a descriptor that someone else owns (standard output).
   void Attach(int fd, std::size_t buffer_size);
   bool IsOpen() const { return fd_ >= 0; }

@@ -75,21 +75,11 @@ std::int16_t RunConversion(Conversion& conv) {
 
 std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
-  conv.output.file.Close();
-  conv.output.real_path.clear();
-  conv.output.lost = false;
   conv.emitted_count = 0;
   std::int16_t result = 0;
-  if (!p.OutputData.empty()) {
-    std::string real = conv.paths.Resolve(p.OutputData.view(), p.OutputDataWritten);
-    if (conv.output.file.Create(real)) {
-      // Only a regular file that this run created or emptied may be deleted
-      // again; a device such as /dev/null never is.
-      if (conv.output.file.IsRegularFile()) conv.output.real_path = real;
-    } else {
-      ReportError(conv, kFileError, p.OutputData.view(), -1);
-      result = 2;
-    }
+  if (!OpenRunOutput(conv)) {
+    ReportError(conv, kFileError, p.OutputData.view(), -1);
+    result = 2;
   }
   if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldDataWritten) != 0) {
     ReportError(conv, kFileError, p.DnldData.view(), -1);
@@ -105,6 +95,11 @@ std::int16_t ConvertData(Conversion& conv) {
   if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
       SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
     ReportError(conv, kParameterError, "Output Data", -1);
+    FinishRun(conv);
+    return 1;
+  }
+  if (const char* fault = OutputParameterFault(p); fault != nullptr) {
+    ReportError(conv, kParameterError, fault, -1);
     FinishRun(conv);
     return 1;
   }

@@ -134,7 +134,7 @@ TEST_F(TeleChartTest, EmptyServiceDirMeansTc2000) {
 }
 
 TEST_F(TeleChartTest, ConvertsRecords) {
-  ParseColumnList(t.conv, "Symbol,Date,Open,High,Low,Close,Volume");
+  ParseColumnList(t.conv.params, "Symbol,Date,Open,High,Low,Close,Volume");
   std::vector<NdxPrice> prices = {
       {NdxDate(1993, 4, 13), 35.125f, 34.25f, 34.375f, 364800.0f, 34.5f},
       // Volume rounded to the nearest hundred.
