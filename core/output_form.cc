@@ -12,12 +12,8 @@ using enum DateFormat;
 constexpr OutputForm kCsvForm{.date = kIso, .header = true, .quote = false, .crlf = false};
 constexpr OutputForm kGnuCashForm{
     .date = kIso, .header = true, .names = HeaderNames::kGnuCash, .quote = false, .crlf = false};
-constexpr OutputForm kPortfolioForm{.date = kIso,
-                                    .header = true,
-                                    .separator = ';',
-                                    .quote = false,
-                                    .crlf = false,
-                                    .per_security = true};
+constexpr OutputForm kPortfolioForm{
+    .date = kIso, .header = true, .separator = ';', .quote = false, .crlf = false, .per_security = true};
 constexpr OutputForm kBeancountForm{.date = kIso,
                                     .separator = ' ',
                                     .quote = false,
@@ -46,25 +42,35 @@ constexpr OutputForm kMetaStockForm{.date = kCompact,
 constexpr OutputForm kSqliteForm{.date = kIso, .quote = false, .crlf = false, .sink = OutputSink::kSqlite};
 
 constexpr NamedStyle kStyles[] = {
-    {"CSV", kCsvForm,
+    {"CSV",
+     kCsvForm,
      {kSymbolColumn, kDateColumn, kOpenColumn, kHighColumn, kLowColumn, kCloseColumn, kVolumeColumn},
      nullptr},
-    {"GNUCASH", kGnuCashForm, {kDateColumn, kCloseColumn, kNamespaceColumn, kSymbolColumn, kCurrencyColumn},
+    {"GNUCASH",
+     kGnuCashForm,
+     {kDateColumn, kCloseColumn, kNamespaceColumn, kSymbolColumn, kCurrencyColumn},
      "NYSE"},
     {"PORTFOLIO", kPortfolioForm, {kDateColumn, kCloseColumn}, nullptr},
-    {"BEANCOUNT", kBeancountForm, {kDateColumn, kPriceWordColumn, kSymbolColumn, kCloseColumn, kCurrencyColumn},
+    {"BEANCOUNT",
+     kBeancountForm,
+     {kDateColumn, kPriceWordColumn, kSymbolColumn, kCloseColumn, kCurrencyColumn},
      nullptr},
-    {"LEDGER", kLedgerForm, {kLedgerPColumn, kDateColumn, kSymbolColumn, kCloseColumn, kCurrencyColumn},
+    {"LEDGER",
+     kLedgerForm,
+     {kLedgerPColumn, kDateColumn, kSymbolColumn, kCloseColumn, kCurrencyColumn},
      nullptr},
-    {"AMIBROKER", kAmiBrokerForm,
+    {"AMIBROKER",
+     kAmiBrokerForm,
      {kSymbolColumn, kDateColumn, kTimeColumn, kOpenColumn, kHighColumn, kLowColumn, kCloseColumn,
       kVolumeColumn},
      nullptr},
-    {"METASTOCK-ASCII", kMetaStockForm,
+    {"METASTOCK-ASCII",
+     kMetaStockForm,
      {kSymbolColumn, kPeriodColumn, kDateColumn, kTimeColumn, kOpenColumn, kHighColumn, kLowColumn,
       kCloseColumn, kVolumeColumn},
      nullptr},
-    {"SQLITE", kSqliteForm,
+    {"SQLITE",
+     kSqliteForm,
      {kSymbolColumn, kDateColumn, kTimeColumn, kOpenColumn, kHighColumn, kLowColumn, kCloseColumn,
       kVolumeColumn, kOpenIntColumn},
      nullptr},
@@ -238,8 +244,7 @@ bool SetSeparator(OutputForm& form, std::string_view value) {
     char separator;
   };
   static constexpr Entry kSeparators[] = {
-      {"", ','},   {"COMMA", ','}, {",", ','}, {"TAB", '\t'}, {"\\t", '\t'}, {"SEMICOLON", ';'},
-      {";", ';'},
+      {"", ','}, {"COMMA", ','}, {",", ','}, {"TAB", '\t'}, {"\\t", '\t'}, {"SEMICOLON", ';'}, {";", ';'},
   };
   for (const Entry& e : kSeparators) {
     if (EqualsIgnoreCase(value, e.name)) {
@@ -290,7 +295,7 @@ char* AppendDate(char* out, DateFormat format, const PriceRecord& record) {
   const char month[2] = {d[0], d[1]};
   const char day[2] = {d[3], d[4]};
   const int year = FullYear(record);
-  auto two = [&out](const char (&digits)[2]) {
+  auto two = [&out](const char(&digits)[2]) {
     *out++ = digits[0];
     *out++ = digits[1];
   };

@@ -35,7 +35,8 @@ bool OpenOutputFile(Conversion& conv, const std::string& real_path, bool append)
 // extension) or, when the style asks for one file per security and
 // OutputData names a file, before that file's extension. False when
 // OutputData names one file for everything.
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head, std::string& tail) {
+bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
+                       std::string& tail) {
   const RunParameters& p = conv.params;
   std::size_t at = real.find("%s");
   if (at == std::string::npos) at = real.find("%S");

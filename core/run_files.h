@@ -27,12 +27,12 @@ struct OutputStream {
   std::string head;
   std::string tail;
   bool per_security = false;
-  BoundedText<79> security;           ///< The symbol whose file is open.
-  std::vector<std::string> created;   ///< The per-security files this run created.
+  BoundedText<79> security;                ///< The symbol whose file is open.
+  std::vector<std::string> created;        ///< The per-security files this run created.
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
-  bool header_due = false;  ///< Price lines to the window still owe the form's header.
-  BoundedText<79> checked_symbol;     ///< The last symbol checked against the form's naming rule.
-  std::vector<std::string> warned;    ///< Symbols the form renamed, each reported once.
+  bool header_due = false;                 ///< Price lines to the window still owe the form's header.
+  BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
+  std::vector<std::string> warned;         ///< Symbols the form renamed, each reported once.
 };
 
 /// Opens the run's output as OutputData and the form say: nothing (the

@@ -19,11 +19,11 @@ std::int16_t ColumnId(std::string_view name) {
     std::int16_t id;
   };
   static constexpr Entry kColumns[] = {
-      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},       {"Type", kTypeColumn},
-      {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
-      {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
-      {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
-      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn}, {"Period", kPeriodColumn},
+      {"Symbol", kSymbolColumn},     {"Date", kDateColumn},           {"Type", kTypeColumn},
+      {"Open", kOpenColumn},         {"Close", kCloseColumn},         {"Last", kCloseColumn},
+      {"Price", kCloseColumn},       {"Change", kChangeColumn},       {"High", kHighColumn},
+      {"Low", kLowColumn},           {"Volume", kVolumeColumn},       {"Vol", kVolumeColumn},
+      {"Time", kTimeColumn},         {"OpenInt", kOpenIntColumn},     {"Period", kPeriodColumn},
       {"Currency", kCurrencyColumn}, {"Namespace", kNamespaceColumn},
   };
   for (const Entry& e : kColumns)
@@ -158,7 +158,8 @@ std::int16_t ParseParameterFile(Conversion& conv) {
   if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
     if (ReadParameterLines(conv) != 0) return 1;
   }
-  for (const auto& [key, value] : conv.settings) ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+  for (const auto& [key, value] : conv.settings)
+    ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
   return 0;
 }
 

@@ -105,7 +105,9 @@ void SqliteOutput::Rollback() {
   created_ = false;
 }
 
-bool SqliteOutput::Execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SqliteOutput::Execute(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 void SqliteOutput::CloseDatabase() {
   sqlite3_close(db_);

@@ -81,6 +81,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       }
       cl.drives.emplace_back(c, spec.substr(eq + 1));
+    } else if (name == "--set") {
+      auto v = take_value();
+      if (!v) return cl;
+      std::size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        cl.error = "'--set' takes KEY=VALUE, such as OutputStyle=CSV, not '" + *v + "'";
+        return cl;
+      }
+      cl.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
     } else if (name == "--list-database") {
       auto v = take_value();
       if (!v) return cl;
@@ -97,6 +106,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
+         "  or:  qrfx [OPTION]... --set KEY=VALUE...\n"
          "  or:  qrfx [OPTION]...\n"
          "Convert stock prices captured from online services or kept in MetaStock\n"
          "and TeleChart 2000 databases into comma-delimited price lines, as the\n"
@@ -110,12 +120,22 @@ std::string UsageText() {
          "                           terminal\n"
          "      --drive X=DIR        let the DOS drive letter X: stand for the directory\n"
          "                           DIR (every drive stands for / unless mapped)\n"
+         "      --set KEY=VALUE      a parameter-file line KEY=VALUE that overrides the\n"
+         "                           file (repeatable); with it PARAMFILE may be left out\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
          "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
+         "\n"
+         "Output keys (parameter file or --set): OutputStyle=CSV, GNUCASH, PORTFOLIO,\n"
+         "BEANCOUNT, LEDGER, AMIBROKER, METASTOCK-ASCII or SQLITE sets the whole shape;\n"
+         "DateFormat=MM/DD/YY, MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DD.MM.YYYY or\n"
+         "YYYY/MM/DD; Header=YES or NO; Separator=COMMA, TAB or SEMICOLON; Quote=DOUBLE\n"
+         "or NONE; LineEnd=CRLF or LF; Currency=USD; Namespace=NYSE. An OutputData\n"
+         "folder or a name holding %s gives one file per security; one ending in .db\n"
+         "or .sqlite is a SQLite database.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
          "processed (or a bad command line); after a MetaStock file error, its number.\n"

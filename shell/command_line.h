@@ -18,7 +18,9 @@ struct CommandLine {
   std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
-  std::string error;                                 ///< Set when the command line is refused.
+  /// --set KEY=VALUE, in order: parameter-file lines applied over every parameter file.
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::string error;  ///< Set when the command line is refused.
 };
 
 /// Reads argv; unknown switches and surplus arguments set error.

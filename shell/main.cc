@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   // program is driving the run, so the report goes to standard output.
   bool interactive =
       !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-  if (cl.arguments.empty() && !interactive) {
+  // Settings on the command line make a run without a parameter file.
+  if (cl.arguments.empty() && cl.settings.empty() && !interactive) {
     std::fputs(
         "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
         "Try 'qrfx --help' for more information.\n",
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   {
     Conversion conv(*console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    conv.settings = cl.settings;
     try {
       StartShell(conv, cl.arguments);
       console->RunEventLoop();

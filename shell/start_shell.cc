@@ -31,7 +31,9 @@ std::int16_t RunGuarded(Conversion& conv) {
   try {
     return RunConversion(conv);
   } catch (const MetaStockError& e) {
-    // The lines already written stay in the output file.
+    // The lines already written stay in the output file; a database keeps
+    // only whole runs.
+    conv.output.database.reset();
     conv.output.file.Close();
     conv.output.real_path.clear();
     CloseDownloadFile(conv);
@@ -66,7 +68,12 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   TakeUpperCased(conv.StatusFileName, conv.status_file_written,
                  arguments.size() > 1 ? arguments[1] : std::string());
 
-  if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, 10);
+  if (conv.ParameterFileName.empty()) {
+    // Settings of the command line are a whole run without a file.
+    if (conv.settings.empty()) return ChooseParameterFile(conv, main, 10);
+    RunGuarded(conv);
+    return 0;
+  }
 
   std::string_view name = conv.ParameterFileName.view();
   if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
