@@ -58,6 +58,8 @@ struct OutputForm {
   OutputSink sink = OutputSink::kText;
   bool per_security = false;       ///< One file per security, whatever OutputData names.
   const char* extension = ".csv";  ///< Of the per-security files in a folder.
+
+  bool operator==(const OutputForm&) const = default;
 };
 
 /// Column ids the styles use that no column name selects: fixed words of
