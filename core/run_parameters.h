@@ -25,6 +25,10 @@ struct RunParameters {
   std::int16_t HistFlg = 0;
   DateText BegDate;
   DateText EndDate;
+  /// The years of BegDate and EndDate where they were written with four
+  /// digits (01/01/1925), for the databases' date window; else 0.
+  std::int16_t BegYear = 0;
+  std::int16_t EndYear = 0;
   char Frequency = 'D';
   std::int8_t VolumeDiv = 0;
 

@@ -146,8 +146,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
 
 std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
   const RunParameters& p = conv.params;
-  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view()));
-  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view()));
+  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegYear));
+  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndYear));
   PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv);
   PriceRecord& price = conv.price;

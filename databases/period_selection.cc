@@ -40,12 +40,13 @@ std::int16_t PeriodSelection::Finish() {
   return 0;
 }
 
-long DatabaseDateBound(std::string_view date_text) {
+long DatabaseDateBound(std::string_view date_text, int written_year) {
   auto part = [&](std::size_t pos) -> long {
     return pos < date_text.size() ? ParseInteger(date_text.substr(pos)) : 0;
   };
   long month = part(0), day = part(3), year = part(6);
   long full_year = year <= 50 ? 2000 + year : (year < 100 ? 1900 + year : year);
+  if (written_year > 0 && written_year % 100 == year) full_year = written_year;
   return (full_year - 1900) * 10000 + month * 100 + day;
 }
 

@@ -39,8 +39,9 @@ class PeriodSelection {
 };
 
 /// The window bound of a date text mm/dd/yy, as the databases store dates:
-/// (full year - 1900) * 10000 + mm * 100 + dd, where yy of 50 or less is 20yy.
-long DatabaseDateBound(std::string_view date_text);
+/// (full year - 1900) * 10000 + mm * 100 + dd, where yy of 50 or less is 20yy
+/// unless full_year, the year as the parameter was written, ends in yy.
+long DatabaseDateBound(std::string_view date_text, int full_year = 0);
 
 /// The date text of a stored date value (yyy mm dd, yyy = year - 1900),
 /// written with the last two digits of the year.

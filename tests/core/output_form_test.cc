@@ -71,11 +71,21 @@ TEST(OutputForm, KeyValues) {
     const char* value;
     bool taken;
   } cases[] = {
-      {SetDateFormat, "yyyy-mm-dd", true}, {SetDateFormat, "DD.MM.YYYY", true}, {SetDateFormat, "", true},
-      {SetDateFormat, "ISO", false},       {SetDateFormat, "YY-MM-DD", false},  {SetHeader, "yes", true},
-      {SetHeader, "0", true},              {SetHeader, "maybe", false},         {SetSeparator, "tab", true},
-      {SetSeparator, ";", true},           {SetSeparator, "pipe", false},       {SetQuote, "none", true},
-      {SetQuote, "double", true},          {SetQuote, "single", false},         {SetLineEnd, "lf", true},
+      {SetDateFormat, "yyyy-mm-dd", true},
+      {SetDateFormat, "DD.MM.YYYY", true},
+      {SetDateFormat, "", true},
+      {SetDateFormat, "ISO", false},
+      {SetDateFormat, "YY-MM-DD", false},
+      {SetHeader, "yes", true},
+      {SetHeader, "0", true},
+      {SetHeader, "maybe", false},
+      {SetSeparator, "tab", true},
+      {SetSeparator, ";", true},
+      {SetSeparator, "pipe", false},
+      {SetQuote, "none", true},
+      {SetQuote, "double", true},
+      {SetQuote, "single", false},
+      {SetLineEnd, "lf", true},
       {SetLineEnd, "CR", false},
   };
   for (const Case& c : cases) {
@@ -115,15 +125,23 @@ TEST(OutputForm, BeancountCommodityNames) {
     const char* symbol;
     const char* name;
   } cases[] = {
-      {"IBM", "IBM"},           {"BRK.B", "BRK.B"},      {"BRK/B", "BRK-B"},
-      {"^DJI", "DJI"},          {"T", "X-T"},            {"1COV", "X-1COV"},
-      {"A.", "X-A"},            {"FUND'S", "FUND'S"},    {"$$$", "UNKNOWN"},
-      {"AB CD", "AB-CD"},       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX"},
+      {"IBM", "IBM"},
+      {"BRK.B", "BRK.B"},
+      {"BRK/B", "BRK-B"},
+      {"^DJI", "DJI"},
+      {"T", "X-T"},
+      {"1COV", "X-1COV"},
+      {"A.", "X-A"},
+      {"FUND'S", "FUND'S"},
+      {"$$$", "UNKNOWN"},
+      {"AB CD", "AB-CD"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX"},
       {"ABCDEFGHIJKLMNOPQRSTUVW.YZ", "ABCDEFGHIJKLMNOPQRSTUVW"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Symbol(SymbolRule::kBeancount, c.symbol), c.name) << c.symbol;
-    EXPECT_EQ(SymbolChanges(SymbolRule::kBeancount, c.symbol), std::string_view(c.symbol) != c.name) << c.symbol;
+    EXPECT_EQ(SymbolChanges(SymbolRule::kBeancount, c.symbol), std::string_view(c.symbol) != c.name)
+        << c.symbol;
   }
   // Whatever the symbol, the name is one beancount accepts.
   const std::regex commodity("[A-Z][A-Z0-9'._-]{0,22}[A-Z0-9]");
@@ -160,8 +178,8 @@ TEST(OutputForm, SecurityFileNamesStayInTheirFolder) {
     const char* symbol;
     const char* name;
   } cases[] = {
-      {"IBM", "IBM"}, {"BRK.B", "BRK.B"}, {"BRK/B", "BRK_B"}, {"..", "_."},
-      {"../X", "_._X"}, {"A\\B", "A_B"}, {"", "_"}, {".profile", "_profile"},
+      {"IBM", "IBM"},   {"BRK.B", "BRK.B"}, {"BRK/B", "BRK_B"}, {"..", "_."},
+      {"../X", "_._X"}, {"A\\B", "A_B"},    {"", "_"},          {".profile", "_profile"},
   };
   for (const Case& c : cases) EXPECT_EQ(SecurityFileName(c.symbol).view(), c.name) << c.symbol;
 }

@@ -155,7 +155,7 @@ TEST_F(ParameterFileTest, RefusedOutputValuesAreNamed) {
       {"Quote=single\n", "Quote"},
       {"LineEnd=CR\n", "LineEnd"},
       {"OutputStyle=EXCEL\nDateFormat=ISO\n", "OutputStyle"},  // the first one is named
-      {"OutputStyle=SQLITE\n", "Output Data"},                  // a database needs a file
+      {"OutputStyle=SQLITE\n", "Output Data"},                 // a database needs a file
       {"OutputStyle=SQLITE\nOutputData=prices.db\n", nullptr},
       {"OutputData=prices.db\nDateFormat=DD.MM.YYYY\n", nullptr},
   };

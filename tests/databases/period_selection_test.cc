@@ -28,6 +28,10 @@ TEST(DatabaseDates, WindowBounds) {
   EXPECT_EQ(DatabaseDateBound("01/01/50"), 1500101);
   EXPECT_EQ(DatabaseDateBound("01/01/51"), 510101);
   EXPECT_EQ(DatabaseDateBound("01/01/00"), 1000101);
+  // A year written with four digits keeps its century.
+  EXPECT_EQ(DatabaseDateBound("01/01/25", 1925), 250101);
+  EXPECT_EQ(DatabaseDateBound("01/01/75", 2075), 1750101);
+  EXPECT_EQ(DatabaseDateBound("01/01/25", 1999), 1250101) << "a year that does not end in yy";
 }
 
 // Offers one security's dates and returns the dates written.
