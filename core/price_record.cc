@@ -22,19 +22,18 @@ char* AppendQuoted(char* out, std::string_view text) {
 
 }  // namespace
 
+namespace {
+
 // "%.4f": the digits printf gives, without a locale. Values below 2^49 are
-// written from their exact binary value m * 2^-s: times 10^4 = 625 * 2^4 it
+// taken from their exact binary value m * 2^-s: times 10^4 = 625 * 2^4 it
 // is m * 625 (below 2^63) * 2^(4 - s), whose integer part and remainder give
 // the digits, rounded to nearest with ties to even as printf rounds. Larger
-// values, infinities and NaNs go to std::to_chars.
-char* AppendFixed4(char* out, double value) {
+// values, infinities and NaNs return false.
+bool Fixed4Units(double value, std::uint64_t& units, bool& negative) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased >= 1023 + 49) {
-    // 400 characters hold every finite double at 4 decimals.
-    return std::to_chars(out, out + 400, value, std::chars_format::fixed, 4).ptr;
-  }
+  if (biased >= 1023 + 49) return false;
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int shift = 1074 - 4;  // subnormals: mantissa * 2^-1074
   if (biased != 0) {
@@ -42,7 +41,7 @@ char* AppendFixed4(char* out, double value) {
     shift = 1075 - biased - 4;  // at least 0 here
   }
   std::uint64_t scaled = mantissa * 625;
-  std::uint64_t units = 0;  // value * 10^4, rounded
+  units = 0;  // value * 10^4, rounded
   if (shift == 0) {
     units = scaled;
   } else if (shift < 64) {
@@ -51,7 +50,20 @@ char* AppendFixed4(char* out, double value) {
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
     if (remainder > half || (remainder == half && (units & 1) != 0)) ++units;
   }  // else the value is below 2^-50 and rounds to 0.0000
-  if (bits >> 63) *out++ = '-';
+  negative = (bits >> 63) != 0;
+  return true;
+}
+
+}  // namespace
+
+char* AppendFixed4(char* out, double value) {
+  std::uint64_t units;
+  bool negative;
+  if (!Fixed4Units(value, units, negative)) {
+    // 400 characters hold every finite double at 4 decimals.
+    return std::to_chars(out, out + 400, value, std::chars_format::fixed, 4).ptr;
+  }
+  if (negative) *out++ = '-';
   out = std::to_chars(out, out + 24, units / 10000).ptr;
   unsigned fraction = static_cast<unsigned>(units % 10000);
   out[0] = '.';
@@ -60,6 +72,22 @@ char* AppendFixed4(char* out, double value) {
   out[3] = static_cast<char>('0' + fraction / 10 % 10);
   out[4] = static_cast<char>('0' + fraction % 10);
   return out + 5;
+}
+
+double RoundedToFixed4(double value) {
+  std::uint64_t units;
+  bool negative;
+  if (Fixed4Units(value, units, negative) && units < (std::uint64_t{1} << 53)) {
+    // Both exact: the quotient is the double nearest to the decimal text,
+    // as reading the text back gives.
+    const double rounded = static_cast<double>(units) / 10000.0;
+    return negative ? -rounded : rounded;
+  }
+  char text[400];
+  char* end = AppendFixed4(text, value);
+  double rounded = value;
+  std::from_chars(text, end, rounded);
+  return rounded;
 }
 
 void ResetPriceRecord(Conversion& conv) {

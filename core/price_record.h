@@ -68,4 +68,8 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& record, 
 /// 400 characters; returns the end of the text.
 char* AppendFixed4(char* out, double value);
 
+/// The value that AppendFixed4's text stands for: value rounded to four
+/// decimals as "%.4f" rounds it.
+double RoundedToFixed4(double value);
+
 }  // namespace qrfx

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstring>
 
 #include "core/output_form.h"
@@ -22,15 +21,6 @@ constexpr const char kCreateTable[] =
 constexpr const char kInsert[] =
     "INSERT OR REPLACE INTO prices(symbol, date, time, open, high, low, close, volume, open_interest) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-
-// The value the text output shows: rounded to four decimals as "%.4f" is.
-double Rounded(double value) {
-  char text[400];
-  char* end = AppendFixed4(text, value);
-  double rounded = value;
-  std::from_chars(text, end, rounded);
-  return rounded;
-}
 
 int Length(const char* begin, const char* end) { return static_cast<int>(end - begin); }
 
@@ -55,6 +45,8 @@ bool SqliteOutput::Open(const std::string& real_path) {
   }
   // Another program reading the database holds it only briefly.
   sqlite3_busy_timeout(db_, 5000);
+  // A run's pages stay in memory (up to 64 MiB) until it commits.
+  Execute("PRAGMA cache_size = -65536");
   if (!Execute("BEGIN IMMEDIATE") || !Execute(kCreateTable) ||
       sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK) {
     Rollback();
@@ -72,12 +64,12 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
   sqlite3_bind_text(insert_, 1, symbol_, static_cast<int>(symbol.size()), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 2, date_, Length(date_, date_end), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 3, time_, Length(time_, time_end), SQLITE_STATIC);
-  sqlite3_bind_double(insert_, 4, Rounded(r.Open));
-  sqlite3_bind_double(insert_, 5, Rounded(r.High));
-  sqlite3_bind_double(insert_, 6, Rounded(r.Low));
-  sqlite3_bind_double(insert_, 7, Rounded(r.Close));
+  sqlite3_bind_double(insert_, 4, RoundedToFixed4(r.Open));
+  sqlite3_bind_double(insert_, 5, RoundedToFixed4(r.High));
+  sqlite3_bind_double(insert_, 6, RoundedToFixed4(r.Low));
+  sqlite3_bind_double(insert_, 7, RoundedToFixed4(r.Close));
   sqlite3_bind_int64(insert_, 8, r.Volume);
-  sqlite3_bind_double(insert_, 9, Rounded(r.OpenInt));
+  sqlite3_bind_double(insert_, 9, RoundedToFixed4(r.OpenInt));
   bool stored = sqlite3_step(insert_) == SQLITE_DONE;
   sqlite3_reset(insert_);
   return stored;

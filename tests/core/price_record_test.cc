@@ -229,6 +229,10 @@ TEST(AppendFixed4, EqualsPrintf) {
     char got[512];
     char* end = AppendFixed4(got, v);
     ASSERT_EQ(std::string(got, end), expected) << std::hexfloat << v;
+    // The database stores the number that the text stands for.
+    if (std::isfinite(v) && std::fabs(v) < 1e300) {
+      ASSERT_EQ(RoundedToFixed4(v), std::strtod(expected, nullptr)) << std::hexfloat << v;
+    }
   }
 }
 
