@@ -1,6 +1,8 @@
 #include "core/output_form.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/ascii.h"
 
@@ -370,6 +372,86 @@ BoundedText<79> SecurityFileName(std::string_view symbol) {
   }
   if (name.empty()) name = "_";
   return name;
+}
+
+namespace {
+
+constexpr const char* kListingColumns[] = {"Index",  "File",   "Ticker", "Name",
+                                           "Period", "Fields", "First",  "Last"};
+
+// A text item as the price line writes it (quoted, or bare unless it must be).
+void PutListingText(std::string& out, const OutputForm& form, std::string_view text) {
+  const bool quote = form.quote || text.find_first_of(std::string{form.separator, '"', '\n', '\r'}) !=
+                                       std::string_view::npos;
+  if (!quote) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"' && !form.quote) out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string ListedDate(const OutputForm& form, const PriceRecord* record) {
+  if (record == nullptr) return {};
+  char text[24];
+  return std::string(text, AppendDate(text, form.date, *record));
+}
+
+}  // namespace
+
+std::string FormatListingHeader(const OutputForm& form) {
+  if (!form.header || form.symbols != SymbolRule::kAsIs) return {};
+  std::string out;
+  for (const char* name : kListingColumns) {
+    if (!out.empty()) out += form.separator;
+    out += name;
+  }
+  return out + "\n";
+}
+
+std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& s) {
+  char symbol[kMaxFormSymbol];
+  const std::string_view named(
+      symbol, static_cast<std::size_t>(AppendFormSymbol(symbol, form.symbols, s.symbol) - symbol));
+  std::string out;
+  std::string name(s.name);
+  if (form.symbols == SymbolRule::kBeancount) {
+    // Declared on the day of its first price, or at the earliest date a ledger has.
+    OutputForm iso = form;
+    iso.date = DateFormat::kIso;
+    std::string date = ListedDate(iso, s.first);
+    std::replace(name.begin(), name.end(), '"', '\'');
+    out = (date.empty() ? "1900-01-01" : date) + " commodity " + std::string(named) + "\n";
+    if (!name.empty()) out += "  name: \"" + name + "\"\n";
+    return out;
+  }
+  if (form.symbols == SymbolRule::kLedger) {
+    out = "commodity " + std::string(named) + "\n";
+    if (!name.empty()) out += "    note " + name + "\n";
+    return out;
+  }
+  const std::string numbers[] = {std::to_string(s.index), std::to_string(s.fields)};
+  auto separator = [&] { out += form.separator; };
+  out += numbers[0];
+  separator();
+  PutListingText(out, form, s.file);
+  separator();
+  PutListingText(out, form, named);
+  separator();
+  PutListingText(out, form, name);
+  separator();
+  PutListingText(out, form, std::string_view(&s.period, 1));
+  separator();
+  out += numbers[1];
+  separator();
+  out += ListedDate(form, s.first);
+  separator();
+  out += ListedDate(form, s.last);
+  return out + "\n";
 }
 
 std::size_t FormatHeader(const OutputForm& form, const ColumnList& columns, char* out) {

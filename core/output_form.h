@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/bounded_text.h"
@@ -109,6 +110,28 @@ constexpr std::size_t kMaxHeader = 512;
 /// Writes the form's header for these columns, line ends included, at out
 /// (kMaxHeader bytes); returns the length, 0 when the form has no header.
 std::size_t FormatHeader(const OutputForm& form, const ColumnList& columns, char* out);
+
+/// One security of a database listing; a date without a record is empty.
+struct ListedSecurity {
+  int index = 0;
+  std::string_view file;
+  std::string_view symbol;
+  std::string_view name;
+  char period = 'D';
+  int fields = 0;
+  const PriceRecord* first = nullptr;  ///< Its Date and Year; nullptr when none.
+  const PriceRecord* last = nullptr;
+};
+
+/// The listing's header in a form: the column names for a delimited form
+/// with a header, else nothing.
+std::string FormatListingHeader(const OutputForm& form);
+
+/// One security of the listing in a form, with its line end ("\n"): a
+/// delimited line, or for the journal styles the declaration of the
+/// commodity (beancount's "commodity" directive, ledger's "commodity"
+/// with a note), named as the style names prices.
+std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& security);
 
 /// Room for the longest symbol a rule writes.
 constexpr std::size_t kMaxFormSymbol = 2 * 79 + 4;

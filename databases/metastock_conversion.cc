@@ -197,15 +197,41 @@ void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   AppendBackslash(dir);
   BinaryFile master = OpenMasterFile(conv, dir);
   const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
-  conv.PrintText("Data directory: " + conv.paths.Resolve(data_dir) + "\n");
-  conv.PrintText(
-      "Index  File       Ticker          Name                          P Fields First       Last\n");
+  // Output keys given for the listing write it in their form.
+  const bool styled = !(conv.params.Form == OutputForm{});
+  if (!styled) {
+    conv.PrintText("Data directory: " + conv.paths.Resolve(data_dir) + "\n");
+    conv.PrintText(
+        "Index  File       Ticker          Name                          P Fields First       Last\n");
+  } else {
+    conv.PrintText(FormatListingHeader(conv.params.Form));
+  }
   int listed = 0;
   VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int) -> std::int16_t {
     char file[24];
     std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number),
                   entry.data_extension);
     char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
+    if (styled) {
+      PriceRecord first, last;
+      auto dated = [](float stored, PriceRecord& record) -> const PriceRecord* {
+        if (!(stored > 0.0f) || stored > kLastDatabaseDate) return nullptr;
+        SetDatabaseDate(stored, record);
+        return &record;
+      };
+      const std::string symbol = IssueSymbol(entry);
+      ListedSecurity security{position,
+                              file,
+                              symbol,
+                              TrimAndUnquote(entry.name.view()),
+                              period,
+                              entry.number_of_fields,
+                              dated(entry.start_date, first),
+                              dated(entry.end_date, last)};
+      conv.PrintText(FormatListedSecurity(conv.params.Form, security));
+      ++listed;
+      return 0;
+    }
     char line[256];
     std::snprintf(line, sizeof line, "%5d  %-10s %-15s %-29s %c %6d %-11s %s\n", position, file,
                   IssueSymbol(entry).c_str(), std::string(entry.name.view()).c_str(), period,
@@ -215,7 +241,7 @@ void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
     ++listed;
     return 0;
   });
-  conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
+  if (!styled) conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
 }
 
 }  // namespace qrfx

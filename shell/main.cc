@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "platform/clock.h"
@@ -56,6 +57,13 @@ int main(int argc, char** argv) {
     StreamConsole console;
     Conversion conv(console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    // The output keys among the settings give the listing their form.
+    for (const auto& [key, value] : cl.settings)
+      ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+    if (conv.params.RefusedKey != nullptr) {
+      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
+      return 2;
+    }
     int status = 0;
     try {
       ListMetaStockDatabase(conv, cl.list_database);

@@ -319,11 +319,17 @@ TEST_F(Consumer, BeanCheckReadsTheBeancountPrices) {
     QRFX_SKIP_OR_FAIL("bean-check is not installed (scripts/install-deps.sh installs beancount)");
   std::string prices = ConvertWithQrfx(dir, "prices.beancount", {"OutputStyle=BEANCOUNT"});
   EXPECT_EQ(Lines(prices).size(), static_cast<std::size_t>(kCenturyPrices));
-  // Every commodity named must be declared: a renamed symbol must be the name declared.
+  // Every commodity named must be declared, as the database listing declares them.
+  test::ProcessResult listing =
+      test::RunQrfx({"--list-database", "mstock", "--set", "OutputStyle=BEANCOUNT"}, dir.path());
+  ASSERT_EQ(listing.exit_code, 0) << listing.err;
+  EXPECT_EQ(
+      listing.out,
+      "1925-01-02 commodity CENT\n  name: \"A CENTURY\"\n1999-12-31 commodity BRK-B\n  name: \"CLASS B\"\n"
+      "2026-01-02 commodity X-T\n  name: \"ONE LETTER\"\n");
   WriteFile(dir / "main.beancount",
-            "plugin \"beancount.plugins.check_commodity\"\n"
-            "1900-01-01 commodity USD\n1900-01-01 commodity CENT\n1900-01-01 commodity BRK-B\n"
-            "1900-01-01 commodity X-T\ninclude \"prices.beancount\"\n");
+            "plugin \"beancount.plugins.check_commodity\"\n1900-01-01 commodity USD\n" + listing.out +
+                "include \"prices.beancount\"\n");
   auto [status, text] = Shell(dir.path(), "bean-check main.beancount");
   EXPECT_EQ(status, 0) << text << prices;
   EXPECT_EQ(text, "");
