@@ -216,8 +216,10 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::strin
     ReportError(conv, kFileError, ndx_path, 1);
     return 0;
   }
-  const float begin_bound = static_cast<float>(DatabaseDateBound(conv.params.BegDate.view(), conv.params.BegYear));
-  const float end_bound = static_cast<float>(DatabaseDateBound(conv.params.EndDate.view(), conv.params.EndYear));
+  const float begin_bound =
+      static_cast<float>(DatabaseDateBound(conv.params.BegDate.view(), conv.params.BegYear));
+  const float end_bound =
+      static_cast<float>(DatabaseDateBound(conv.params.EndDate.view(), conv.params.EndYear));
   PeriodSelection selection(conv, conv.params.Frequency);
   ResetPriceRecord(conv);
   conv.price.Symbol = symbol;  // set once: a passed-over record leaves it
