@@ -57,8 +57,8 @@ struct OutputForm {
   bool crlf = true;   ///< Lines end in CR LF, else in LF.
   SymbolRule symbols = SymbolRule::kAsIs;
   OutputSink sink = OutputSink::kText;
-  bool per_security = false;       ///< One file per security, whatever OutputData names.
-  const char* extension = ".csv";  ///< Of the per-security files in a folder.
+  bool per_security = false;            ///< One file per security, whatever OutputData names.
+  std::string_view extension = ".csv";  ///< Of the per-security files in a folder.
 
   bool operator==(const OutputForm&) const = default;
 };
