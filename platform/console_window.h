@@ -15,6 +15,9 @@ namespace qrfx {
 /// A window of the platform; 0 is no window.
 using WindowHandle = int;
 
+/// The main window, which the platform creates before the program starts.
+constexpr WindowHandle kMainWindow = 1;
+
 /// Option bits of CreateConsoleWindow.
 enum WindowOption : unsigned {
   kStandardMenus = 1,    ///< File and Help menus of the platform.
@@ -29,6 +32,9 @@ enum class MenuPlace { kBar, kFile, kHelp };
 constexpr int kSaveBufferId = 33;
 constexpr int kFileExitId = 34;
 constexpr int kAboutId = 35;
+
+/// The kinds of window whose F1 key a menu command can answer.
+enum class HelpPlace { kMain, kOther };
 
 /// Called when a menu item is chosen, with the window whose menu was used and the id.
 using MenuCallback = std::function<void(WindowHandle, int)>;
@@ -78,6 +84,10 @@ class ConsoleWindow {
   virtual void CloseMainWindow() = 0;
   /// Scrolls a window back by one page (its height less one line).
   virtual void SendPageUp(WindowHandle window) = 0;
+  /// Shows a window's newest text and keeps it shown as more arrives.
+  virtual void FollowText(WindowHandle window) = 0;
+  /// F1 in a window of this kind chooses the menu item id.
+  virtual void SetContextHelp(HelpPlace place, int id) = 0;
   /// True while any window is open.
   virtual bool AnyWindowOpen() = 0;
   /// Dispatches events until no window is open.

@@ -199,7 +199,10 @@ FileDialogModel::Outcome FileDialogModel::Type(std::string_view typed) {
     std::string_view pattern = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
     if (slash != std::string_view::npos) {
       std::string folder = MatchCase(Join(typed.substr(0, slash + 1)));
-      if (!IsDirectory(folder)) return Outcome::kNotFound;
+      if (!IsDirectory(folder)) {
+        missing_folder_ = typed.substr(0, slash + 1);
+        return Outcome::kFolderMissing;
+      }
       folder_ = NormalizeFolder(folder);
     }
     pattern_ = std::string(pattern);
@@ -216,6 +219,12 @@ FileDialogModel::Outcome FileDialogModel::Type(std::string_view typed) {
   if (kind == kPathOther && IsDirectory(path)) {
     MoveTo(path + "/");
     return Outcome::kMoved;
+  }
+  if (std::size_t slash = typed.rfind('/'); slash != std::string_view::npos && slash > 0) {
+    if (!IsDirectory(MatchCase(Join(typed.substr(0, slash))))) {
+      missing_folder_ = typed.substr(0, slash + 1);
+      return Outcome::kFolderMissing;
+    }
   }
   return Outcome::kNotFound;
 }

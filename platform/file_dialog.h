@@ -23,7 +23,7 @@ class FileDialogModel {
     bool is_directory = false;
   };
   /// What a typed name or a chosen entry came to.
-  enum class Outcome { kChosen, kMoved, kFiltered, kNotFound, kTooLong };
+  enum class Outcome { kChosen, kMoved, kFiltered, kNotFound, kFolderMissing, kTooLong };
   /// The longest path handed back (the parameter file name's limit).
   static constexpr std::size_t kMaxPath = 255;
 
@@ -44,6 +44,8 @@ class FileDialogModel {
   const std::vector<Entry>& entries() const { return entries_; }
   /// The chosen file's path, after kChosen.
   const std::string& chosen() const { return chosen_; }
+  /// The folder part of a typed name that names no folder, after kFolderMissing.
+  const std::string& missing_folder() const { return missing_folder_; }
 
   void SelectFilter(int index);
   /// Re-reads the folder.
@@ -51,7 +53,8 @@ class FileDialogModel {
   /// Opens a folder entry or chooses a file entry.
   Outcome Open(const Entry& entry);
   /// Takes a typed name: a file that exists is chosen, a folder is opened,
-  /// a name with "*" or "?" becomes the pattern; anything else is not found.
+  /// a name with "*" or "?" becomes the pattern; a name whose folder part
+  /// names no folder has its folder missing; anything else is not found.
   /// A relative name is taken in the folder shown; a name that differs from
   /// an entry only in case names that entry.
   Outcome Type(std::string_view typed);
@@ -66,6 +69,7 @@ class FileDialogModel {
   std::string folder_;
   std::vector<Entry> entries_;
   std::string chosen_;
+  std::string missing_folder_;
 };
 
 }  // namespace qrfx

@@ -2,81 +2,44 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+
 namespace qrfx {
 
-HeadlessConsole::HeadlessConsole() {
-  Window main;
-  main.options = kStandardMenus | kFileExitEnabled;
-  main.menu = {{MenuPlace::kFile, "&Save Buffer...", kSaveBufferId},
-               {MenuPlace::kFile, "", 0},
-               {MenuPlace::kFile, "E&xit", kFileExitId},
-               {MenuPlace::kHelp, "&About...", kAboutId}};
-  windows_[1] = std::move(main);
-}
+HeadlessConsole::HeadlessConsole(std::string module_name) : windows_(std::move(module_name)) {}
 
-WindowHandle HeadlessConsole::CreateConsoleWindow(std::string_view title, std::size_t, unsigned options) {
-  WindowHandle handle = windows_.rbegin()->first + 1;
-  Window w;
-  w.title = title.empty() ? "qrfx" : std::string(title);
-  w.options = options;
-  w.columns = next_columns_;
-  w.lines = next_lines_;
-  windows_[handle] = std::move(w);
-  return handle;
-}
-
-void HeadlessConsole::SetNextWindowSize(int columns, int lines) {
-  next_columns_ = columns;
-  next_lines_ = lines;
-}
-
-WindowHandle HeadlessConsole::SetCurrentWindow(WindowHandle window) {
-  WindowHandle previous = current_;
-  if (windows_.count(window)) current_ = window;
-  return previous;
+WindowHandle HeadlessConsole::CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
+                                                  unsigned options) {
+  return windows_.Create(title, buffer_size, options);
 }
 
 void HeadlessConsole::SetWindowTitle(WindowHandle window, std::string_view title) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.title = title;
+  if (WindowSet::Window* w = windows_.Find(window)) w->title = title;
 }
 
 void HeadlessConsole::AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) {
-  if (auto it = windows_.find(window); it != windows_.end())
-    it->second.menu.push_back({place, std::string(label), id});
+  if (window == kMainWindow) windows_.menu().Append(place, label, id);
 }
 
 void HeadlessConsole::InsertMenuItem(WindowHandle window, MenuPlace place, int position,
                                      std::string_view label, int id) {
-  auto it = windows_.find(window);
-  if (it == windows_.end()) return;
-  auto& menu = it->second.menu;
-  int seen = 0;
-  auto pos = menu.begin();
-  for (; pos != menu.end(); ++pos) {
-    if (pos->place != place) continue;
-    if (seen++ == position) break;
-  }
-  menu.insert(pos, {place, std::string(label), id});
+  if (window == kMainWindow) windows_.menu().Insert(place, position, label, id);
 }
 
 void HeadlessConsole::SetMenuCommand(WindowHandle, int id, MenuCallback callback) {
-  commands_[id] = std::move(callback);
-}
-
-void HeadlessConsole::CloseMainWindow() {
-  for (auto& [handle, w] : windows_) {
-    if (handle == 1 || (w.options & kOwnedByMain)) w.open = false;
-  }
+  windows_.Bind(id, std::move(callback));
 }
 
 void HeadlessConsole::SendPageUp(WindowHandle window) {
-  if (auto it = windows_.find(window); it != windows_.end()) ++it->second.page_ups;
+  WindowSet::Window* w = windows_.Find(window);
+  if (w == nullptr) return;
+  ++page_ups_[window];
+  int height = w->lines > 0 ? w->lines : WindowSet::kDefaultLines;
+  w->view.Scroll(w->text, -(height - 1), height);
 }
 
-bool HeadlessConsole::AnyWindowOpen() {
-  for (auto& [handle, w] : windows_)
-    if (w.open) return true;
-  return false;
+void HeadlessConsole::FollowText(WindowHandle window) {
+  if (WindowSet::Window* w = windows_.Find(window)) w->view.Follow();
 }
 
 std::optional<std::string> HeadlessConsole::ChooseFile(WindowHandle, const std::vector<FileFilter>& filters) {
@@ -92,10 +55,32 @@ void HeadlessConsole::ShowMessage(std::string_view caption, std::string_view tex
 }
 
 bool HeadlessConsole::Choose(int id) {
-  auto it = commands_.find(id);
-  if (it == commands_.end()) return false;
-  it->second(current_, id);
+  const MenuCallback* command = windows_.Command(id);
+  if (command == nullptr) return false;
+  MenuCallback call = *command;  // the command may bind others
+  call(kMainWindow, id);
   return true;
+}
+
+bool HeadlessConsole::PressF1(HelpPlace place) {
+  auto it = context_help_.find(place);
+  return it != context_help_.end() && Choose(it->second);
+}
+
+const WindowSet::Window& HeadlessConsole::window(WindowHandle handle) const {
+  const WindowSet::Window* w = windows_.Find(handle);
+  if (w == nullptr) throw std::out_of_range("no open window of this handle");
+  return *w;
+}
+
+int HeadlessConsole::page_ups(WindowHandle handle) const {
+  auto it = page_ups_.find(handle);
+  return it == page_ups_.end() ? 0 : it->second;
+}
+
+WindowSet::Window& HeadlessConsole::PrintTarget() {
+  if (!windows_.main_open()) throw MainWindowClosed{};
+  return windows_.Target();
 }
 
 StreamConsole::StreamConsole() {
@@ -112,6 +97,17 @@ void StreamConsole::PrintText(std::string_view text) {
 
 void StreamConsole::Flush() { out_.Flush(); }
 
-void RecordingConsole::PrintText(std::string_view text) { windows_[current_].text.append(text); }
+void RecordingConsole::PrintText(std::string_view text) {
+  WindowSet::Window& target = PrintTarget();
+  target.text.Append(text);
+  WindowHandle handle = &target == windows_.Find(windows_.current()) ? windows_.current() : kMainWindow;
+  transcripts_[handle].append(text);
+}
+
+const std::string& RecordingConsole::text(WindowHandle handle) const {
+  static const std::string kNone;
+  auto it = transcripts_.find(handle);
+  return it == transcripts_.end() ? kNone : it->second;
+}
 
 }  // namespace qrfx

@@ -10,46 +10,33 @@
 
 #include "platform/console_window.h"
 #include "platform/text_file.h"
+#include "platform/window_set.h"
 
 namespace qrfx {
 
-/// Window bookkeeping shared by the back-ends that have no screen; menus are
-/// recorded and can be chosen by calling Choose.
+/// The window set without a screen: windows, menus and views behave as in the
+/// terminal window, and a menu item can be chosen by calling Choose.
 class HeadlessConsole : public ConsoleWindow {
  public:
-  struct MenuItem {
-    MenuPlace place;
-    std::string label;
-    int id;
-  };
-  struct Window {
-    std::string title;
-    std::string text;
-    unsigned options = 0;
-    int columns = 0;
-    int lines = 0;
-    int page_ups = 0;
-    bool open = true;
-    std::vector<MenuItem> menu;
-  };
-
-  HeadlessConsole();
+  explicit HeadlessConsole(std::string module_name = "qrfx");
 
   WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
                                    unsigned options) override;
-  void SetNextWindowSize(int columns, int lines) override;
-  WindowHandle GetCurrentWindow() override { return current_; }
-  WindowHandle SetCurrentWindow(WindowHandle window) override;
+  void SetNextWindowSize(int columns, int lines) override { windows_.SetNextSize(columns, lines); }
+  WindowHandle GetCurrentWindow() override { return windows_.current(); }
+  WindowHandle SetCurrentWindow(WindowHandle window) override { return windows_.SetCurrent(window); }
   void SetWindowTitle(WindowHandle window, std::string_view title) override;
-  void SetAboutText(std::string_view text) override { about_ = text; }
+  void SetAboutText(std::string_view text) override { windows_.SetAbout(text); }
   void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) override;
   void InsertMenuItem(WindowHandle window, MenuPlace place, int position, std::string_view label,
                       int id) override;
-  void SetMenuCommand(WindowHandle window, int id, MenuCallback callback) override;
+  void SetMenuCommand(WindowHandle, int id, MenuCallback callback) override;
   void DrawMenuBar(WindowHandle) override {}
-  void CloseMainWindow() override;
+  void CloseMainWindow() override { windows_.CloseMain(); }
   void SendPageUp(WindowHandle window) override;
-  bool AnyWindowOpen() override;
+  void FollowText(WindowHandle window) override;
+  void SetContextHelp(HelpPlace place, int id) override { context_help_[place] = id; }
+  bool AnyWindowOpen() override { return windows_.AnyOpen(); }
   void RunEventLoop() override {}
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
@@ -58,29 +45,34 @@ class HeadlessConsole : public ConsoleWindow {
 
   /// Calls the command bound to a menu id, as choosing the item would.
   bool Choose(int id);
+  /// F1 in a window of this kind, as the terminal window answers it.
+  bool PressF1(HelpPlace place);
   /// The answer the next open-file dialog gives (nothing: cancel).
   void SetDialogAnswer(std::optional<std::string> path) { dialog_answer_ = std::move(path); }
 
-  const Window& window(WindowHandle handle) const { return windows_.at(handle); }
-  const std::string& about_text() const { return about_; }
+  /// An open window; throws std::out_of_range when there is none.
+  const WindowSet::Window& window(WindowHandle handle) const;
+  bool IsOpen(WindowHandle handle) const { return windows_.Find(handle) != nullptr; }
+  const MenuTable& menu() const { return windows_.menu(); }
+  const std::string& about_text() const { return windows_.about(); }
   /// Caption and text of every message box shown, oldest first.
   const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
   const std::vector<FileFilter>& last_dialog_filters() const { return last_filters_; }
   int dialog_count() const { return dialog_count_; }
-  WindowHandle main_window() const { return 1; }
+  /// Times SendPageUp was asked of a window.
+  int page_ups(WindowHandle handle) const;
 
  protected:
-  std::map<WindowHandle, Window> windows_;
-  WindowHandle current_ = 1;
+  /// The window text goes to: throws MainWindowClosed once the main window is closed.
+  WindowSet::Window& PrintTarget();
+  WindowSet windows_;
 
  private:
-  std::map<int, MenuCallback> commands_;
-  std::string about_;
-  int next_columns_ = 80;
-  int next_lines_ = 25;
   std::optional<std::string> dialog_answer_;
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
+  std::map<WindowHandle, int> page_ups_;
+  std::map<HelpPlace, int> context_help_;
   std::vector<std::pair<std::string, std::string>> messages_;
 };
 
@@ -97,13 +89,19 @@ class StreamConsole : public HeadlessConsole {
   bool line_buffered_ = false;
 };
 
-/// Keeps each window's text in memory.
+/// Keeps each window's text in its buffer, as the terminal window does, and
+/// all of it in a transcript for the tests.
 class RecordingConsole : public HeadlessConsole {
  public:
   void PrintText(std::string_view text) override;
-  /// The main window's text.
-  const std::string& text() const { return window(1).text; }
-  void ClearText() { windows_[1].text.clear(); }
+  /// Everything written to the main window.
+  const std::string& text() const { return text(kMainWindow); }
+  /// Everything written to a window; empty for one never written to.
+  const std::string& text(WindowHandle handle) const;
+  void ClearText() { transcripts_[kMainWindow].clear(); }
+
+ private:
+  std::map<WindowHandle, std::string> transcripts_;
 };
 
 }  // namespace qrfx

@@ -8,10 +8,13 @@ have_header() { [ -e "$1" ]; }
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
-have_header /usr/include/ncurses.h || need+=(libncurses-dev)
+# ncurses with wide characters (ncursesw) for the terminal window.
+{ have_header /usr/include/ncurses.h && have_header /usr/include/ncursesw/curses.h; } || need+=(libncurses-dev)
 have_header /usr/include/gtest/gtest.h || need+=(libgtest-dev)
 have_header /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
 command -v tmux >/dev/null || need+=(tmux)
+# The terminal tests find the program's process to send it signals.
+command -v pgrep >/dev/null || need+=(procps)
 command -v clang-format >/dev/null || need+=(clang-format)
 # The tests unpack real MetaStock directories kept as archives.
 command -v unzip >/dev/null || need+=(unzip)

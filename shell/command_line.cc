@@ -90,6 +90,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       }
       cl.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else if (name == "--code-page") {
+      auto v = take_value();
+      if (!v) return cl;
+      std::optional<CodePage> page = FindCodePage(*v);
+      if (!page) {
+        cl.error = "'--code-page' takes 437, 850 or 1252, not '" + *v + "'";
+        return cl;
+      }
+      cl.code_page = *page;
     } else if (name == "--list-database") {
       auto v = take_value();
       if (!v) return cl;
@@ -124,6 +133,9 @@ std::string UsageText() {
          "                           file (repeatable); with it PARAMFILE may be left out\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
+         "      --code-page N        show bytes above 127 in the window as code page N\n"
+         "                           (437, 850 or 1252, the default) where the terminal\n"
+         "                           takes UTF-8\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 
 namespace qrfx {
 
@@ -20,7 +21,8 @@ struct CommandLine {
   std::string list_database;                         ///< A MetaStock directory to list.
   /// --set KEY=VALUE, in order: parameter-file lines applied over every parameter file.
   std::vector<std::pair<std::string, std::string>> settings;
-  std::string error;  ///< Set when the command line is refused.
+  CodePage code_page = CodePage::k1252;  ///< How the window shows bytes above 127.
+  std::string error;                     ///< Set when the command line is refused.
 };
 
 /// Reads argv; unknown switches and surplus arguments set error.

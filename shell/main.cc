@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   TerminalConsole* terminal = nullptr;
   if (interactive) {
     std::string why;
-    std::unique_ptr<TerminalConsole> window = TerminalConsole::Create(ModuleName(argv[0]), &why);
+    std::unique_ptr<TerminalConsole> window =
+        TerminalConsole::Create(ModuleName(argv[0]), cl.code_page, &why);
     if (window) {
       terminal = window.get();
       console = std::move(window);

@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "databases/metastock_error.h"
+#include "platform/current_folder.h"
 #include "run/conversion_run.h"
 #include "shell/help_topics.h"
 
@@ -24,10 +25,30 @@ void TakeUpperCased(BoundedText<N>& field, std::string& written, const std::stri
   UpperCaseInPlace(field);
 }
 
+// The chosen file's folder becomes the current one, as the open-file dialog
+// of the program's old home made it, so that the relative names inside a
+// parameter file are found beside it. Returns the path that names the chosen
+// file from there.
+std::string EnterChosenFolder(const std::string& chosen) {
+  std::size_t slash = chosen.rfind('/');
+  if (slash == std::string::npos) return chosen;
+  std::string folder = slash == 0 ? "/" : chosen.substr(0, slash);
+  if (!ChangeCurrentFolder(folder)) return chosen;
+  if (chosen.front() == '/') return chosen;
+  std::string name = chosen.substr(slash + 1);
+  std::string path = CurrentFolder();
+  if (path.empty()) return name;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path.size() <= decltype(Conversion::ParameterFileName)::kCapacity ? path : name;
+}
+
 }  // namespace
 
 std::int16_t RunGuarded(Conversion& conv) {
   if (conv.fatal_exit_code != 0) return 0;
+  // A new run's report is shown as it is written, even where the user had scrolled back.
+  conv.window.FollowText(kMainWindow);
   try {
     return RunConversion(conv);
   } catch (const MetaStockError& e) {
@@ -57,11 +78,15 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
     conv.window.SetMenuCommand(main, item.id,
                                [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
   }
-  conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", 10);
-  conv.window.SetMenuCommand(main, 10, [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
-  conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", 30);
-  conv.window.SetMenuCommand(main, 30, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
+  conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", kParameterFileId);
+  conv.window.SetMenuCommand(main, kParameterFileId,
+                             [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
+  conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
+  conv.window.SetMenuCommand(main, kExitId, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
   conv.window.DrawMenuBar(main);
+  // F1: what the program is for from the main window, how it is worked from a help window.
+  conv.window.SetContextHelp(HelpPlace::kMain, kHelpDescription);
+  conv.window.SetContextHelp(HelpPlace::kOther, kHelpOperation);
 
   TakeUpperCased(conv.ParameterFileName, conv.parameter_file_written,
                  arguments.empty() ? std::string() : arguments[0]);
@@ -70,7 +95,7 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
 
   if (conv.ParameterFileName.empty()) {
     // Settings of the command line are a whole run without a file.
-    if (conv.settings.empty()) return ChooseParameterFile(conv, main, 10);
+    if (conv.settings.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
     RunGuarded(conv);
     return 0;
   }
@@ -107,8 +132,9 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
     conv.parameter_file_written.clear();
     return 0;
   }
-  conv.ParameterFileName = *chosen;
-  conv.parameter_file_written = *chosen;
+  std::string path = EnterChosenFolder(*chosen);
+  conv.ParameterFileName = path;
+  conv.parameter_file_written = path;
   return RunGuarded(conv);
 }
 

@@ -11,6 +11,10 @@ namespace qrfx {
 
 struct Conversion;
 
+/// The shell's menu items.
+constexpr int kParameterFileId = 10;  ///< File > Parameter File
+constexpr int kExitId = 30;           ///< Exit on the menu bar
+
 /// Sets up title, About text and menus, takes the parameter file and status
 /// file from arguments (as typed) and runs; the result is the exit code's base.
 std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments);

@@ -89,6 +89,12 @@ TEST_F(FileDialogTest, ChoosesOnlyExistingFilesAsTheyAreNamed) {
   EXPECT_EQ(m.chosen(), "sub/inner.Par");
   EXPECT_EQ(m.Type("alpha/daily.par"), Outcome::kNotFound);
   EXPECT_EQ(m.Type("daily"), Outcome::kNotFound);  // no extension is added
+  // A folder part that names no folder is told apart from a missing file.
+  EXPECT_EQ(m.Type("nosuch/daily.par"), Outcome::kFolderMissing);
+  EXPECT_EQ(m.missing_folder(), "nosuch/");
+  EXPECT_EQ(m.Type("sub/nosuch/*.par"), Outcome::kFolderMissing);
+  EXPECT_EQ(m.missing_folder(), "sub/nosuch/");
+  EXPECT_EQ(m.Type("daily.par/x.par"), Outcome::kFolderMissing) << "a file is no folder";
   EXPECT_EQ(m.Type(""), Outcome::kNotFound);
   EXPECT_EQ(m.Type(dir_ / "notes.txt"), Outcome::kChosen);
   EXPECT_EQ(m.chosen(), dir_ / "notes.txt");

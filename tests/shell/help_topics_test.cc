@@ -20,7 +20,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // The help window that a topic opens, and its text split into lines.
 struct Shown {
-  const HeadlessConsole::Window* window;
+  const WindowSet::Window* window;
+  WindowHandle handle;
   std::vector<std::string> lines;
 };
 
@@ -38,7 +39,7 @@ Shown ShowTopic(test::TestConversion& t, int id) {
     }
   }
   const auto& w = t.console.window(help);
-  return {&w, SplitLines(w.text)};
+  return {&w, help, SplitLines(t.console.text(help))};
 }
 
 TEST(HelpTopics, EveryTopicInItsOwnWindow) {
@@ -68,7 +69,11 @@ TEST(HelpTopics, EveryTopicInItsOwnWindow) {
     EXPECT_EQ(shown.window->columns, 70) << c.id;
     EXPECT_EQ(shown.window->lines, 22) << c.id;
     EXPECT_EQ(shown.window->options, static_cast<unsigned>(kOwnedByMain)) << c.id;
-    EXPECT_EQ(shown.window->page_ups, 6) << c.id;
+    EXPECT_EQ(t.console.page_ups(shown.handle), 6) << c.id;
+    // The pages scrolled back leave the topic shown from its first line.
+    std::vector<std::string_view> on_screen = shown.window->view.Shown(shown.window->text, 22);
+    ASSERT_FALSE(on_screen.empty()) << c.id;
+    EXPECT_EQ(on_screen.front(), c.first_line) << c.id;
     ASSERT_EQ(shown.lines.size(), c.line_count) << c.id;
     EXPECT_EQ(shown.lines.front(), c.first_line) << c.id;
     EXPECT_EQ(shown.lines.back(), c.last_line) << c.id;
@@ -147,7 +152,7 @@ TEST(HelpTopics, SampleLinesCharacterForCharacter) {
 TEST(HelpTopics, OperationTopicWhole) {
   test::TestConversion t;
   Shown shown = ShowTopic(t, kHelpOperation);
-  EXPECT_EQ(shown.window->text,
+  EXPECT_EQ(t.console.text(shown.handle),
             "Operation\n"
             "---------\n"
             "\n"
@@ -170,8 +175,8 @@ TEST(HelpTopics, SameTopicTwiceOpensTwoWindows) {
   test::TestConversion t;
   ShowHelpTopic(t.conv, 1, kHelpProdigy);
   ShowHelpTopic(t.conv, 1, kHelpProdigy);
-  EXPECT_EQ(t.console.window(2).text, t.console.window(3).text);
-  EXPECT_FALSE(t.console.window(2).text.empty());
+  EXPECT_EQ(t.console.text(2), t.console.text(3));
+  EXPECT_FALSE(t.console.text(2).empty());
   t.conv.PrintText("after\n");
   EXPECT_EQ(t.console.text(), "after\n");
 }

@@ -1,6 +1,9 @@
 #include "shell/start_shell.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/conversion.h"
@@ -13,7 +16,10 @@ using Item = std::tuple<MenuPlace, std::string, int>;
 
 std::vector<Item> Menu(const HeadlessConsole& console) {
   std::vector<Item> items;
-  for (const auto& m : console.window(1).menu) items.emplace_back(m.place, m.label, m.id);
+  for (const MenuTable::BarEntry& entry : console.menu().bar()) {
+    if (entry.id != 0) items.emplace_back(MenuPlace::kBar, entry.label, entry.id);
+    for (const MenuTable::Item& item : entry.items) items.emplace_back(entry.popup, item.label, item.id);
+  }
   return items;
 }
 
@@ -84,6 +90,82 @@ TEST(StartShell, DialogPathKeepsItsCaseAndEachMenuChoiceRunsAgain) {
   ASSERT_EQ(::chdir(cwd), 0);
 }
 
+std::string RealPath(const std::string& path) {
+  char real[4096];
+  return ::realpath(path.c_str(), real) == nullptr ? std::string() : std::string(real);
+}
+
+// Runs the body in the test's folder and goes back to where the test started.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    EXPECT_NE(::getcwd(start_, sizeof start_), nullptr);
+    EXPECT_EQ(::chdir(folder.c_str()), 0);
+  }
+  ~InFolder() { EXPECT_EQ(::chdir(start_), 0); }
+  static std::string Now() {
+    char now[4096];
+    return ::getcwd(now, sizeof now) == nullptr ? std::string() : std::string(now);
+  }
+
+ private:
+  char start_[4096] = {};
+};
+
+const char kRelativePar[] = "Service=Prodigy\nDnldData=prodigy.csv\nOutputData=out.csv\n";
+
+TEST(StartShell, TheDialogsFolderBecomesCurrentForTheFilesRelativeNames) {
+  test::TestConversion t;
+  ASSERT_EQ(::mkdir(t.Path("start").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(t.Path("other").c_str(), 0755), 0);
+  test::WriteFile(t.Path("other/Run.par"), kRelativePar);
+  test::WriteFile(t.Path("other/prodigy.csv"), kProdigyCsv);
+  InFolder in(t.Path("start"));
+  std::string other = RealPath(t.Path("other"));
+  t.console.SetDialogAnswer("../other/Run.par");
+  StartShell(t.conv, {});
+  EXPECT_EQ(InFolder::Now(), other);
+  EXPECT_EQ(t.conv.ParameterFileName.view(), other + "/Run.par") << "the chosen file, named from anywhere";
+  EXPECT_EQ(test::ReadFile(t.Path("other/out.csv")), "\"CCBF\",38.7500,\"03/09/93\",\"PRC\",582\r\n");
+  EXPECT_EQ(t.console.text().find("Can't Process"), std::string::npos) << t.console.text();
+}
+
+TEST(StartShell, AParameterFileOnTheCommandLineKeepsTheStartFolder) {
+  test::TestConversion t;
+  ASSERT_EQ(::mkdir(t.Path("other").c_str(), 0755), 0);
+  test::WriteFile(t.Path("other/run.par"), kRelativePar);
+  test::WriteFile(t.Path("other/prodigy.csv"), kProdigyCsv);
+  InFolder in(t.dir.path());
+  std::string start = InFolder::Now();
+  StartShell(t.conv, {"other/run.par"});
+  EXPECT_EQ(InFolder::Now(), start);
+  EXPECT_NE(t.console.text().find("Can't Process File:PRODIGY.CSV"), std::string::npos)
+      << "relative names are looked up where the program started\n"
+      << t.console.text();
+}
+
+TEST(StartShell, F1OpensTheTopicThatFitsTheWindow) {
+  test::TestConversion t;
+  StartShell(t.conv, {});
+  ASSERT_TRUE(t.console.PressF1(HelpPlace::kMain));
+  EXPECT_EQ(t.console.text(2).substr(0, 32), "\nWhat is the Conversion Filter?\n");
+  ASSERT_TRUE(t.console.PressF1(HelpPlace::kOther));
+  EXPECT_EQ(t.console.text(3).substr(0, 10), "Operation\n");
+}
+
+TEST(StartShell, ARunShowsItsReportEvenWhereTheViewWasScrolledBack) {
+  test::TestConversion t;
+  for (int i = 0; i < 100; ++i) t.conv.PrintText("earlier line\n");
+  t.console.SendPageUp(kMainWindow);
+  ASSERT_FALSE(t.console.window(kMainWindow).view.following());
+  test::WriteFile(t.Path("Daily.par"), kProdigyPar);
+  test::WriteFile(t.Path("prodigy.csv"), kProdigyCsv);
+  InFolder in(t.dir.path());
+  t.console.SetDialogAnswer("Daily.par");
+  StartShell(t.conv, {});
+  EXPECT_TRUE(t.console.window(kMainWindow).view.following());
+}
+
 TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
   test::TestConversion t;
   StartShell(t.conv, {});
@@ -115,7 +197,7 @@ TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {
   ASSERT_TRUE(t.console.Choose(17));
   ASSERT_TRUE(t.console.Choose(17));
   EXPECT_EQ(t.console.window(2).title, "Conversion Filter Help");
-  EXPECT_NE(t.console.window(3).text.find("QRCOMP.LST"), std::string::npos);
+  EXPECT_NE(t.console.text(3).find("QRCOMP.LST"), std::string::npos);
   ASSERT_TRUE(t.console.Choose(30));
   EXPECT_FALSE(t.console.AnyWindowOpen());
 }

@@ -15,27 +15,10 @@
 #include <thread>
 
 #include "test_support.h"
+#include "tmux/tmux_session.h"
 
 namespace qrfx::test {
 namespace {
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string RunShell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 const char kToday[] = "--today 1996-03-15";
 const char kHeader[] =
@@ -43,72 +26,6 @@ const char kHeader[] =
 const char kPrices[] =
     "\"CCBF\",\"03/09/93\",38.75,1.375,38.75,38.75,37.75,58200,\"*  \"\n"
     "\"CPL\",\"03/09/93\",32 3/8,-0.25,32.625,32.625,32.25,211400,\"   \"\n";
-
-// qrfx in a tmux pane of a fixed size; the pane's shell notes the exit
-// status and the terminal settings before and after.
-class Session {
- public:
-  Session(const std::string& cwd, const std::string& args, int columns = 100, int rows = 40) : cwd_(cwd) {
-    static int count = 0;
-    socket_ = "qrfx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-    // The shell outlives a Ctrl-C meant for qrfx (a trap is not inherited).
-    std::string script = "trap true INT; stty -g > stty.before; " + Quote(QRFX_BINARY) + " " + args +
-                         "; st=$?; stty -g > stty.after; echo $st > exit.txt; sleep 60";
-    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
-         Quote(cwd) + " " + Quote("sh -c " + Quote(script)));
-  }
-  ~Session() { Tmux("kill-server"); }
-
-  std::string Tmux(const std::string& args) const {
-    return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
-  }
-  std::string Screen() const { return Tmux("capture-pane -p"); }
-  /// The screen's rows.
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    std::string s = Screen();
-    std::size_t from = 0;
-    for (std::size_t nl; (nl = s.find('\n', from)) != std::string::npos; from = nl + 1)
-      rows.push_back(s.substr(from, nl - from));
-    return rows;
-  }
-  void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
-  void Type(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }
-
-  /// Polls the screen until the test holds; false after the timeout.
-  bool WaitFor(const std::function<bool(const std::string&)>& test, double seconds = 10) const {
-    auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (true) {
-      if (test(Screen())) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-  }
-  bool WaitForText(const std::string& text, double seconds = 10) const {
-    return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, seconds);
-  }
-  bool WaitForGone(const std::string& text, double seconds = 10) const {
-    return WaitFor([&](const std::string& s) { return s.find(text) == std::string::npos; }, seconds);
-  }
-  /// The program's exit status once it has ended; -1 after the timeout.
-  int WaitForExit(double seconds = 10) const {
-    std::string path = cwd_ + "/exit.txt";
-    for (int i = 0; i < seconds * 50; ++i) {
-      if (FileExists(path)) {
-        std::string text = ReadFile(path);
-        if (!text.empty() && text.back() == '\n') return std::stoi(text);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  bool TerminalRestored() const { return ReadFile(cwd_ + "/stty.before") == ReadFile(cwd_ + "/stty.after"); }
-
- private:
-  std::string cwd_;
-  std::string socket_;
-};
 
 class TerminalWindow : public ::testing::Test {
  protected:
@@ -302,42 +219,9 @@ TEST_F(TerminalWindow, CancelledDialogLeavesAnEmptyWindow) {
 
 // A run fed through a pipe goes on for as long as the test writes to it.
 TEST_F(TerminalWindow, HelpDuringALongRunAndNoSecondRunInside) {
-  ::signal(SIGPIPE, SIG_IGN);
-  std::string fifo = dir_ / "feed.csv";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PriceFeed feed(dir_ / "feed.csv");
+  ASSERT_TRUE(feed.ok());
   WriteFile(dir_ / "feed.par", "Service=Prodigy\nDnldData=feed.csv\n");
-  std::atomic<bool> stop{false};
-  std::thread writer([&] {
-    // Without a reader yet the open fails at once; it is tried until qrfx reads.
-    int fd = -1;
-    while (fd < 0 && !stop) {
-      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    auto put = [&](const std::string& s) {
-      return ::write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
-    };
-    bool ok = put(kHeader);
-    for (int i = 0; ok && !stop; ++i) {
-      std::string burst;
-      for (int j = 0; j < 50; ++j)
-        burst += "\"S" + std::to_string(i) + "\",\"03/09/93\",12.5,0,12,13,12,100,\"   \"\n";
-      ok = put(burst);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::close(fd);
-  });
-  struct Join {
-    std::atomic<bool>& stop;
-    std::thread& t;
-    ~Join() {
-      stop = true;
-      t.join();
-    }
-  } join{stop, writer};
-
   Session s(dir_.path(), std::string(kToday) + " feed.par");
   ASSERT_TRUE(s.WaitForText(",12.5000,\"03/09/93\",\"PRC\",1")) << s.Screen();
   s.Keys("M-h");
@@ -359,7 +243,7 @@ TEST_F(TerminalWindow, HelpDuringALongRunAndNoSecondRunInside) {
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitForGone("Conversion Filter Help"));
 
-  stop = true;
+  feed.Stop();
   ASSERT_TRUE(s.WaitForText("Conversion complete.")) << s.Screen();
   s.Keys("M-f");
   ASSERT_TRUE(s.WaitForText("Save Buffer..."));

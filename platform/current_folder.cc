@@ -1,0 +1,16 @@
+#include "platform/current_folder.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+namespace qrfx {
+
+std::string CurrentFolder() {
+  char name[PATH_MAX];
+  if (::getcwd(name, sizeof name) == nullptr) return std::string();
+  return name;
+}
+
+bool ChangeCurrentFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+
+}  // namespace qrfx

@@ -1,0 +1,13 @@
+#pragma once
+// The process's current folder.
+
+#include <string>
+
+namespace qrfx {
+
+/// The current folder's absolute name; empty when it cannot be found.
+std::string CurrentFolder();
+/// Makes a folder the current one; false when it cannot be entered.
+bool ChangeCurrentFolder(const std::string& folder);
+
+}  // namespace qrfx
