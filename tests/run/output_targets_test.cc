@@ -138,11 +138,15 @@ TEST(OutputTargets, SqliteHoldsTheCenturies) {
   }));
 }
 
-// Counts the prices stored, or -1 when the database cannot be read.
+bool HaveTool(const std::string& command);
+std::pair<int, std::string> Shell(const std::string& dir, const std::string& command);
+
+// Counts the prices stored, or -1 when the database cannot be read (a
+// journal left by a killed run is rolled back on the way).
 int StoredPrices(const std::string& path) {
   sqlite3* db = nullptr;
   int count = -1;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prices", -1, &query, nullptr) == SQLITE_OK &&
         sqlite3_step(query) == SQLITE_ROW) {
@@ -179,6 +183,30 @@ TEST(OutputTargets, SqliteRunsAreWholeAndRepeatable) {
   test::RunOutcome failed = test::RunParameterText(second, CenturyRun(second.dir, fresh));
   EXPECT_NE(failed.exit_code, 0);
   EXPECT_FALSE(test::FileExists(fresh)) << "a database the failed run created is removed";
+}
+
+TEST(OutputTargets, AKilledSqliteRunChangesNothing) {
+  if (!HaveTool("timeout")) QRFX_SKIP_OR_FAIL("timeout (coreutils) is not installed");
+  TempDir dir;
+  fs::create_directories(dir / "century");
+  WriteMetaStockDirectory(dir / "century", CenturyDatabase());
+  fs::create_directories(dir / "large");
+  WriteMetaStockDirectory(dir / "large", LargeDatabase(255, 5000));
+  auto run = [&](const std::string& service_dir, const std::string& prefix) {
+    return Shell(dir.path(),
+                 prefix + "'" + QRFX_BINARY +
+                     "' --batch --set Service=METASTOCK --set ServiceDir=" + service_dir +
+                     " --set BegDate=01/01/1900 --set EndDate=12/31/2099 --set OutputData=prices.db");
+  };
+  ASSERT_EQ(run("century", "").first, 0);
+  ASSERT_EQ(StoredPrices(dir / "prices.db"), kCenturyPrices);
+  // Killed a second into a run of 1,275,000 prices: long before its end.
+  auto [status, text] = run("large", "timeout -s KILL 1 ");
+  ASSERT_EQ(status, 128 + 9) << "the run ended before it was killed: " << text;
+  // The next reader finds the database as it was before the run.
+  EXPECT_EQ(StoredPrices(dir / "prices.db"), kCenturyPrices);
+  auto [checked, integrity] = Shell(dir.path(), "sqlite3 prices.db 'PRAGMA integrity_check'");
+  EXPECT_EQ(integrity, "ok\n") << "sqlite3 (scripts/install-deps.sh installs it) says " << checked;
 }
 
 TEST(OutputTargets, SqliteRefusesWhatIsNotADatabase) {
