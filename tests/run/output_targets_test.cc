@@ -19,6 +19,7 @@
 #include "core/run_report.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
+#include "testing/telechart_writer.h"
 
 namespace qrfx {
 namespace {
@@ -104,6 +105,21 @@ TEST(OutputTargets, CenturiesSurviveInEveryStyle) {
     EXPECT_NE(first, lines.end()) << c.keys << ": no line " << c.first << "\n" << ReadFile(t.Path(c.file));
     EXPECT_EQ(lines.back(), c.last) << c.keys;
   }
+}
+
+TEST(OutputTargets, TeleChartYearsKeepTheirCentury) {
+  TestConversion t;
+  fs::create_directories(t.Path("TC/DATA"));
+  ASSERT_TRUE(WriteTeleChartDirectory(t.Path("TC/DATA"),
+                                      {{"CENT",
+                                        {{NdxDate(1925, 1, 2), 13.0f, 12.0f, 12.5f, 1000.0f, 12.25f},
+                                         {NdxDate(2026, 1, 2), 96.0f, 95.0f, 95.5f, 2000.0f, 95.25f}}}}));
+  test::RunOutcome r = test::RunParameterText(
+      t, "Service=TELECHART\nServiceDir=" + t.Path("TC/DATA") + "\nOutputData=" + t.Path("OUT.CSV") +
+             "\nBegDate=01/01/1925\nEndDate=12/31/2026\nOutputStyle=CSV\n"
+             "OutputFmt=Symbol,Date,Close\n");
+  EXPECT_EQ(r.status, "0 No errors.\r\n") << r.window;
+  EXPECT_EQ(r.output, "Symbol,Date,Close\nCENT,1925-01-02,12.5000\nCENT,2026-01-02,95.5000\n");
 }
 
 TEST(OutputTargets, SqliteHoldsTheCenturies) {
