@@ -20,10 +20,6 @@ char* AppendQuoted(char* out, std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // "%.4f": the digits printf gives, without a locale. Values below 2^49 are
 // taken from their exact binary value m * 2^-s: times 10^4 = 625 * 2^4 it
 // is m * 625 (below 2^63) * 2^(4 - s), whose integer part and remainder give
