@@ -175,7 +175,10 @@ BENCHMARK(BM_FormatOutputLine);
 void BM_EmitPriceRecord(benchmark::State& state) {
   BenchConversion b;
   b.conv.params.OutputData = "NUL";
-  b.conv.output.file.Create("/dev/null");
+  if (!b.conv.output.file.Create("/dev/null")) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++ / 300);  // symbols in runs, as downloads hold them

@@ -107,7 +107,7 @@ void BM_EmitStyledLine(benchmark::State& state, const char* style) {
   NullConsole console;
   FixedClock clock{CivilDate{1996, 3, 15}};
   Conversion conv{console, clock};
-  ApplyParameter(conv, "OutputStyle", style);
+  static_cast<void>(ApplyParameter(conv, "OutputStyle", style));  // a known key
   conv.params.OutputData = "NUL";
   conv.output.file.Create("/dev/null");
   PriceSeries series(300 * 100);

@@ -9,6 +9,7 @@
 
 #include "core/field_splitter.h"
 #include "core/line_reader.h"
+#include "core/path_text.h"
 #include "core/price_record.h"
 #include "core/run_files.h"
 #include "core/run_parameters.h"
@@ -32,13 +33,14 @@ struct Conversion {
   std::int64_t emitted_count = 0;
 
   /// Parameter file of the next run and the status file (empty when none).
-  BoundedText<255> ParameterFileName;
-  BoundedText<255> StatusFileName;
+  PathText<255> ParameterFileName;
+  PathText<255> StatusFileName;
   /// KEY=VALUE settings of the command line, applied over every parameter file.
   std::vector<std::pair<std::string, std::string>> settings;
-  /// The same names as typed, for the spelling of files the program creates.
-  std::string parameter_file_written;
-  std::string status_file_written;
+
+  /// A check run: every file is read as in a run, nothing is written (the
+  /// price lines are dropped, the status file left as it is).
+  bool check_only = false;
 
   /// True while a run is converting: a second run must not start inside it.
   bool run_in_progress = false;

@@ -26,7 +26,8 @@ struct DownloadStream {
 };
 
 /// Opens the downloaded file; 0, or -1 when the name is empty or it cannot be opened.
-std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name, std::string_view as_written = {});
+[[nodiscard]] std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name,
+                                            std::string_view as_written = {});
 void CloseDownloadFile(Conversion& conv);
 
 /// Reads the next line piece into line; 0, or -1 at the end of the stream.

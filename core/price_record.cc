@@ -136,7 +136,7 @@ void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
   out.warned.emplace_back(symbol);
   char name[kMaxFormSymbol];
   char* end = AppendFormSymbol(name, rule, symbol);
-  ShowRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
+  NoteRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
 }
 
 }  // namespace

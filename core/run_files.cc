@@ -4,6 +4,7 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "platform/binary_file.h"
 #include "platform/file_status.h"
 
 namespace qrfx {
@@ -18,16 +19,9 @@ bool WritesDatabase(const RunParameters& p) {
          EndsWithIgnoreCase(p.OutputData.view(), ".DB");
 }
 
-// Creates or empties (with append: extends) a file of the run's text
-// output; a new file begins with the form's header.
-bool OpenOutputFile(Conversion& conv, const std::string& real_path, bool append) {
-  FileWriter& file = conv.output.file;
-  if (!file.Create(real_path, append)) return false;
-  if (!append) {
-    char header[kMaxHeader];
-    file.Write(std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
-  }
-  return true;
+void WriteHeader(Conversion& conv) {
+  char header[kMaxHeader];
+  conv.output.file.Write(std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
 }
 
 // Where the symbol goes in the path of a security's file: at a "%s" of
@@ -35,8 +29,7 @@ bool OpenOutputFile(Conversion& conv, const std::string& real_path, bool append)
 // extension) or, when the style asks for one file per security and
 // OutputData names a file, before that file's extension. False when
 // OutputData names one file for everything.
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
-                       std::string& tail) {
+bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head, std::string& tail) {
   const RunParameters& p = conv.params;
   std::size_t at = real.find("%s");
   if (at == std::string::npos) at = real.find("%S");
@@ -45,7 +38,7 @@ bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::str
     tail = real.substr(at + 2);
     return true;
   }
-  const char last = p.OutputData.empty() ? '\0' : p.OutputData[p.OutputData.size() - 1];
+  const char last = p.OutputData.empty() ? '\0' : p.OutputData.view().back();
   if (last == '\\' || last == '/' || IsDirectory(real)) {
     head = real;
     if (head.empty() || head.back() != '/') head += '/';
@@ -61,14 +54,22 @@ bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::str
   return true;
 }
 
+// Copies what the file at path holds into the open output file.
+bool CopyInto(FileWriter& out, const std::string& path) {
+  BinaryFile kept;
+  if (!kept.Open(path)) return false;
+  char block[1 << 16];
+  for (std::size_t n; (n = kept.Read(block, sizeof block)) > 0;) out.Write(std::string_view(block, n));
+  return !out.Failed();
+}
+
 }  // namespace
 
-bool OpenRunOutput(Conversion& conv) {
+int OpenRunOutput(Conversion& conv) {
   const RunParameters& p = conv.params;
   OutputStream& out = conv.output;
-  out.file.Close();
+  out.file.Discard();
   out.database.reset();
-  out.real_path.clear();
   out.lost = false;
   out.head.clear();
   out.tail.clear();
@@ -78,24 +79,29 @@ bool OpenRunOutput(Conversion& conv) {
   out.checked_symbol.clear();
   out.warned.clear();
   out.header_due = p.OutputData.empty() && p.Form.header;
-  if (p.OutputData.empty()) return true;
+  if (p.OutputData.empty()) return 0;
 
-  std::string real = conv.paths.Resolve(p.OutputData.view(), p.OutputDataWritten);
+  // The output replaces its file only when the run ends; until then the
+  // previous one stays as it was.
+  std::string target = p.OutputData.Resolve(conv.paths);
+  if (conv.check_only) {
+    // Only whether it could be written; the lines go nowhere.
+    if (int error = CheckCanCreate(target); error != 0) return error;
+    return out.file.Create(kNullDevice) ? 0 : out.file.error();
+  }
   if (WritesDatabase(p)) {
     auto database = std::make_unique<SqliteOutput>();
-    if (!database->Open(real)) return false;
+    if (!database->Open(target)) return -1;
     out.database = std::move(database);
-    return true;
+    return 0;
   }
-  if (SplitSecurityPath(conv, real, out.head, out.tail)) {
+  if (SplitSecurityPath(conv, target, out.head, out.tail)) {
     out.per_security = true;  // each file opens with its security's first price
-    return true;
+    return 0;
   }
-  if (!OpenOutputFile(conv, real, false)) return false;
-  // Only a regular file that this run created or emptied may be deleted
-  // again; a device such as /dev/null never is.
-  if (out.file.IsRegularFile()) out.real_path = real;
-  return true;
+  if (!out.file.Create(target)) return out.file.error();
+  WriteHeader(conv);
+  return 0;
 }
 
 bool RunOutputIsOpen(const Conversion& conv) {
@@ -106,27 +112,27 @@ bool RunOutputIsOpen(const Conversion& conv) {
 bool SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
   if (out.file.IsOpen() && SameText(symbol, out.security.view())) return true;
-  if (out.file.IsOpen() && !out.file.Close()) return false;
+  if (out.file.IsOpen() && !out.file.Keep()) return false;
   std::string path = out.head;
   path += SecurityFileName(symbol).view();
   path += out.tail;
-  // A symbol that comes back, or another symbol of the same file name, adds
-  // to what the run has written there.
-  const bool again = std::find(out.created.begin(), out.created.end(), path) != out.created.end();
-  if (!OpenOutputFile(conv, path, again)) return false;
-  if (!again) out.created.push_back(path);
+  if (!out.file.Create(path)) return false;
+  // A symbol that comes back, or another symbol of the same file name, goes
+  // on after what the run has written there.
+  if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
+    if (!CopyInto(out.file, path)) return false;
+  } else {
+    out.created.push_back(path);
+    WriteHeader(conv);
+  }
   out.security = symbol;
   return true;
 }
 
 void DiscardRunOutput(Conversion& conv) {
   OutputStream& out = conv.output;
-  if (out.file.IsOpen()) {
-    out.file.Close();  // its contents are dropped: a failure to write them out does not matter
-    if (!out.real_path.empty()) RemoveFile(out.real_path);
-  }
-  out.real_path.clear();
-  for (const std::string& path : out.created) RemoveFile(path);
+  if (out.file.IsOpen()) RemoveRunOutput(conv);
+  for (const std::string& path : out.created) static_cast<void>(RemoveFile(path));  // some may not be in place yet
   out.created.clear();
   out.per_security = false;
   if (out.database) {
@@ -139,7 +145,7 @@ std::int16_t CloseRunFiles(Conversion& conv) {
   OutputStream& out = conv.output;
   // A failure to write out the last block loses the output as surely as a
   // failure in the middle of the run.
-  if (out.file.IsOpen() && !out.file.Close()) ReportLostOutput(conv);
+  if (out.file.IsOpen() && !out.file.Keep()) ReportLostOutput(conv);
   out.per_security = false;
   if (out.database) {
     const bool kept = out.database->Commit();
@@ -148,6 +154,15 @@ std::int16_t CloseRunFiles(Conversion& conv) {
   }
   CloseDownloadFile(conv);
   return 0;
+}
+
+void KeepRunFiles(Conversion& conv) {
+  if (conv.output.file.IsOpen() && !conv.output.file.Keep())
+    NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.file.error());
+  conv.output.per_security = false;
+  // A database keeps whole runs only.
+  conv.output.database.reset();
+  CloseDownloadFile(conv);
 }
 
 PathKind TestPath(const Conversion& conv, std::string_view path) { return conv.paths.Test(path); }

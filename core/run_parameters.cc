@@ -1,7 +1,12 @@
 #include "core/run_parameters.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "core/conversion.h"
 #include "core/field_splitter.h"
+#include "core/output_form.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -19,11 +24,11 @@ std::int16_t ColumnId(std::string_view name) {
     std::int16_t id;
   };
   static constexpr Entry kColumns[] = {
-      {"Symbol", kSymbolColumn},     {"Date", kDateColumn},           {"Type", kTypeColumn},
-      {"Open", kOpenColumn},         {"Close", kCloseColumn},         {"Last", kCloseColumn},
-      {"Price", kCloseColumn},       {"Change", kChangeColumn},       {"High", kHighColumn},
-      {"Low", kLowColumn},           {"Volume", kVolumeColumn},       {"Vol", kVolumeColumn},
-      {"Time", kTimeColumn},         {"OpenInt", kOpenIntColumn},     {"Period", kPeriodColumn},
+      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},       {"Type", kTypeColumn},
+      {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
+      {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
+      {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
+      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn}, {"Period", kPeriodColumn},
       {"Currency", kCurrencyColumn}, {"Namespace", kNamespaceColumn},
   };
   for (const Entry& e : kColumns)
@@ -31,14 +36,17 @@ std::int16_t ColumnId(std::string_view name) {
   return kColumnEnd;
 }
 
-// Remembers the first key whose value was refused.
-void Take(RunParameters& p, const char* key, bool taken) {
-  if (!taken && p.RefusedKey == nullptr) p.RefusedKey = key;
+// Remembers the first key whose value was refused, and says what it takes.
+void Take(Conversion& conv, const char* key, std::string_view value, bool taken, const char* values) {
+  if (taken) return;
+  AddNote(conv, std::string(key) + ": \"" + std::string(value) + "\" is not a value it takes (" + values + ")");
+  if (conv.params.RefusedKey == nullptr) conv.params.RefusedKey = key;
 }
 
 // A style sets the whole form and the columns; keys after it refine them.
 // An empty value goes back to the default form and columns.
-void ApplyOutputStyle(RunParameters& p, std::string_view value) {
+void ApplyOutputStyle(Conversion& conv, std::string_view value) {
+  RunParameters& p = conv.params;
   if (value.empty()) {
     const RunParameters defaults;
     p.Form = defaults.Form;
@@ -47,48 +55,104 @@ void ApplyOutputStyle(RunParameters& p, std::string_view value) {
     return;
   }
   const NamedStyle* style = FindOutputStyle(value);
-  if (style == nullptr) return Take(p, "OutputStyle", false);
+  if (style == nullptr) {
+    std::string names;
+    for (std::string_view name : OutputStyleNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+    return Take(conv, "OutputStyle", value, false, names.c_str());
+  }
   p.Form = style->form;
   p.OutputFmt = style->columns;
   p.OutputStyle = style->name;
   if (style->namespace_name != nullptr) p.Namespace = style->namespace_name;
 }
 
-}  // namespace
-
-void ParseColumnList(RunParameters& p, std::string_view value) {
-  p.OutputFmt.fill(kColumnEnd);
-  // Up to 50 names between commas, each as a split text field: its first 20
-  // characters, trimmed and unquoted. The list ends at the first empty name.
-  for (int i = 0; i < kMaxFields; ++i) {
+// The names of a column list, as split fields would hold them: up to 50
+// texts between commas, each its first 20 characters, trimmed and unquoted.
+std::array<BoundedText<kMaxFieldChars>, kMaxFields> ColumnNames(std::string_view value) {
+  std::array<BoundedText<kMaxFieldChars>, kMaxFields> names;
+  for (auto& name : names) {
     std::size_t comma = value.find(',');
-    std::string_view name = TrimAndUnquote(value.substr(0, std::min(comma, kMaxFieldChars)));
-    if (name.empty()) break;
-    if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = ColumnId(name);
+    name = TrimAndUnquote(value.substr(0, std::min(comma, kMaxFieldChars)));
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
+  return names;
 }
 
-void ApplyParameter(Conversion& conv, std::string_view key, std::string_view value) {
+}  // namespace
+
+void ParseColumnList(Conversion& conv, std::string_view value) {
+  RunParameters& p = conv.params;
+  p.OutputFmt.fill(kColumnEnd);
+  const auto names = ColumnNames(value);
+  bool ended = false;
+  for (int i = 0; i < kMaxFields; ++i) {
+    std::string_view name = names[static_cast<std::size_t>(i)].view();
+    if (name.empty()) {
+      // Only an empty name with more after it is a mistake; the list's end is not.
+      if (!ended && i + 1 < kMaxFields && !names[static_cast<std::size_t>(i + 1)].empty())
+        AddNote(conv, "OutputFmt: an empty name ends the columns; the names after it are not written");
+      break;
+    }
+    std::int16_t id = ColumnId(name);
+    if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = id;
+    if (id == kColumnEnd) {
+      AddNote(conv, "OutputFmt: \"" + std::string(name) + "\" is not a column" +
+                        (ended ? "" : "; the columns end before it"));
+      ended = true;
+    }
+  }
+}
+
+std::string_view NearestParameterKey(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {
+      "Service",    "ServiceDir", "Directory", "TickData", "Ticker",    "DnldData",  "Download",
+      "Downloaded", "OutputData", "InputData", "Input",    "Output",    "OutputFmt", "InputFmt",
+      "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv", "OutputStyle",
+      "DateFormat", "Header",     "Separator", "Quote",    "LineEnd",   "Currency",  "Namespace"};
+  // Edit distance over letters compared without regard to case.
+  auto distance = [](std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        std::size_t above = row[j];
+        bool same = ToUpperAscii(a[i - 1]) == ToUpperAscii(b[j - 1]);
+        row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    return row[b.size()];
+  };
+  std::string_view best = kKeys[0];
+  std::size_t best_distance = distance(key, best);
+  for (std::string_view candidate : kKeys) {
+    std::size_t d = distance(key, candidate);
+    if (d < best_distance) {
+      best = candidate;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value) {
   RunParameters& p = conv.params;
   auto is = [&](const char* name) { return EqualsIgnoreCase(key, name); };
   if (is("Service")) {
     SetUpperCased(p.Service, value);
   } else if (is("ServiceDir") || is("Directory")) {
-    SetUpperCased(p.ServiceDir, value);
-    p.ServiceDirWritten.assign(value.substr(0, decltype(p.ServiceDir)::kCapacity));
+    p.ServiceDir.AssignUpperCased(value);
   } else if (is("TickData") || is("Ticker")) {
-    SetUpperCased(p.TickData, value);
-    p.TickDataWritten.assign(value.substr(0, decltype(p.TickData)::kCapacity));
+    p.TickData.AssignUpperCased(value);
   } else if (is("DnldData") || is("Download") || is("Downloaded")) {
-    SetUpperCased(p.DnldData, value);
-    p.DnldDataWritten.assign(value.substr(0, decltype(p.DnldData)::kCapacity));
+    p.DnldData.AssignUpperCased(value);
   } else if (is("OutputData") || is("InputData") || is("Input") || is("Output")) {
-    SetUpperCased(p.OutputData, value);
-    p.OutputDataWritten.assign(value.substr(0, decltype(p.OutputData)::kCapacity));
+    p.OutputData.AssignUpperCased(value);
   } else if (is("OutputFmt") || is("InputFmt")) {
-    ParseColumnList(p, value);
+    ParseColumnList(conv, value);
   } else if (is("HistFlg")) {
     p.HistFlg = static_cast<std::int16_t>(static_cast<std::uint16_t>(ParseInteger(value)));
   } else if (is("Range")) {
@@ -104,22 +168,26 @@ void ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
   } else if (is("VolumeDiv")) {
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
   } else if (is("OutputStyle")) {
-    ApplyOutputStyle(p, value);
+    ApplyOutputStyle(conv, value);
   } else if (is("DateFormat")) {
-    Take(p, "DateFormat", SetDateFormat(p.Form, value));
+    Take(conv, "DateFormat", value, SetDateFormat(p.Form, value),
+         "MM/DD/YY, MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DD.MM.YYYY, YYYY/MM/DD");
   } else if (is("Header")) {
-    Take(p, "Header", SetHeader(p.Form, value));
+    Take(conv, "Header", value, SetHeader(p.Form, value), "YES, NO");
   } else if (is("Separator")) {
-    Take(p, "Separator", SetSeparator(p.Form, value));
+    Take(conv, "Separator", value, SetSeparator(p.Form, value), "COMMA, TAB, SEMICOLON");
   } else if (is("Quote")) {
-    Take(p, "Quote", SetQuote(p.Form, value));
+    Take(conv, "Quote", value, SetQuote(p.Form, value), "DOUBLE, NONE");
   } else if (is("LineEnd")) {
-    Take(p, "LineEnd", SetLineEnd(p.Form, value));
+    Take(conv, "LineEnd", value, SetLineEnd(p.Form, value), "CRLF, LF");
   } else if (is("Currency")) {
     SetUpperCased(p.Currency, value.empty() ? std::string_view("USD") : value);
   } else if (is("Namespace")) {
     p.Namespace = value;
+  } else {
+    return false;
   }
+  return true;
 }
 
 const char* OutputParameterFault(const RunParameters& p) {
@@ -133,21 +201,32 @@ namespace {
 // The key=value lines of the file ParameterFileName names.
 std::int16_t ReadParameterLines(Conversion& conv) {
   TextFileReader file;
-  std::string real = conv.paths.Resolve(conv.ParameterFileName.view(), conv.parameter_file_written);
+  std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
-    ReportError(conv, kFileError, conv.ParameterFileName.view(), 0);
+    NoteFileError(conv, "open the parameter file", conv.ParameterFileName.written(), file.error());
+    static_cast<void>(ReportRunError(conv, kFileError, conv.ParameterFileName.view()));  // always 2
     return 1;
   }
   char line[256];
-  for (;;) {
-    long n = file.ReadLine(line, 253);
-    if (n < 0) break;
+  long line_number = 1;  // a long line read in pieces keeps its number
+  for (long n; (n = file.ReadLine(line, 253)) >= 0;) {
     std::string_view text(line, static_cast<std::size_t>(n));
+    long this_line = line_number;
+    if (!text.empty() && text.back() == '\n') ++line_number;
     if (!text.empty() && (text[0] == ';' || text[0] == '#')) continue;
     std::size_t eq = text.find('=');
-    std::string_view key = text.substr(0, eq);
+    std::string_view key = TrimAndUnquote(text.substr(0, eq));
     std::string_view value = eq == std::string_view::npos ? std::string_view{} : text.substr(eq + 1);
-    ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+    std::size_t noted = conv.report.notes.size();
+    if (!ApplyParameter(conv, key, TrimAndUnquote(value)) && !key.empty()) {
+      AddNote(conv, "unknown key \"" + std::string(key) + "\" (the nearest known key is " +
+                        std::string(NearestParameterKey(key)) + "); the line is ignored");
+    }
+    // What this line did wrong, with where it is.
+    for (std::size_t i = noted; i < conv.report.notes.size(); ++i) {
+      conv.report.notes[i].insert(
+          0, "\"" + conv.ParameterFileName.written() + "\" line " + std::to_string(this_line) + ": ");
+    }
   }
   file.Close();
   return 0;
@@ -160,8 +239,15 @@ std::int16_t ParseParameterFile(Conversion& conv) {
   if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
     if (ReadParameterLines(conv) != 0) return 1;
   }
-  for (const auto& [key, value] : conv.settings)
-    ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+  for (const auto& [key, value] : conv.settings) {
+    std::string_view k = TrimAndUnquote(key);
+    std::size_t noted = conv.report.notes.size();
+    if (!ApplyParameter(conv, k, TrimAndUnquote(value))) {
+      AddNote(conv, "unknown key \"" + std::string(k) + "\" (the nearest known key is " +
+                        std::string(NearestParameterKey(k)) + "); the setting is ignored");
+    }
+    for (std::size_t i = noted; i < conv.report.notes.size(); ++i) conv.report.notes[i].insert(0, "--set: ");
+  }
   return 0;
 }
 

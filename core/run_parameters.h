@@ -8,6 +8,7 @@
 #include "core/bounded_text.h"
 #include "core/dates.h"
 #include "core/output_form.h"
+#include "core/path_text.h"
 #include "core/price_record.h"
 
 namespace qrfx {
@@ -16,10 +17,11 @@ struct Conversion;
 
 struct RunParameters {
   BoundedText<63> Service;
-  BoundedText<254> ServiceDir;
-  BoundedText<254> TickData;
-  BoundedText<254> DnldData;
-  BoundedText<254> OutputData;
+  /// Stored upper-cased; a file the run creates takes the spelling as written.
+  PathText<254> ServiceDir;
+  PathText<254> TickData;
+  PathText<254> DnldData;
+  PathText<254> OutputData;
   std::array<std::int16_t, kMaxOutputColumns> OutputFmt{kSymbolColumn, kCloseColumn, kDateColumn, kTypeColumn,
                                                         kVolumeColumn};
   std::int16_t HistFlg = 0;
@@ -40,30 +42,28 @@ struct RunParameters {
   BoundedText<31> Namespace;
   /// The first output key whose value was refused; the run reports it.
   const char* RefusedKey = nullptr;
-
-  /// The path values as the parameter file spelled them, before upper-casing:
-  /// a file the run creates takes this spelling.
-  std::string DnldDataWritten;
-  std::string OutputDataWritten;
-  std::string TickDataWritten;
-  std::string ServiceDirWritten;
 };
 
 /// Resets the parameters and reads the file ParameterFileName names, then
 /// applies the command line's settings over it (with settings and no file
 /// name, no file is read); 0, or 1 when the file cannot be opened (reported
 /// as "Can't Process File:").
-std::int16_t ParseParameterFile(Conversion& conv);
+[[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
 
-/// Parses a column list such as "Symbol,Date,Close" into OutputFmt.
-void ParseColumnList(RunParameters& params, std::string_view value);
+/// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
+/// that ends the list early is noted.
+void ParseColumnList(Conversion& conv, std::string_view value);
 
 /// The name to report as an invalid parameter when the output keys ask for
 /// something that cannot be: a value a key does not take, or a database
 /// without OutputData. nullptr when they are sound.
 const char* OutputParameterFault(const RunParameters& params);
 
-/// Applies one key and value as a parameter-file line would.
-void ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+/// Applies one key and value as a parameter-file line would; false when the
+/// key is none the file knows (nothing is changed then).
+[[nodiscard]] bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+
+/// The known key nearest to a text, without regard to case, for a hint.
+std::string_view NearestParameterKey(std::string_view key);
 
 }  // namespace qrfx

@@ -1,10 +1,14 @@
 #include "core/run_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "core/conversion.h"
+#include "platform/binary_file.h"
 #include "platform/file_status.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/output_file.h"
 
 namespace qrfx {
 namespace {
@@ -12,6 +16,9 @@ namespace {
 constexpr int kBoxWidth = 78;
 constexpr std::size_t kMessageChars = 79;  // an 80-character message buffer
 constexpr std::size_t kNameChars = 40;
+// "%d %s\r\n" of a one-digit code and a message of at most 79 characters.
+constexpr std::size_t kMaxStatusLine = 1 + 1 + kMessageChars + 2;
+constexpr char kInterruptedStatus[] = "2 Conversion interrupted.\r\n";
 
 using Message = BoundedText<kMessageChars>;
 
@@ -28,6 +35,49 @@ void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  out.append(text);
+  out += '"';
+  return out;
+}
+
+// One line of a digit, a blank and a message, as WriteStatusFile leaves it.
+bool IsStatusLine(std::string_view bytes) {
+  if (bytes.size() > kMaxStatusLine || bytes.size() < 2) return false;
+  if (!IsAsciiDigit(bytes[0]) || bytes[1] != ' ') return false;
+  if (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n") {
+    bytes.remove_suffix(2);
+  } else if (bytes.back() == '\n') {
+    bytes.remove_suffix(1);
+  }
+  for (char c : bytes)
+    if (c == '\n' || c == '\r' || c == '\0') return false;
+  return true;
+}
+
+// Why the status file must not be replaced, or empty when it may be.
+std::string StatusFileRefusal(const Conversion& conv, const std::string& real) {
+  std::string name = Quoted(conv.StatusFileName.written());
+  auto same = [&](const auto& path) {
+    if (path.empty()) return false;
+    std::string other = path.Resolve(conv.paths);
+    return other == real || IsSameFile(other, real);
+  };
+  const RunParameters& p = conv.params;
+  if (same(conv.ParameterFileName)) return "the status file " + name + " is the parameter file";
+  if (same(p.DnldData) || same(p.TickData)) return "the status file " + name + " is a file the run reads";
+  if (same(p.OutputData)) return "the status file " + name + " is the run's output file";
+  if (IsDirectory(real)) return "the status file " + name + " is a folder";
+  if (TestRealPath(real) != kPathFile) return {};  // missing, or a device or pipe written directly
+  BinaryFile file;
+  if (!file.Open(real)) return {};  // the write will fail, silently as ever
+  char bytes[kMaxStatusLine + 1];
+  std::size_t n = file.ReadAt(0, bytes, sizeof bytes);
+  if (n == 0 || IsStatusLine(std::string_view(bytes, n))) return {};
+  return "the status file " + name + " holds something other than a status line";
 }
 
 }  // namespace
@@ -70,36 +120,99 @@ std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text) {
 }
 
 std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name, std::int16_t line) {
-  name = name.substr(0, kNameChars);
+  if (kind == kFileError && line > 0) {
+    ReportFileNotice(conv, name, line);
+    return 0;
+  }
+  return ReportRunError(conv, kind, name);
+}
+
+std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name) {
   Message message;
   if (kind == kParameterError) {
     message = "Invalid/Undefined Parameter:";
-    message.append(name);
-  } else if (kind == kFileError && line <= 0) {
-    message = "Can't Process File:";
-    message.append(name);
   } else if (kind == kFileError) {
-    message = "Error in File:";
-    message.append(name);
-    message.append(" (Line ");
-    char digits[24];  // room to spare: GCC cannot tell that a 16-bit number fits in 8
-    char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-    message.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    message.append(")");
-    PrintBoxedMessage(conv, message.view());
-    return 0;
+    message = "Can't Process File:";
+    // The box cuts the name; the note keeps it whole.
+    if (!conv.report.file_error_noted) AddNote(conv, "cannot process " + Quoted(name));
   } else {
     return 0;
   }
+  conv.report.file_error_noted = false;
+  message.append(name.substr(0, kNameChars));
   PrintBoxedMessage(conv, message.view());
   EndRunWithError(conv, kind, message);
   return kind;
 }
 
+void ReportFileNotice(Conversion& conv, std::string_view name, long line) {
+  line = std::clamp(line, 1L, 32767L);
+  Message message("Error in File:");
+  message.append(name.substr(0, kNameChars));
+  message.append(" (Line ");
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  message.append(number);
+  message.append(")");
+  PrintBoxedMessage(conv, message.view());
+  AddNote(conv, "error in " + Quoted(name) + " at line " + std::string(number));
+}
+
+void AddNote(Conversion& conv, std::string text) { conv.report.notes.push_back(std::move(text)); }
+
+void NoteUnmatchedTickers(Conversion& conv, const std::vector<std::string>& tickers) {
+  if (tickers.empty()) return;
+  std::string note = "the database holds no security for ";
+  note += tickers.size() == 1 ? "this ticker of " : "these tickers of ";
+  note += Quoted(conv.params.TickData.written());
+  note += ':';
+  for (const std::string& t : tickers) note += ' ' + t;
+  AddNote(conv, std::move(note));
+}
+
+void NoteFileError(Conversion& conv, std::string_view doing, std::string_view written_name, int error) {
+  std::string note = "cannot ";
+  note.append(doing);
+  note += ' ';
+  note += Quoted(written_name);
+  if (error != 0) note += ": " + SystemErrorText(error);
+  AddNote(conv, std::move(note));
+  conv.report.file_error_noted = true;
+}
+
+void RemoveRunOutput(Conversion& conv) {
+  OutputFile& file = conv.output.file;
+  bool replaces = file.ReplacesFile();
+  file.Discard();
+  // A fatal error leaves no output, not even the previous run's.
+  if (replaces) static_cast<void>(RemoveFile(file.target()));  // often there was none
+}
+
 void ReportLostOutput(Conversion& conv) {
   conv.output.lost = true;
-  if (!conv.output.real_path.empty()) RemoveFile(conv.output.real_path);
-  ReportError(conv, kFileError, conv.params.OutputData.view(), -1);
+  NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.file.error());
+  RemoveRunOutput(conv);
+  static_cast<void>(ReportRunError(conv, kFileError, conv.params.OutputData.view()));  // always 2
+}
+
+bool ClaimStatusFile(Conversion& conv) {
+  conv.report.status_claimed = false;
+  if (conv.StatusFileName.empty()) return true;
+  std::string real = conv.StatusFileName.Resolve(conv.paths);
+  if (std::string why = StatusFileRefusal(conv, real); !why.empty()) {
+    AddNote(conv, why + ": it is left as it is and nothing is converted");
+    conv.report.StatusCode = kFileError;
+    return false;
+  }
+  conv.report.status_claimed = true;
+  if (conv.check_only) return true;
+  // An interruption from here on says so, even before the old line is gone.
+  SetInterruptNote(real, kInterruptedStatus);
+  std::string target = FollowLinks(real);
+  if (TestRealPath(target) == kPathFile)
+    static_cast<void>(RemoveFile(target));  // a failure shows when it is written
+  return true;
 }
 
 std::int16_t PrintBanner(Conversion& conv) {
@@ -140,19 +253,20 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
   conv.report.LastShownSymbol = symbol;
 }
 
-void ShowRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as) {
-  BoundedText<2 * kMessageChars + 40> m("Symbol ");
-  m.append(symbol);
-  m.append(" is written as ");
-  m.append(written_as);
-  m.append(" (the output style's naming rule)\n");
-  conv.PrintText(m.view());
+void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) +
+                    ", a name that OutputStyle " + std::string(conv.params.OutputStyle.view()) + " takes");
 }
 
 void WriteStatusFile(Conversion& conv) {
-  if (conv.StatusFileName.empty()) return;
-  FileWriter file;
-  if (!file.Create(conv.paths.Resolve(conv.StatusFileName.view(), conv.status_file_written))) return;
+  if (conv.StatusFileName.empty() || conv.check_only) return;
+  if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;
+  OutputFile file;
+  if (!file.Create(conv.StatusFileName.Resolve(conv.paths))) {
+    NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
+    SetInterruptNote({}, {});
+    return;
+  }
   if (conv.report.StatusCode == 0) conv.report.StatusMessage = "No errors.";
   char digits[8];
   char* end = std::to_chars(digits, digits + sizeof digits, conv.report.StatusCode).ptr;
@@ -160,7 +274,9 @@ void WriteStatusFile(Conversion& conv) {
   file.Write(" ");
   file.Write(conv.report.StatusMessage.view());
   file.Write("\r\n");
-  file.Close();
+  // Until the line is in place an interruption still writes its own.
+  if (!file.Keep()) NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
+  SetInterruptNote({}, {});
 }
 
 std::int16_t FinishRun(Conversion& conv) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bounded_text.h"
 
@@ -18,31 +19,69 @@ struct ReportState {
   std::int16_t StatusCode = 0;
   BoundedText<79> StatusMessage;
   BoundedText<79> LastShownSymbol;
+  /// Diagnostics of the current run that leave the report itself as it is
+  /// (unknown keys, file errors with the system's reason...), oldest first.
+  std::vector<std::string> notes;
+  /// The status file was found to be one this program may replace, and the
+  /// previous one removed.
+  bool status_claimed = false;
+  /// A note with the system's reason was made for the file error being reported.
+  bool file_error_noted = false;
 };
 
 /// Reports an error: kind 1, or kind 2 with line <= 0, is fatal for the run
-/// (framed message, files closed, this run's output deleted, status set) and
-/// returns the kind; kind 2 with a line number only shows "Error in File".
+/// (ReportRunError); kind 2 with a line number only shows "Error in File"
+/// (ReportFileNotice). Returns what ReportRunError returns, else 0.
 std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name, std::int16_t line);
+
+/// Ends the run with an error: "Invalid/Undefined Parameter:" (kind 1) or
+/// "Can't Process File:" (kind 2) framed, the run files closed, the output
+/// this run opened removed, the status set. Returns the kind (0 for any
+/// other kind, which reports nothing).
+[[nodiscard]] std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name);
+
+/// Shows "Error in File:<name> (Line <n>)" and lets the run go on; a line
+/// below 1 is shown as 1, one above 32767 as 32767.
+void ReportFileNotice(Conversion& conv, std::string_view name, long line);
+
+/// Adds a diagnostic of the current run.
+void AddNote(Conversion& conv, std::string text);
+
+/// A diagnostic for the tickers of the TickData list that the database does not hold.
+void NoteUnmatchedTickers(Conversion& conv, const std::vector<std::string>& tickers);
+
+/// A diagnostic for a file that failed: its name as written and the system's reason.
+void NoteFileError(Conversion& conv, std::string_view doing, std::string_view written_name, int error);
+
+/// Checks that the status file may be replaced (missing, empty or a status
+/// line, and none of the run's own files); then removes the old one, so that
+/// a run that dies leaves none. False, with the reason in the notes, when it
+/// may not: the run must not start.
+[[nodiscard]] bool ClaimStatusFile(Conversion& conv);
 std::int16_t PrintBanner(Conversion& conv);
 /// Mode 1 announces the service, 0 reports a new symbol, -1 does nothing.
 std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
 /// The "Processing: <symbol>" line of mode 0 for a given symbol: shown when
 /// output goes to a file and the symbol differs from the last one shown.
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
-/// Tells that the output style writes a symbol under another name.
-void ShowRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);
+/// Notes that the output style writes a symbol under another name.
+void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);
 std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left,
                            char right, const char* text, char fill, bool centre);
 
+/// Throws the output away: its temporary file removed and, when it would
+/// have replaced a regular file, that file removed too.
+void RemoveRunOutput(Conversion& conv);
+
 /// Reports the output file, already closed after a failed write, as lost:
 /// "Can't Process File:" with its name, the partial file deleted, status 2.
 void ReportLostOutput(Conversion& conv);
 
-/// Writes "%d %s" of StatusCode and StatusMessage into the status file, if one is named.
+/// Writes "%d %s" of StatusCode and StatusMessage into the status file, if
+/// one is named and may be replaced; a reader sees the old line or the new.
 void WriteStatusFile(Conversion& conv);
 
 }  // namespace qrfx

@@ -93,7 +93,7 @@ void SqliteOutput::Rollback() {
   insert_ = nullptr;
   if (!sqlite3_get_autocommit(db_)) Execute("ROLLBACK");
   CloseDatabase();
-  if (created_) RemoveFile(path_);
+  if (created_) static_cast<void>(RemoveFile(path_));  // a failure leaves an empty database
   created_ = false;
 }
 

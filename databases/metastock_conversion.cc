@@ -63,12 +63,23 @@ void TickerList::Read(TextFileReader& file) {
     for (char& c : upper) c = ToUpperAscii(c);
   }
   std::sort(tickers_.begin(), tickers_.end());
+  tickers_.erase(std::unique(tickers_.begin(), tickers_.end()), tickers_.end());
+  matched_.assign(tickers_.size(), false);
 }
 
-bool TickerList::Contains(std::string_view upper_ticker) const {
+bool TickerList::Contains(std::string_view upper_ticker) {
   auto it = std::lower_bound(tickers_.begin(), tickers_.end(), upper_ticker,
                              [](const std::string& a, std::string_view b) { return a < b; });
-  return it != tickers_.end() && *it == upper_ticker;
+  if (it == tickers_.end() || *it != upper_ticker) return false;
+  matched_[static_cast<std::size_t>(it - tickers_.begin())] = true;
+  return true;
+}
+
+std::vector<std::string> TickerList::Unmatched() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < tickers_.size(); ++i)
+    if (!matched_[i]) out.push_back(tickers_[i]);
+  return out;
 }
 
 std::string MetaStockDataDirOf(const Conversion& conv, std::string_view service_dir) {
@@ -111,7 +122,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   bool restricted = false;
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
-    if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten))) {
+    if (!file.Open(p.TickData.Resolve(conv.paths))) {
+      NoteFileError(conv, "open", p.TickData.written(), file.error());
       master.Close();
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }
@@ -120,8 +132,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
   }
 
   IssueProgress progress(conv);
-  return VisitIssues(
-      conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
+  std::int16_t result =
+      VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
         const std::string symbol = IssueSymbol(entry);
         if (symbol.empty()) {
           ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
@@ -142,6 +154,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
         OpenIssueData(conv, entry);
         return ConvertIssue(conv, entry, symbol);
       });
+  if (restricted && result == 0) NoteUnmatchedTickers(conv, list.Unmatched());
+  return result;
 }
 
 std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {

@@ -46,10 +46,14 @@ class TickerList {
   /// Reads the list once; each line piece of up to 127 characters is trimmed,
   /// unquoted and upper-cased.
   void Read(TextFileReader& file);
-  bool Contains(std::string_view upper_ticker) const;
+  /// True when the list holds the ticker, which then counts as matched.
+  bool Contains(std::string_view upper_ticker);
+  /// The tickers that no Contains matched, in sorted order.
+  std::vector<std::string> Unmatched() const;
 
  private:
   std::vector<std::string> tickers_;  // sorted
+  std::vector<bool> matched_;
 };
 
 }  // namespace qrfx

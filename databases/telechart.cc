@@ -1,10 +1,12 @@
 #include "databases/telechart.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
@@ -31,8 +33,10 @@ std::string UpperCased(std::string text) {
 
 // Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
 // place cannot stop the run waiting for a writer.
-bool OpenTextFile(const Conversion& conv, TextFileReader& file, const std::string& dos_path) {
-  return TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path));
+bool OpenTextFile(Conversion& conv, TextFileReader& file, const std::string& dos_path) {
+  if (TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path))) return true;
+  NoteFileError(conv, "open", dos_path, TestPath(conv, dos_path) == kPathMissing ? ENOENT : file.error());
+  return false;
 }
 
 // One line of a text file, trimmed and unquoted; empty at the end of the file.
@@ -52,13 +56,27 @@ class TickerList {
     for (bool at_end = false;;) {
       std::string_view line = ReadTrimmedLine(file, buffer, at_end);
       if (line.empty()) break;
-      symbols_.insert(UpperCased(std::string(line)));
+      symbols_.emplace(UpperCased(std::string(line)), false);
     }
   }
-  bool Contains(std::string_view symbol) const { return symbols_.count(std::string(symbol)) != 0; }
+  /// True when the list holds the symbol, which then counts as matched.
+  bool Contains(std::string_view symbol) {
+    auto it = symbols_.find(std::string(symbol));
+    if (it == symbols_.end()) return false;
+    it->second = true;
+    return true;
+  }
+  /// The symbols that no Contains matched, sorted.
+  std::vector<std::string> Unmatched() const {
+    std::vector<std::string> out;
+    for (const auto& [symbol, matched] : symbols_)
+      if (!matched) out.push_back(symbol);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
  private:
-  std::unordered_set<std::string> symbols_;
+  std::unordered_map<std::string, bool> symbols_;  // symbol, matched
 };
 
 // A symbol that would take its NDX path out of its letter directory.
@@ -171,7 +189,8 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::unique_ptr<TickerList> tickers;
   if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
     TextFileReader file;
-    if (!file.Open(conv.paths.Resolve(p.TickData.view(), p.TickDataWritten))) {
+    if (!file.Open(p.TickData.Resolve(conv.paths))) {
+      NoteFileError(conv, "open", p.TickData.written(), file.error());
       return ReportError(conv, kFileError, p.TickData.view(), -1);
     }
     tickers = std::make_unique<TickerList>();
@@ -199,6 +218,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     for (char& c : ndx_path) c = ToUpperAscii(c);
     if (std::int16_t result = ReadNdxFile(conv, ndx_path, symbol.view()); result != 0) return result;
   }
+  if (tickers) NoteUnmatchedTickers(conv, tickers->Unmatched());
   return 0;
 }
 

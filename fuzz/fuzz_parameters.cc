@@ -1,6 +1,6 @@
 // The parameter-file parser on a whole file of the fuzzer's bytes.
 
-#include "core/bounded_text.h"
+#include "core/path_text.h"
 #include "core/run_parameters.h"
 #include "fuzz_support.h"
 
@@ -16,10 +16,10 @@ bool HasLowerCase(std::string_view text) {
 
 // A path value is stored upper-cased, with its spelling as written beside it.
 template <std::size_t N>
-void CheckPath(const BoundedText<N>& stored, const std::string& written) {
-  FUZZ_CHECK(!HasLowerCase(stored.view()));
-  FUZZ_CHECK(written.size() == stored.size());
-  FUZZ_CHECK(EqualsIgnoreCase(written, stored.view()));
+void CheckPath(const PathText<N>& path) {
+  FUZZ_CHECK(!HasLowerCase(path.view()));
+  FUZZ_CHECK(path.written().size() == path.size());
+  FUZZ_CHECK(EqualsIgnoreCase(path.written(), path.view()));
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const RunParameters& p = run.conv.params;
   FUZZ_CHECK(!HasLowerCase(p.Service.view()));
-  CheckPath(p.ServiceDir, p.ServiceDirWritten);
-  CheckPath(p.TickData, p.TickDataWritten);
-  CheckPath(p.DnldData, p.DnldDataWritten);
-  CheckPath(p.OutputData, p.OutputDataWritten);
+  CheckPath(p.ServiceDir);
+  CheckPath(p.TickData);
+  CheckPath(p.DnldData);
+  CheckPath(p.OutputData);
   FUZZ_CHECK(!(p.Frequency >= 'a' && p.Frequency <= 'z'));
   // A named column, or a fixed word that only a style sets.
   for (std::int16_t column : p.OutputFmt) {

@@ -104,6 +104,10 @@ class ConsoleWindow {
   /// A line of progress shown outside the text (a status line); empty clears it.
   virtual void ShowStatusLine(std::string_view text) = 0;
 
+  /// The diagnostics of a run that has ended, which its report leaves out
+  /// (one line each, without the program's name); an empty list clears them.
+  virtual void ShowNotes(const std::vector<std::string>& notes) = 0;
+
   /// Writes out anything still buffered.
   virtual void Flush() = 0;
 };

@@ -9,6 +9,6 @@ bool IsSameFile(const std::string& a, const std::string& b);
 /// True when a real path names a directory (symbolic links followed).
 bool IsDirectory(const std::string& real_path);
 /// Removes the file a real path names; false when nothing was removed.
-bool RemoveFile(const std::string& real_path);
+[[nodiscard]] bool RemoveFile(const std::string& real_path);
 
 }  // namespace qrfx

@@ -193,6 +193,8 @@ Key Screen::ReadKey(int timeout_ms) {
     default:
       if (ch == KEY_F(1)) {
         key.code = kKeyF1;
+      } else if (ch == KEY_F(2)) {
+        key.code = kKeyF2;
       } else if (ch == KEY_F(6)) {
         key.code = kKeyF6;
       } else if (ch == KEY_F(10)) {

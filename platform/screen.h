@@ -47,6 +47,7 @@ enum KeyCode : int {
   kKeyBackspace,
   kKeyDelete,
   kKeyF1,
+  kKeyF2,
   kKeyF6,
   kKeyF10,
   kKeyResize,

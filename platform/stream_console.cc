@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace qrfx {
@@ -95,7 +96,13 @@ void StreamConsole::PrintText(std::string_view text) {
   if (line_buffered_) out_.Flush();
 }
 
-void StreamConsole::Flush() { out_.Flush(); }
+void StreamConsole::ShowNotes(const std::vector<std::string>& notes) {
+  HeadlessConsole::ShowNotes(notes);
+  out_.Flush();  // the report so far comes before what is said about it
+  for (const std::string& note : notes) std::fprintf(stderr, "qrfx: %s\n", note.c_str());
+}
+
+void StreamConsole::Flush() { static_cast<void>(out_.Flush()); }  // standard output may be gone
 
 void RecordingConsole::PrintText(std::string_view text) {
   WindowSet::Window& target = PrintTarget();

@@ -41,6 +41,7 @@ class HeadlessConsole : public ConsoleWindow {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view) override {}
+  void ShowNotes(const std::vector<std::string>& notes) override { notes_ = notes; }
   void Flush() override {}
 
   /// Calls the command bound to a menu id, as choosing the item would.
@@ -61,6 +62,9 @@ class HeadlessConsole : public ConsoleWindow {
   int dialog_count() const { return dialog_count_; }
   /// Times SendPageUp was asked of a window.
   int page_ups(WindowHandle handle) const;
+  /// The notes of the last run that ended.
+  const std::vector<std::string>& notes() const { return notes_; }
+  WindowHandle main_window() const { return kMainWindow; }
 
  protected:
   /// The window text goes to: throws MainWindowClosed once the main window is closed.
@@ -74,6 +78,7 @@ class HeadlessConsole : public ConsoleWindow {
   std::map<WindowHandle, int> page_ups_;
   std::map<HelpPlace, int> context_help_;
   std::vector<std::pair<std::string, std::string>> messages_;
+  std::vector<std::string> notes_;
 };
 
 /// Every text goes to standard output, buffered in large blocks.
@@ -82,11 +87,19 @@ class StreamConsole : public HeadlessConsole {
   StreamConsole();
   ~StreamConsole() override;
   void PrintText(std::string_view text) override;
+  /// Each note goes to standard error as "qrfx: <note>".
+  void ShowNotes(const std::vector<std::string>& notes) override;
   void Flush() override;
 
  private:
   FileWriter out_;
   bool line_buffered_ = false;
+};
+
+/// Drops every text; the notes of a run are kept (a check run).
+class SilentConsole : public HeadlessConsole {
+ public:
+  void PrintText(std::string_view) override {}
 };
 
 /// Keeps each window's text in its buffer, as the terminal window does, and

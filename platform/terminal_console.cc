@@ -247,6 +247,20 @@ void TerminalConsole::ShowStatusLine(std::string_view text) {
   Service();
 }
 
+void TerminalConsole::ShowNotes(const std::vector<std::string>& notes) {
+  notes_ = notes;
+  dirty_ = true;
+}
+
+void TerminalConsole::ListNotes() {
+  constexpr std::size_t kMaxListed = 12;
+  std::string text;
+  for (std::size_t i = 0; i < notes_.size() && i < kMaxListed; ++i) text += "- " + notes_[i] + "\n";
+  if (notes_.size() > kMaxListed) text += "... and " + std::to_string(notes_.size() - kMaxListed) + " more\n";
+  if (!text.empty()) text.pop_back();
+  MessageBox("Notes on the last run", text);
+}
+
 void TerminalConsole::Flush() {
   if (dirty_ && windows_.main_open()) Draw();
 }
@@ -346,6 +360,9 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
     }
     case 12:  // Ctrl-L
       screen_.Repaint();
+      break;
+    case kKeyF2:
+      if (!notes_.empty()) ListNotes();
       break;
     default:
       break;
@@ -591,6 +608,10 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
     status = status_;
   } else {
     status = KeyHints(focused_cut);
+    if (!notes_.empty()) {
+      status.insert(0, std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
+                           " on the run: F2 lists them  ");
+    }
   }
   int columns = screen_.Columns();
   screen_.Fill(StatusRow(), 0, columns, Style::kStatus);

@@ -53,6 +53,8 @@ class TerminalConsole : public ConsoleWindow {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view text) override;
+  /// Named in the status line; F2 lists them in a message box.
+  void ShowNotes(const std::vector<std::string>& notes) override;
   void Flush() override;
 
   /// True once Ctrl-C, a hang-up or a termination request has closed the windows.
@@ -110,6 +112,7 @@ class TerminalConsole : public ConsoleWindow {
   std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
                                         std::string initial);
   void SaveBuffer();
+  void ListNotes();
 
   WindowSet windows_;
   Screen screen_;
@@ -118,7 +121,8 @@ class TerminalConsole : public ConsoleWindow {
   WindowHandle focus_ = kMainWindow;    // the window that has the keys
   std::map<HelpPlace, int> context_help_;
   std::string status_;
-  std::string notice_;  // shown in the status line until the next key
+  std::string notice_;              // shown in the status line until the next key
+  std::vector<std::string> notes_;  // of the last run, listed by F2
 
   std::vector<std::function<void()>> overlays_;
   int cursor_y_ = -1;  // where an edit field wants the cursor; -1 hides it

@@ -21,12 +21,17 @@ TextFileReader::~TextFileReader() { Close(); }
 bool TextFileReader::Open(const std::string& real_path) {
   Close();
   int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
     return false;
   }
+  error_ = 0;
   fd_ = fd;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   begin_ = end_ = 0;
@@ -114,17 +119,32 @@ long TextFileReader::ReadLine(char* out, std::size_t max_chars) {
 
 FileWriter::~FileWriter() { Close(); }
 
-bool FileWriter::Create(const std::string& real_path, bool append) {
+bool FileWriter::Create(const std::string& real_path) {
   Close();
-  int fd = ::open(real_path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  int fd = ::open(real_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  Adopt(fd);
+  return true;
+}
+
+void FileWriter::Adopt(int fd) {
+  Close();
   fd_ = fd;
   owned_ = true;
   failed_ = false;
+  sync_on_close_ = false;
+  error_ = 0;
   capacity_ = kWriteBlock;
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
-  return true;
+}
+
+void FileWriter::Fail(int error) {
+  if (!failed_) error_ = error;
+  failed_ = true;
 }
 
 void FileWriter::Attach(int fd, std::size_t buffer_size) {
@@ -132,6 +152,8 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
   fd_ = fd;
   owned_ = false;
   failed_ = false;
+  sync_on_close_ = false;
+  error_ = 0;
   capacity_ = buffer_size < 1 ? 1 : buffer_size;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
@@ -152,7 +174,7 @@ void FileWriter::Put(const char* data, std::size_t size) {
         ssize_t n = ::write(fd_, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-          failed_ = true;
+          Fail(n < 0 ? errno : ENOSPC);
           break;
         }
         data += n;
@@ -193,7 +215,7 @@ bool FileWriter::Flush() {
     ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      Fail(n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -205,7 +227,8 @@ bool FileWriter::Flush() {
 bool FileWriter::Close() {
   if (fd_ < 0) return !failed_;
   Flush();
-  if (owned_ && ::close(fd_) != 0) failed_ = true;
+  if (owned_ && sync_on_close_ && !failed_ && ::fsync(fd_) != 0) Fail(errno);
+  if (owned_ && ::close(fd_) != 0) Fail(errno);
   fd_ = -1;
   owned_ = false;
   used_ = 0;

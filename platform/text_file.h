@@ -17,8 +17,10 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  /// Opens a file (not a directory) for reading; false when it cannot.
+  /// Opens a file (not a directory) for reading; false when it cannot, with
+  /// the system's error number in error().
   bool Open(const std::string& real_path);
+  int error() const { return error_; }
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   /// Back to the first byte.
@@ -33,6 +35,7 @@ class TextFileReader {
   bool Fill();  // refills the buffer; false at the end
 
   int fd_ = -1;
+  int error_ = 0;
   bool at_end_ = false;  // byte 26 seen, end of file or error
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
@@ -49,9 +52,10 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  /// Creates or empties a file for writing (with append, writes after what
-  /// it holds); false when it cannot.
-  bool Create(const std::string& real_path, bool append = false);
+  /// Creates or empties a file for writing; false when it cannot.
+  bool Create(const std::string& real_path);
+  /// The system's error number of the first failure (0 when none).
+  int error() const { return error_; }
   /// Uses a descriptor that someone else owns (standard output).
   void Attach(int fd, std::size_t buffer_size);
   bool IsOpen() const { return fd_ >= 0; }
@@ -74,12 +78,21 @@ class FileWriter {
   bool Close();
   bool Failed() const { return failed_; }
 
+ protected:
+  /// Takes over a descriptor opened for writing, closed with the writer.
+  void Adopt(int fd);
+  /// Makes Close wait until the data is on the disk.
+  void SyncOnClose(bool sync) { sync_on_close_ = sync; }
+  void Fail(int error);
+
  private:
   void Put(const char* data, std::size_t size);
 
   int fd_ = -1;
   bool owned_ = false;
   bool failed_ = false;
+  bool sync_on_close_ = false;
+  int error_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

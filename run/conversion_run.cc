@@ -4,6 +4,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
+#include "platform/output_file.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/delphi.h"
@@ -55,6 +56,12 @@ bool OutputIsInput(const Conversion& conv, std::string_view input) {
   return input == output.view() || SameExistingFile(conv, input, output.view());
 }
 
+// A run stopped before its reader: the completion notice, and the result.
+std::int16_t EndEarly(Conversion& conv, std::int16_t result) {
+  FinishRun(conv);
+  return result;
+}
+
 }  // namespace
 
 std::int16_t RunConversion(Conversion& conv) {
@@ -65,11 +72,17 @@ std::int16_t RunConversion(Conversion& conv) {
     explicit InProgress(Conversion& c) : conv(c) { conv.run_in_progress = true; }
     ~InProgress() {
       conv.run_in_progress = false;
+      conv.window.ShowNotes(conv.report.notes);
       conv.window.Flush();
     }
   } guard(conv);
-  if (ParseParameterFile(conv) != 0) return 1;
-  ConvertData(conv);
+  conv.report.notes.clear();
+  std::int16_t parsed = ParseParameterFile(conv);
+  // Nothing is written, the status file included, before it is known that
+  // the status file is one this program may replace.
+  if (!ClaimStatusFile(conv)) return 2;
+  if (parsed != 0) return 1;
+  static_cast<void>(ConvertData(conv));  // its outcome is in the report and the status
   return CloseRunFiles(conv);
 }
 
@@ -77,13 +90,13 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
   std::int16_t result = 0;
-  if (!OpenRunOutput(conv)) {
-    ReportError(conv, kFileError, p.OutputData.view(), -1);
-    result = 2;
+  if (int error = OpenRunOutput(conv); error != 0) {
+    NoteFileError(conv, "create", p.OutputData.written(), error > 0 ? error : 0);
+    result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldDataWritten) != 0) {
-    ReportError(conv, kFileError, p.DnldData.view(), -1);
-    result = 2;
+  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+    NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
+    result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
   return result;
 }
@@ -94,28 +107,21 @@ std::int16_t ConvertData(Conversion& conv) {
   // Opening the output empties it: it must not be the run's own parameter file either.
   if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
       SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
-    ReportError(conv, kParameterError, "Output Data", -1);
-    FinishRun(conv);
-    return 1;
+    return EndEarly(conv, ReportRunError(conv, kParameterError, "Output Data"));
   }
   if (const char* fault = OutputParameterFault(p); fault != nullptr) {
-    ReportError(conv, kParameterError, fault, -1);
-    FinishRun(conv);
-    return 1;
+    return EndEarly(conv, ReportRunError(conv, kParameterError, fault));
   }
   NormalizeDate(p.BegDate, "", conv.clock);
   NormalizeDate(p.EndDate, "", conv.clock);
   if (IsDatabaseService(p.Service.view())) {
     p.DnldData.clear();
   } else if (p.DnldData.empty()) {
-    ReportError(conv, kParameterError, "Dnld Data", -1);
-    FinishRun(conv);
-    return 1;
+    return EndEarly(conv, ReportRunError(conv, kParameterError, "Dnld Data"));
   }
-  if (std::int16_t opened = OpenRunFiles(conv); opened != 0) {
-    FinishRun(conv);
-    return opened;
-  }
+  if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && TestPath(conv, p.TickData) != kPathFile)
+    AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
+  if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
   ShowProgress(conv, 1);
 
@@ -130,13 +136,14 @@ std::int16_t ConvertData(Conversion& conv) {
   if (chosen) {
     result = chosen->reader(conv);
   } else {
-    ReportError(conv, kParameterError, "Service Name", -1);
+    static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }
 
   ShowProgress(conv, -1);
   CloseRunFiles(conv);
   FinishRun(conv);
-  RemoveFile("QRTMP.DNL");  // a leftover of the old download step; usually absent
+  if (!conv.check_only)
+    static_cast<void>(RemoveFile("QRTMP.DNL"));  // a leftover of the old download step; usually absent
   return result;
 }
 

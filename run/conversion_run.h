@@ -8,11 +8,13 @@ namespace qrfx {
 
 struct Conversion;
 
-/// Reads ParameterFileName and converts; 1 when it cannot be opened, else 0.
+/// Reads ParameterFileName and converts; 1 when it cannot be opened, 2 when
+/// the status file named is not one this program may replace (nothing is
+/// converted then), else 0. The run's notes go to the window at its end.
 std::int16_t RunConversion(Conversion& conv);
 /// Validates, opens the run files and calls the reader; its result.
-std::int16_t ConvertData(Conversion& conv);
+[[nodiscard]] std::int16_t ConvertData(Conversion& conv);
 /// Opens the output file and the downloaded file; 0, or 2.
-std::int16_t OpenRunFiles(Conversion& conv);
+[[nodiscard]] std::int16_t OpenRunFiles(Conversion& conv);
 
 }  // namespace qrfx

@@ -63,7 +63,7 @@ bool IsAolPriceLine(std::string_view word0) {
 
 std::int16_t ReadAolCapture(Conversion& conv) {
   TextFileReader file;
-  if (!file.Open(conv.paths.Resolve(conv.params.DnldData.view(), conv.params.DnldDataWritten))) return 1;
+  if (!file.Open(conv.params.DnldData.Resolve(conv.paths))) return 1;
 
   // The display carries no date: every price is dated BegDate.
   DateText date;

@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.version = true;
     } else if (name == "-b" || name == "--batch") {
       cl.batch = true;
+    } else if (name == "--check") {
+      cl.check = true;
     } else if (name == "--today") {
       auto v = take_value();
       if (!v) return cl;
@@ -110,6 +112,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
+  else if (cl.check && cl.arguments.empty())
+    cl.error = "'--check' needs a parameter file";
   return cl;
 }
 
@@ -136,6 +140,9 @@ std::string UsageText() {
          "      --code-page N        show bytes above 127 in the window as code page N\n"
          "                           (437, 850 or 1252, the default) where the terminal\n"
          "                           takes UTF-8\n"
+         "      --check              read the parameter file and every file it names as a\n"
+         "                           run would, report every problem, write nothing; the\n"
+         "                           exit status is the one the run would end with\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
@@ -150,7 +157,9 @@ std::string UsageText() {
          "or .sqlite is a SQLite database.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
-         "processed (or a bad command line); after a MetaStock file error, its number.\n"
+         "processed (or a bad command line, or a status file that is not one); after a\n"
+         "MetaStock file error, its number; after SIGINT, SIGTERM or SIGHUP, 130, 143\n"
+         "or 129.\n"
          "\n"
          "Full documentation: man qrfx\n";
 }

@@ -12,6 +12,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "platform/clock.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
 #include "shell/command_line.h"
@@ -25,6 +26,28 @@ std::string ModuleName(const char* argv0) {
   if (std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   return name.empty() ? "qrfx" : name;
+}
+
+// --check: a run that reads every file and writes none; its notes and the
+// status it would end with go to standard output.
+int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
+  using namespace qrfx;
+  SilentConsole console;
+  Conversion conv(console, clock);
+  for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+  conv.check_only = true;
+  conv.settings = cl.settings;
+  static_cast<void>(StartShell(conv, cl.arguments));  // the outcome is in the report
+  for (const std::string& note : console.notes()) std::printf("qrfx: %s\n", note.c_str());
+  int status = ExitStatus(conv);
+  if (conv.report.status_claimed || conv.StatusFileName.empty()) {
+    std::string_view message = conv.report.StatusCode == 0 ? "No errors." : conv.report.StatusMessage.view();
+    std::printf("qrfx: a run would end with \"%d %.*s\" (exit status %d)\n", conv.report.StatusCode,
+                static_cast<int>(message.size()), message.data(), status);
+  } else {
+    std::printf("qrfx: a run would not start (exit status %d)\n", status);
+  }
+  return status;
 }
 
 }  // namespace
@@ -52,14 +75,17 @@ int main(int argc, char** argv) {
     clock = std::make_unique<SystemClock>();
   }
 
+  if (cl.check) return CheckRun(cl, *clock);
+
   if (!cl.list_database.empty()) {
     // A listing of a MetaStock directory, without a run.
     StreamConsole console;
     Conversion conv(console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
     // The output keys among the settings give the listing their form.
-    for (const auto& [key, value] : cl.settings)
-      ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value));
+    for (const auto& [key, value] : cl.settings) {
+      static_cast<void>(ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
+    }
     if (conv.params.RefusedKey != nullptr) {
       std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
       return 2;
@@ -103,7 +129,11 @@ int main(int argc, char** argv) {
       std::fputs("qrfx: the report follows on standard output.\n", stderr);
     }
   }
-  if (!console) console = std::make_unique<StreamConsole>();
+  if (!console) {
+    console = std::make_unique<StreamConsole>();
+    // Unattended: a signal removes the run's temporary files and says so in the status file.
+    InstallInterruptCleanup();
+  }
 
   int status = 0;
   {

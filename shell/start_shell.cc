@@ -17,14 +17,6 @@ const char kRunBusyText[] =
 const char kEndedText[] =
     "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
-// Upper-cases a to z of a name typed on the command line.
-template <std::size_t N>
-void TakeUpperCased(BoundedText<N>& field, std::string& written, const std::string& typed) {
-  written = typed.substr(0, N);
-  field = written;
-  UpperCaseInPlace(field);
-}
-
 // The chosen file's folder becomes the current one, as the open-file dialog
 // of the program's old home made it, so that the relative names inside a
 // parameter file are found beside it. Returns the path that names the chosen
@@ -54,10 +46,7 @@ std::int16_t RunGuarded(Conversion& conv) {
   } catch (const MetaStockError& e) {
     // The lines already written stay in the output file; a database keeps
     // only whole runs.
-    conv.output.database.reset();
-    conv.output.file.Close();
-    conv.output.real_path.clear();
-    CloseDownloadFile(conv);
+    KeepRunFiles(conv);
     conv.fatal_exit_code = e.code;
     conv.report.StatusCode = kFileError;
     conv.report.StatusMessage = "ERROR: ";
@@ -88,22 +77,20 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.window.SetContextHelp(HelpPlace::kMain, kHelpDescription);
   conv.window.SetContextHelp(HelpPlace::kOther, kHelpOperation);
 
-  TakeUpperCased(conv.ParameterFileName, conv.parameter_file_written,
-                 arguments.empty() ? std::string() : arguments[0]);
-  TakeUpperCased(conv.StatusFileName, conv.status_file_written,
-                 arguments.size() > 1 ? arguments[1] : std::string());
+  // Upper-cased a to z, as typed for the file system.
+  conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
+  conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
   if (conv.ParameterFileName.empty()) {
     // Settings of the command line are a whole run without a file.
     if (conv.settings.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
-    RunGuarded(conv);
+    static_cast<void>(RunGuarded(conv));  // the outcome is in the report
     return 0;
   }
 
   std::string_view name = conv.ParameterFileName.view();
   if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
     conv.ParameterFileName.append(".PAR");
-    conv.parameter_file_written += ".PAR";
   }
   if (RunGuarded(conv) == 1) {
     // The parameter file could not be opened: an older status file must not
@@ -129,12 +116,9 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
       conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
   if (!chosen) {
     conv.ParameterFileName.clear();
-    conv.parameter_file_written.clear();
     return 0;
   }
-  std::string path = EnterChosenFolder(*chosen);
-  conv.ParameterFileName = path;
-  conv.parameter_file_written = path;
+  conv.ParameterFileName = EnterChosenFolder(*chosen);
   return RunGuarded(conv);
 }
 

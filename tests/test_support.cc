@@ -64,7 +64,6 @@ TestConversion::TestConversion(CivilDate today) : clock(today), conv(console, cl
 void TestConversion::SetParameterFile(const std::string& text) {
   WriteFile(Path("RUN.PAR"), text);
   conv.ParameterFileName = Path("RUN.PAR");
-  conv.parameter_file_written = Path("RUN.PAR");
 }
 
 RunOutcome RunParameterText(TestConversion& t, const std::string& par_text) {
@@ -95,9 +94,8 @@ std::string Drain(int fd) {
 
 }  // namespace
 
-ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& cwd) {
-  TempDir capture;
-  std::string out_path = capture / "out", err_path = capture / "err";
+int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, const std::string& out_path,
+              const std::string& err_path) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -116,6 +114,13 @@ ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& c
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& cwd) {
+  TempDir capture;
+  std::string out_path = capture / "out", err_path = capture / "err";
+  pid_t pid = StartQrfx(args, cwd, out_path, err_path);
   int status = 0;
   ::waitpid(pid, &status, 0);
   ProcessResult r;

@@ -68,6 +68,10 @@ struct ProcessResult {
 
 /// Runs the qrfx executable in cwd with the arguments; stdin is /dev/null.
 ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& cwd);
+/// Starts it without waiting, standard output and error into the files named;
+/// the process id, for waitpid.
+int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, const std::string& out_path,
+              const std::string& err_path);
 
 /// The source tree, for fixtures.
 std::string SourceDir();

@@ -114,13 +114,13 @@ TEST_F(OutputLineTest, FormsShapeTheLine) {
   };
   for (const Case& c : cases) {
     p = RunParameters{};
-    for (const auto& [key, value] : c.keys) ApplyParameter(t.conv, key, value);
+    for (const auto& [key, value] : c.keys) ASSERT_TRUE(ApplyParameter(t.conv, key, value));
     EXPECT_EQ(Emit(), c.line) << (c.keys.empty() ? "default" : c.keys.back().second);
   }
 }
 
 TEST_F(OutputLineTest, BareItemsAreQuotedWhereCsvNeedsIt) {
-  ApplyParameter(t.conv, "Quote", "NONE");
+  ASSERT_TRUE(ApplyParameter(t.conv, "Quote", "NONE"));
   t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
   r.Date = "03/26/96";
   r.Close = 1;
@@ -137,15 +137,15 @@ TEST_F(OutputLineTest, BareItemsAreQuotedWhereCsvNeedsIt) {
     r.Symbol = c.symbol;
     EXPECT_EQ(Emit(), c.line) << c.symbol;
   }
-  ApplyParameter(t.conv, "Separator", "SEMICOLON");
+  ASSERT_TRUE(ApplyParameter(t.conv, "Separator", "SEMICOLON"));
   r.Symbol = "A;B";
   EXPECT_EQ(Emit(), "\"A;B\";1.0000\n");
 }
 
 TEST_F(OutputLineTest, WindowGetsTheHeaderOnce) {
-  ApplyParameter(t.conv, "OutputStyle", "CSV");
-  ApplyParameter(t.conv, "OutputFmt", "Symbol,Close");
-  ASSERT_TRUE(OpenRunOutput(t.conv));
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputStyle", "CSV"));
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputFmt", "Symbol,Close"));
+  ASSERT_EQ(OpenRunOutput(t.conv), 0);
   r.Date = "03/26/96";
   r.Close = 2;
   r.Symbol = "IBM";
@@ -153,19 +153,19 @@ TEST_F(OutputLineTest, WindowGetsTheHeaderOnce) {
   EXPECT_EQ(Emit(), "IBM,2.0000\n");
 }
 
-TEST_F(OutputLineTest, RenamedSymbolsAreToldOnceARun) {
-  ApplyParameter(t.conv, "OutputStyle", "BEANCOUNT");
-  ASSERT_TRUE(OpenRunOutput(t.conv));
+TEST_F(OutputLineTest, RenamedSymbolsAreNotedOnceARun) {
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputStyle", "BEANCOUNT"));
+  ASSERT_EQ(OpenRunOutput(t.conv), 0);
   r.Date = "03/26/96";
   r.Close = 2;
-  r.Symbol = "brk/b";
-  EXPECT_EQ(Emit(),
-            "Symbol BRK/B is written as BRK-B (the output style's naming rule)\n"
-            "1996-03-26 price BRK-B 2.0000 USD\n");
-  r.Symbol = "IBM";
-  EXPECT_EQ(Emit(), "1996-03-26 price IBM 2.0000 USD\n");
-  r.Symbol = "BRK/B";
-  EXPECT_EQ(Emit(), "1996-03-26 price BRK-B 2.0000 USD\n");
+  for (const char* symbol : {"brk/b", "IBM", "BRK/B"}) {
+    r.Symbol = symbol;
+    Emit();
+  }
+  EXPECT_EQ(t.console.text(), "1996-03-26 price BRK-B 2.0000 USD\n");
+  EXPECT_EQ(t.conv.report.notes,
+            std::vector<std::string>{
+                "symbol \"BRK/B\" is written as BRK-B, a name that OutputStyle BEANCOUNT takes"});
 }
 
 TEST_F(OutputLineTest, RoundsLikePrintf) {
@@ -254,7 +254,7 @@ TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   EmitPriceRecord(t.conv, t.conv.price);
   t.conv.price.Symbol = "C";
   EmitPriceRecord(t.conv, t.conv.price);
-  t.conv.output.file.Close();
+  ASSERT_TRUE(t.conv.output.file.Keep());
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }
 

@@ -53,7 +53,7 @@ TEST_F(ParameterFileTest, KeysAliasesAndValues) {
   EXPECT_EQ(p.ServiceDir.view(), "C:\\TC2000");
   EXPECT_EQ(p.TickData.view(), "TICKS.TXT");
   EXPECT_EQ(p.DnldData.view(), "QUOTES/PRODIGY.CSV");
-  EXPECT_EQ(p.DnldDataWritten, "quotes/prodigy.csv");
+  EXPECT_EQ(p.DnldData.written(), "quotes/prodigy.csv");
   EXPECT_EQ(p.OutputData.view(), "A=B.TXT");
   EXPECT_EQ(p.BegDate.view(), "3/1/96");
   EXPECT_EQ(p.EndDate.view(), "03/15/96");
@@ -200,6 +200,79 @@ TEST_F(ParameterFileTest, MissingFileIsReported) {
   EXPECT_TRUE(t.conv.params.Service.empty());
   EXPECT_NE(t.console.text().find("|Can't Process File:"), std::string::npos);
   EXPECT_EQ(t.conv.report.StatusCode, 2);
+}
+
+}  // namespace
+}  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+class ParameterNotesTest : public ParameterFileTest {
+ protected:
+  const std::vector<std::string>& NotesOf(const std::string& text) {
+    t.conv.report.notes.clear();
+    Parse(text);
+    return t.conv.report.notes;
+  }
+  std::string At(int line) { return "\"" + t.Path("RUN.PAR") + "\" line " + std::to_string(line) + ": "; }
+};
+
+TEST_F(ParameterNotesTest, UnknownKeysNamedWithTheirLineAndTheNearestKey) {
+  const auto& notes = NotesOf(
+      "Service=PRODIGY\n"
+      "OutptData=out.csv\n"
+      "\n"
+      "; a comment\n"
+      "dnlddata=q.csv\n"
+      "Volume Div=100\n"
+      "no equals sign\n" +
+      std::string(300, 'k') +
+      "=x\n"  // read in two pieces, both on line 8
+      "tickdat=t.txt\n");
+  ASSERT_EQ(notes.size(), 6u);
+  EXPECT_EQ(notes[0],
+            At(2) + "unknown key \"OutptData\" (the nearest known key is OutputData); the line is ignored");
+  EXPECT_EQ(notes[1],
+            At(6) + "unknown key \"Volume Div\" (the nearest known key is VolumeDiv); the line is ignored");
+  EXPECT_EQ(notes[2].substr(0, At(7).size()), At(7));
+  EXPECT_EQ(notes[3].substr(0, At(8).size()), At(8));
+  EXPECT_EQ(notes[4].substr(0, At(8).size()), At(8));
+  EXPECT_EQ(notes[5],
+            At(9) + "unknown key \"tickdat\" (the nearest known key is TickData); the line is ignored");
+  // What the misspelt line meant is not applied.
+  EXPECT_TRUE(t.conv.params.OutputData.empty());
+  EXPECT_EQ(t.conv.params.DnldData.view(), "Q.CSV");
+}
+
+TEST_F(ParameterNotesTest, EveryKnownKeyIsItsOwnNearest) {
+  for (const char* key :
+       {"Service",    "ServiceDir", "Directory", "TickData", "Ticker",    "DnldData",  "Download",
+        "Downloaded", "OutputData", "InputData", "Input",    "Output",    "OutputFmt", "InputFmt",
+        "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv"}) {
+    EXPECT_EQ(NearestParameterKey(key), key);
+    EXPECT_TRUE(NotesOf(std::string(key) + "=Symbol\n").empty()) << key << " is applied";
+  }
+}
+
+TEST_F(ParameterNotesTest, ColumnNamesThatAreNoColumns) {
+  struct Case {
+    const char* value;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"Symbol,Date,Close", {}},
+      {"Symbol,Bid,Close", {"OutputFmt: \"Bid\" is not a column; the columns end before it"}},
+      {"Bid,Ask",
+       {"OutputFmt: \"Bid\" is not a column; the columns end before it",
+        "OutputFmt: \"Ask\" is not a column"}},
+      {"Symbol,,Close", {"OutputFmt: an empty name ends the columns; the names after it are not written"}},
+      {"Symbol,Close,", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    for (const std::string& n : c.notes) expected.push_back(At(1) + n);
+    EXPECT_EQ(NotesOf(std::string("OutputFmt=") + c.value + "\n"), expected) << c.value;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,94 @@ TEST(RunReport, Errors) {
   EXPECT_EQ(t.console.text(), "");
 }
 
+TEST(RunReport, FileNoticeLineNumbersAreAtLeastOne) {
+  struct Case {
+    long line;
+    const char* shown;
+  } cases[] = {{7, "(Line 7)"}, {0, "(Line 1)"}, {-5, "(Line 1)"}, {40000, "(Line 32767)"}};
+  for (const Case& c : cases) {
+    test::TestConversion t;
+    ReportFileNotice(t.conv, "C:\\DATA\\MASTER", c.line);
+    EXPECT_NE(t.console.text().find(std::string("|Error in File:C:\\DATA\\MASTER ") + c.shown),
+              std::string::npos)
+        << c.line;
+    EXPECT_EQ(t.conv.report.StatusCode, 0);
+  }
+}
+
+TEST(RunReport, FileErrorsNoteTheWholeNameAndTheReason) {
+  test::TestConversion t;
+  const std::string name(50, 'N');
+  NoteFileError(t.conv, "open", name, ENOENT);
+  EXPECT_EQ(ReportRunError(t.conv, kFileError, name), kFileError);
+  EXPECT_EQ(t.conv.report.StatusMessage.view(), "Can't Process File:" + name.substr(0, 40));
+  // Without a reason given, the whole name is still noted once.
+  EXPECT_EQ(ReportRunError(t.conv, kFileError, "C:\\TC\\BASENAME"), kFileError);
+  EXPECT_EQ(t.conv.report.notes,
+            (std::vector<std::string>{"cannot open \"" + name + "\": No such file or directory",
+                                      "cannot process \"C:\\TC\\BASENAME\""}));
+}
+
+TEST(RunReport, StatusFileIsReplacedOnlyWhenItIsOneOfOurs) {
+  const std::string long_line = "0 " + std::string(200, 'x') + "\r\n";
+  struct Case {
+    const char* what;
+    const char* contents;  // nullptr: no file
+    bool claimed;
+  } cases[] = {
+      {"missing", nullptr, true},
+      {"empty", "", true},
+      {"a status line", "0 No errors.\r\n", true},
+      {"an error status", "2 Can't Process File:Q.CSV\r\n", true},
+      {"a status line cut short", "1 Invalid/Undef", true},
+      {"a parameter file", "Service=PRODIGY\r\nDnldData=Q.CSV\r\n", false},
+      {"two status lines", "0 No errors.\r\n0 No errors.\r\n", false},
+      {"a line without the blank", "0No errors.\r\n", false},
+      {"a long line", long_line.c_str(), false},
+  };
+  for (const Case& c : cases) {
+    test::TestConversion t;
+    t.conv.StatusFileName = t.Path("STATUS.TXT");
+    if (c.contents) test::WriteFile(t.Path("STATUS.TXT"), c.contents);
+    EXPECT_EQ(ClaimStatusFile(t.conv), c.claimed) << c.what;
+    if (c.claimed) {
+      EXPECT_FALSE(test::FileExists(t.Path("STATUS.TXT"))) << c.what << ": the old one is removed";
+      EXPECT_TRUE(t.conv.report.notes.empty()) << c.what;
+    } else {
+      EXPECT_EQ(test::ReadFile(t.Path("STATUS.TXT")), c.contents) << c.what;
+      ASSERT_EQ(t.conv.report.notes.size(), 1u) << c.what;
+      EXPECT_NE(t.conv.report.notes[0].find("holds something other than a status line"), std::string::npos);
+      EXPECT_EQ(t.conv.report.StatusCode, kFileError) << c.what;
+      // Nothing writes it afterwards either.
+      WriteStatusFile(t.conv);
+      EXPECT_EQ(test::ReadFile(t.Path("STATUS.TXT")), c.contents) << c.what;
+    }
+  }
+}
+
+TEST(RunReport, StatusFileIsNoneOfTheRunsFiles) {
+  struct Case {
+    const char* parameter;  // a line naming STATUS.TXT, or none for the parameter file itself
+    const char* why;
+  } cases[] = {
+      {nullptr, "is the parameter file"},
+      {"DnldData=C:\\STATUS.TXT\n", "is a file the run reads"},
+      {"TickData=c:\\status.txt\n", "is a file the run reads"},
+      {"OutputData=C:\\STATUS.TXT\n", "is the run's output file"},
+  };
+  for (const Case& c : cases) {
+    test::TestConversion t;
+    t.SetParameterFile(std::string("Service=PRODIGY\n") + (c.parameter ? c.parameter : ""));
+    ASSERT_EQ(ParseParameterFile(t.conv), 0);
+    t.conv.StatusFileName = c.parameter ? t.Path("STATUS.TXT") : t.Path("RUN.PAR");
+    test::WriteFile(t.Path("STATUS.TXT"), "");  // empty, which alone would be replaced
+    EXPECT_FALSE(ClaimStatusFile(t.conv)) << c.why;
+    ASSERT_EQ(t.conv.report.notes.size(), 1u) << c.why;
+    EXPECT_NE(t.conv.report.notes[0].find(c.why), std::string::npos) << t.conv.report.notes[0];
+    EXPECT_TRUE(test::FileExists(t.Path("STATUS.TXT")));
+  }
+}
+
 TEST(RunReport, ProgressAndFinish) {
   test::TestConversion t;
   t.conv.params.Service = "PRODIGY";

@@ -134,7 +134,7 @@ TEST_F(TeleChartTest, EmptyServiceDirMeansTc2000) {
 }
 
 TEST_F(TeleChartTest, ConvertsRecords) {
-  ParseColumnList(t.conv.params, "Symbol,Date,Open,High,Low,Close,Volume");
+  ParseColumnList(t.conv, "Symbol,Date,Open,High,Low,Close,Volume");
   std::vector<NdxPrice> prices = {
       {NdxDate(1993, 4, 13), 35.125f, 34.25f, 34.375f, 364800.0f, 34.5f},
       // Volume rounded to the nearest hundred.
@@ -323,12 +323,16 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   fs::create_directories(dir / "C");
   test::WriteFile(dir / "A/AB.NDX", NdxFileBytes({Price(1996, 3, 14, 2.0f), Price(1996, 3, 15, 2.0f)}));
   test::WriteFile(dir / "C/CD.NDX", NdxFileBytes({Price(1996, 3, 15, 2.0f)}));
-  test::WriteFile(dir / "TICK.TXT", "ab\r\ncd\r\n");
+  test::WriteFile(dir / "TICK.TXT", "ab\r\nzz\r\ncd\r\nmm\r\n");
   conv.params.TickData = "C:\\TICK.TXT";
   EXPECT_EQ(ReadTeleChartDatabase(conv), 0);
   EXPECT_EQ(console.lines,
             (std::vector<std::string>{"Symbol 1 of 3, 0 price lines", "Symbol 3 of 3, 2 price lines", ""}));
   EXPECT_EQ(conv.emitted_count, 3);
+  // The tickers no symbol matched are named, the report left as it is.
+  EXPECT_EQ(conv.report.notes,
+            std::vector<std::string>{
+                "the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   in/       files copied into an empty temporary folder, the run's current folder
 //   out/      files that must exist there afterwards, with exactly these bytes
 //   stdout    the window text (the stream back-end's standard output), exactly
+//   stderr    the notes on standard error, exactly
 //   exit      the exit status (0 when the file is missing)
 //   absent    names, one per line, that must not exist afterwards
 
@@ -61,6 +62,9 @@ TEST_P(Fixture, OutputMatches) {
   EXPECT_EQ(r.exit_code, expected_exit) << r.err;
   if (fs::exists(fixture / "stdout")) {
     EXPECT_EQ(r.out, ReadFile((fixture / "stdout").string()));
+  }
+  if (fs::exists(fixture / "stderr")) {
+    EXPECT_EQ(r.err, ReadFile((fixture / "stderr").string()));
   }
   if (fs::exists(fixture / "out")) {
     for (const auto& entry : fs::recursive_directory_iterator(fixture / "out")) {

@@ -296,9 +296,8 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
   };
   for (const Case& c : cases) {
     TestConversion t;
-    t.conv.params.OutputData = t.Path(c.output);
-    t.conv.params.OutputDataWritten = t.Path(c.output);
-    ASSERT_TRUE(OpenRunOutput(t.conv)) << c.output;
+    t.conv.params.OutputData.AssignUpperCased(t.Path(c.output));
+    ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
     ResetPriceRecord(t.conv);
     PriceRecord& r = t.conv.price;
     r.Date = "03/26/96";

@@ -42,6 +42,21 @@ class TerminalWindow : public ::testing::Test {
   TempDir dir_;
 };
 
+TEST_F(TerminalWindow, NotesOnTheRunAreCountedAndListedByF2) {
+  WriteFile(dir_ / "typo.par", "Service=Prodigy\nDnldData=prodigy.csv\nOutptData=out.csv\n");
+  Session s(dir_.path(), std::string(kToday) + " typo.par");
+  ASSERT_TRUE(s.WaitForText("Conversion complete.")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("1 note on the run: F2 lists them")) << s.Screen();
+  s.Keys("F2");
+  ASSERT_TRUE(s.WaitForText("Notes on the last run")) << s.Screen();
+  EXPECT_TRUE(s.WaitForText("unknown key \"OutptData\"")) << s.Screen();
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitForGone("Notes on the last run")) << s.Screen();
+  s.Keys("F10");
+  s.Keys("x");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(TerminalWindow, TitleMenusAndTheRunsReport) {
   Session s(dir_.path(), std::string(kToday) + " win.par");
   ASSERT_TRUE(s.WaitForText("Conversion complete.")) << s.Screen();
