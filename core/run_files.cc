@@ -21,7 +21,8 @@ bool WritesDatabase(const RunParameters& p) {
 
 void WriteHeader(Conversion& conv) {
   char header[kMaxHeader];
-  conv.output.file.Write(std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
+  conv.output.file.Write(
+      std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
 }
 
 // Where the symbol goes in the path of a security's file: at a "%s" of
@@ -29,7 +30,8 @@ void WriteHeader(Conversion& conv) {
 // extension) or, when the style asks for one file per security and
 // OutputData names a file, before that file's extension. False when
 // OutputData names one file for everything.
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head, std::string& tail) {
+bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
+                       std::string& tail) {
   const RunParameters& p = conv.params;
   std::size_t at = real.find("%s");
   if (at == std::string::npos) at = real.find("%S");
@@ -132,7 +134,8 @@ bool SelectSecurityFile(Conversion& conv, std::string_view symbol) {
 void DiscardRunOutput(Conversion& conv) {
   OutputStream& out = conv.output;
   if (out.file.IsOpen()) RemoveRunOutput(conv);
-  for (const std::string& path : out.created) static_cast<void>(RemoveFile(path));  // some may not be in place yet
+  for (const std::string& path : out.created)
+    static_cast<void>(RemoveFile(path));  // some may not be in place yet
   out.created.clear();
   out.per_security = false;
   if (out.database) {

@@ -24,11 +24,11 @@ std::int16_t ColumnId(std::string_view name) {
     std::int16_t id;
   };
   static constexpr Entry kColumns[] = {
-      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},       {"Type", kTypeColumn},
-      {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
-      {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
-      {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
-      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn}, {"Period", kPeriodColumn},
+      {"Symbol", kSymbolColumn},     {"Date", kDateColumn},           {"Type", kTypeColumn},
+      {"Open", kOpenColumn},         {"Close", kCloseColumn},         {"Last", kCloseColumn},
+      {"Price", kCloseColumn},       {"Change", kChangeColumn},       {"High", kHighColumn},
+      {"Low", kLowColumn},           {"Volume", kVolumeColumn},       {"Vol", kVolumeColumn},
+      {"Time", kTimeColumn},         {"OpenInt", kOpenIntColumn},     {"Period", kPeriodColumn},
       {"Currency", kCurrencyColumn}, {"Namespace", kNamespaceColumn},
   };
   for (const Entry& e : kColumns)
@@ -39,7 +39,8 @@ std::int16_t ColumnId(std::string_view name) {
 // Remembers the first key whose value was refused, and says what it takes.
 void Take(Conversion& conv, const char* key, std::string_view value, bool taken, const char* values) {
   if (taken) return;
-  AddNote(conv, std::string(key) + ": \"" + std::string(value) + "\" is not a value it takes (" + values + ")");
+  AddNote(conv,
+          std::string(key) + ": \"" + std::string(value) + "\" is not a value it takes (" + values + ")");
   if (conv.params.RefusedKey == nullptr) conv.params.RefusedKey = key;
 }
 

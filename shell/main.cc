@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
     // The output keys among the settings give the listing their form.
     for (const auto& [key, value] : cl.settings) {
-      static_cast<void>(ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
+      static_cast<void>(
+          ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
     }
     if (conv.params.RefusedKey != nullptr) {
       std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
