@@ -166,9 +166,21 @@ TEST_F(ParameterFileTest, RefusedOutputValuesAreNamed) {
 }
 
 TEST_F(ParameterFileTest, CommandLineSettingsOverrideTheFile) {
-  t.conv.settings = {{"Service", "metastock"}, {" OutputStyle ", "\"CSV\""}, {"service", "telechart"}};
+  t.conv.settings = {{"Service", "metastock"},
+                     {" OutputStyle ", "\"CSV\""},
+                     {"service", "telechart"},
+                     {"DateFromat", "YYYYMMDD"},
+                     {"Header", "sometimes"}};
   RunParameters& p = Parse("Service=PRODIGY\nDnldData=x.csv\nOutputStyle=LEDGER\n");
   EXPECT_EQ(p.Service.view(), "TELECHART");
+  ASSERT_EQ(t.conv.report.notes.size(), 2u);
+  EXPECT_EQ(
+      t.conv.report.notes[0],
+      "--set: unknown key \"DateFromat\" (the nearest known key is DateFormat); the setting is ignored");
+  EXPECT_EQ(t.conv.report.notes[1], "--set: Header: \"sometimes\" is not a value it takes (YES, NO)");
+  EXPECT_STREQ(OutputParameterFault(p), "Header");
+  t.conv.settings.resize(3);
+  t.conv.report.notes.clear();
   EXPECT_EQ(p.DnldData.view(), "X.CSV");
   EXPECT_EQ(p.OutputStyle.view(), "CSV");
 
