@@ -240,8 +240,12 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
 
   if (out.database) {
     if (!out.database->Insert(r)) return LoseOutput(conv);
-  } else if (out.per_security && !SelectSecurityFile(conv, r.Symbol.view())) {
-    return LoseOutput(conv);
+  } else if (out.per_security) {
+    if (std::int16_t failed = SelectSecurityFile(conv, r.Symbol.view()); failed == kFileError) {
+      return LoseOutput(conv);
+    } else if (failed != 0) {
+      return ReportRunError(conv, kParameterError, "Output Data");
+    }
   }
   if (out.file.IsOpen()) {
     // The line is formatted straight into the output buffer where there is room.

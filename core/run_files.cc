@@ -99,6 +99,14 @@ int OpenRunOutput(Conversion& conv) {
   }
   if (SplitSecurityPath(conv, target, out.head, out.tail)) {
     out.per_security = true;  // each file opens with its security's first price
+    out.inputs.clear();
+    auto add_input = [&](const auto& name) {
+      if (!name.empty()) out.inputs.push_back(name.Resolve(conv.paths));
+    };
+    add_input(p.DnldData);
+    add_input(p.TickData);
+    add_input(conv.ParameterFileName);
+    add_input(conv.StatusFileName);
     return 0;
   }
   if (!out.file.Create(target)) return out.file.error();
@@ -111,24 +119,27 @@ bool RunOutputIsOpen(const Conversion& conv) {
   return out.file.IsOpen() || out.per_security || out.database != nullptr;
 }
 
-bool SelectSecurityFile(Conversion& conv, std::string_view symbol) {
+std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
-  if (out.file.IsOpen() && SameText(symbol, out.security.view())) return true;
-  if (out.file.IsOpen() && !out.file.Keep()) return false;
+  if (out.file.IsOpen() && SameText(symbol, out.security.view())) return 0;
+  if (out.file.IsOpen() && !out.file.Keep()) return kFileError;
   std::string path = out.head;
   path += SecurityFileName(symbol).view();
   path += out.tail;
-  if (!out.file.Create(path)) return false;
+  // A symbol must not make the run replace a file it reads.
+  for (const std::string& input : out.inputs)
+    if (IsSameFile(path, input)) return kParameterError;
+  if (!out.file.Create(path)) return kFileError;
   // A symbol that comes back, or another symbol of the same file name, goes
   // on after what the run has written there.
   if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
-    if (!CopyInto(out.file, path)) return false;
+    if (!CopyInto(out.file, path)) return kFileError;
   } else {
     out.created.push_back(path);
     WriteHeader(conv);
   }
   out.security = symbol;
-  return true;
+  return 0;
 }
 
 void DiscardRunOutput(Conversion& conv) {

@@ -28,6 +28,7 @@ struct OutputStream {
   bool per_security = false;
   BoundedText<79> security;                ///< The symbol whose file is open.
   std::vector<std::string> created;        ///< The per-security files this run wrote.
+  std::vector<std::string> inputs;         ///< The run's own files, which no security's file may be.
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
   BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
@@ -47,8 +48,10 @@ bool RunOutputIsOpen(const Conversion& conv);
 /// Per-security output: puts the open security's file in place and makes
 /// the file of symbol the open one, with the form's header the first time
 /// in the run and with what the run wrote there before when the symbol
-/// comes back; false when it cannot be opened.
-bool SelectSecurityFile(Conversion& conv, std::string_view symbol);
+/// comes back. 0, or the ReportKind of the failure: 2 when the file cannot
+/// be written, 1 when it would be one of the run's own files (the download,
+/// the ticker list, the parameter or status file).
+std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol);
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.

@@ -285,6 +285,20 @@ TEST(OutputTargets, ASecurityThatComesBackAddsToItsFile) {
       "CENT,2026-01-02\nCENT,1999-12-31\nCENT,2026-01-02\n");
 }
 
+TEST(OutputTargets, NoSecurityFileReplacesTheDownload) {
+  TestConversion t;
+  const std::string download =
+      "\"SYMBOL\",\"DATE\",\"LAST\",\"CHANGE\",\"OPEN\",\"HIGH\",\"LOW\",\"VOLUME\",\"NOTE\"\r\n"
+      "\"CPL\",\"03/09/93\",32.375,-0.25,32.625,32.625,32.25,211400,\"   \"\r\n"
+      "\"CCBF\",\"03/09/93\",38.75,1.375,38.75,38.75,37.75,58200,\"*  \"\r\n";
+  WriteFile(t.Path("CCBF.CSV"), download);
+  test::RunOutcome r = test::RunParameterText(
+      t, "Service=PRODIGY\nDnldData=" + t.Path("CCBF.CSV") + "\nOutputData=" + t.Path("%s.CSV") + "\n");
+  EXPECT_EQ(r.status, "1 Invalid/Undefined Parameter:Output Data\r\n") << r.window;
+  EXPECT_EQ(ReadFile(t.Path("CCBF.CSV")), download);
+  EXPECT_FALSE(test::FileExists(t.Path("CPL.CSV"))) << "a stopped run leaves none of its files";
+}
+
 TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
   struct Case {
     const char* output;
