@@ -87,7 +87,10 @@ int OpenRunOutput(Conversion& conv) {
   // previous one stays as it was.
   std::string target = p.OutputData.Resolve(conv.paths);
   if (conv.check_only) {
-    // Only whether it could be written; the lines go nowhere.
+    // Only whether it could be written (a security's file as one named
+    // "_"); the lines go nowhere.
+    std::string head, tail;
+    if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
     if (int error = CheckCanCreate(target); error != 0) return error;
     return out.file.Create(kNullDevice) ? 0 : out.file.error();
   }

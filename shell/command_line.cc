@@ -112,8 +112,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
-  else if (cl.check && cl.arguments.empty())
-    cl.error = "'--check' needs a parameter file";
+  else if (cl.check && cl.arguments.empty() && cl.settings.empty())
+    cl.error = "'--check' needs a parameter file or --set";
   return cl;
 }
 

@@ -299,6 +299,24 @@ TEST(OutputTargets, NoSecurityFileReplacesTheDownload) {
   EXPECT_FALSE(test::FileExists(t.Path("CPL.CSV"))) << "a stopped run leaves none of its files";
 }
 
+TEST(OutputTargets, ACheckRunLooksAtTheFolderOfTheSecurities) {
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  fs::create_directories(dir / "quotes");
+  WriteMetaStockDirectory(dir / "mstock", CenturyDatabase());
+  struct Case {
+    const char* output;
+    int exit_code;
+  } cases[] = {{"OutputData=quotes/", 0}, {"OutputData=quotes/%s.txt", 0}, {"OutputData=missing/%s.txt", 2}};
+  for (const Case& c : cases) {
+    test::ProcessResult r = test::RunQrfx(
+        {"--check", "--set", "Service=METASTOCK", "--set", "ServiceDir=mstock", "--set", c.output},
+        dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.output << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "quotes")) << "a check writes nothing";
+  }
+}
+
 TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
   struct Case {
     const char* output;
