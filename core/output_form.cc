@@ -99,6 +99,8 @@ constexpr ColumnNames kColumnNames[] = {
     {kPeriodColumn, {"Period", "Period", "Skip", "<PER>"}},
     {kCurrencyColumn, {"Currency", "Currency To", "Skip", "<CURRENCY>"}},
     {kNamespaceColumn, {"Namespace", "From Namespace", "Skip", "<NAMESPACE>"}},
+    {kPriceWordColumn, {"price", "price", "Skip", "<PRICE>"}},
+    {kLedgerPColumn, {"P", "P", "Skip", "<P>"}},
 };
 
 const char* AmiBrokerDateName(DateFormat format) {
@@ -458,8 +460,10 @@ std::size_t FormatHeader(const OutputForm& form, const ColumnList& columns, char
   if (!form.header) return 0;
   char* p = out;
   const bool amibroker = form.names == HeaderNames::kAmiBroker;
-  // AmiBroker reads commands at the head of the file: the columns, then the separator.
+  // AmiBroker reads commands at the head of the file: the columns, then the
+  // separator. In a journal the header is a comment.
   if (amibroker) p = Put(p, "$FORMAT ");
+  if (form.symbols != SymbolRule::kAsIs) p = Put(p, "; ");
   bool first = true;
   for (std::int16_t column : columns) {
     if (column <= 0) break;

@@ -218,6 +218,11 @@ TEST(OutputForm, StylesAndTheirHeaders) {
   EXPECT_EQ(std::string(out, FormatHeader(plain, columns, out)), "Symbol\tDate\tChange\r\n");
   plain.header = false;
   EXPECT_EQ(FormatHeader(plain, columns, out), 0u);
+  // A journal's header is a comment, so that the file still reads.
+  OutputForm journal = FindOutputStyle("BEANCOUNT")->form;
+  journal.header = true;
+  EXPECT_EQ(std::string(out, FormatHeader(journal, FindOutputStyle("BEANCOUNT")->columns, out)),
+            "; Date price Symbol Close Currency\n");
 }
 
 }  // namespace

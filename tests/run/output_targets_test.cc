@@ -392,8 +392,9 @@ class Consumer : public ::testing::Test {
 TEST_F(Consumer, BeanCheckReadsTheBeancountPrices) {
   if (!HaveTool("bean-check"))
     QRFX_SKIP_OR_FAIL("bean-check is not installed (scripts/install-deps.sh installs beancount)");
-  std::string prices = ConvertWithQrfx(dir, "prices.beancount", {"OutputStyle=BEANCOUNT"});
-  EXPECT_EQ(Lines(prices).size(), static_cast<std::size_t>(kCenturyPrices));
+  // With a header, which a journal holds as a comment.
+  std::string prices = ConvertWithQrfx(dir, "prices.beancount", {"OutputStyle=BEANCOUNT", "Header=YES"});
+  EXPECT_EQ(Lines(prices).size(), static_cast<std::size_t>(kCenturyPrices) + 1);
   // Every commodity named must be declared, as the database listing declares them.
   test::ProcessResult listing =
       test::RunQrfx({"--list-database", "mstock", "--set", "OutputStyle=BEANCOUNT"}, dir.path());
