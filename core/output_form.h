@@ -92,11 +92,6 @@ bool SetSeparator(OutputForm& form, std::string_view value);
 bool SetQuote(OutputForm& form, std::string_view value);
 bool SetLineEnd(OutputForm& form, std::string_view value);
 
-/// The year of the record's date with its century: the reader's full year
-/// when it knows one that matches the date, else 20yy for yy up to 50 and
-/// 19yy above.
-int FullYear(const PriceRecord& record);
-
 /// Writes the record's date in format at out (room for 24 characters);
 /// returns the end. A date text not of the form mm/dd/yy is written as it is.
 char* AppendDate(char* out, DateFormat format, const PriceRecord& record);

@@ -86,6 +86,13 @@ double RoundedToFixed4(double value) {
   return rounded;
 }
 
+int FullYear(const PriceRecord& record) {
+  std::string_view d = record.Date.view();
+  int yy = d.size() >= 8 && IsAsciiDigit(d[6]) && IsAsciiDigit(d[7]) ? (d[6] - '0') * 10 + (d[7] - '0') : 0;
+  if (record.Year > 0 && record.Year % 100 == yy) return record.Year;
+  return yy <= 50 ? 2000 + yy : 1900 + yy;
+}
+
 void ResetPriceRecord(Conversion& conv) {
   PriceRecord& r = conv.price;
   r.Symbol.clear();

@@ -64,6 +64,11 @@ constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
 /// into out (at least kMaxOutputLine bytes); returns the length written.
 std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& record, char* out);
 
+/// The year of the record's date with its century: the reader's full year
+/// when it knows one that matches the date, else 20yy for yy up to 50 and
+/// 19yy above.
+int FullYear(const PriceRecord& record);
+
 /// Writes value as printf "%.4f" does (no locale) at out, which has room for
 /// 400 characters; returns the end of the text.
 char* AppendFixed4(char* out, double value);

@@ -21,7 +21,8 @@ std::int16_t PeriodSelection::Offer(PriceRecord& current) {
   if (frequency_ == 'M') {
     write_held = MonthChanged(current.Date.view(), held_.Date.view()) != 0;
   } else if (frequency_ == 'W') {
-    write_current = WeekEnded(current.Date.view(), held_.Date.view()) != 0;
+    // The weekday of a date depends on its century, which the record knows.
+    write_current = WeekEnded(current.Date.view(), held_.Date.view(), FullYear(current)) != 0;
   } else {
     write_current = true;
   }

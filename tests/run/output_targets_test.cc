@@ -122,6 +122,16 @@ TEST(OutputTargets, TeleChartYearsKeepTheirCentury) {
   EXPECT_EQ(r.output, "Symbol,Date,Close\nCENT,1925-01-02,12.5000\nCENT,2026-01-02,95.5000\n");
 }
 
+TEST(OutputTargets, WeeksOfTheLastCenturyEndOnItsFridays) {
+  // 1925-01-02 and 1925-01-09 were Fridays; in 2025 those days were Thursdays.
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), {{"OLD", "", 1, 7, 'D', DailySeries(250101, 12, 10.0f)}});
+  test::RunOutcome r = test::RunParameterText(
+      t, CenturyRun(t.dir, t.Path("OUT.CSV")) + "Frequency=W\nOutputStyle=CSV\nOutputFmt=Date\n");
+  // The first price always opens the selection.
+  EXPECT_EQ(r.output, "Date\n1925-01-01\n1925-01-02\n1925-01-09\n1925-01-16\n") << r.window;
+}
+
 TEST(OutputTargets, SqliteHoldsTheCenturies) {
   TestConversion t;
   WriteMetaStockDirectory(t.dir.path(), CenturyDatabase());
