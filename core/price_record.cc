@@ -246,7 +246,11 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
   if (out.database) {
-    if (!out.database->Insert(r)) return LoseOutput(conv);
+    if (!out.database->Insert(r)) {
+      AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() +
+                        "\": " + out.database->error());
+      return LoseOutput(conv);
+    }
   } else if (out.per_security) {
     if (std::int16_t failed = SelectSecurityFile(conv, r.Symbol.view()); failed == kFileError) {
       return LoseOutput(conv);

@@ -96,7 +96,11 @@ int OpenRunOutput(Conversion& conv) {
   }
   if (WritesDatabase(p)) {
     auto database = std::make_unique<SqliteOutput>();
-    if (!database->Open(target)) return -1;
+    if (!database->Open(target)) {
+      AddNote(conv,
+              "cannot write \"" + p.OutputData.written() + "\" as a SQLite database: " + database->error());
+      return -1;
+    }
     out.database = std::move(database);
     return 0;
   }
@@ -166,6 +170,9 @@ std::int16_t CloseRunFiles(Conversion& conv) {
   out.per_security = false;
   if (out.database) {
     const bool kept = out.database->Commit();
+    if (!kept)
+      AddNote(conv, "cannot keep the prices in \"" + conv.params.OutputData.written() +
+                        "\": " + out.database->error());
     out.database.reset();
     if (!kept) ReportLostOutput(conv);
   }

@@ -38,6 +38,7 @@ bool SqliteOutput::Open(const std::string& real_path) {
     db_ = nullptr;
     created_ = true;
     if (sqlite3_open_v2(real_path.c_str(), &db_, kFlags | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      error_ = sqlite3_errmsg(db_);
       sqlite3_close(db_);
       db_ = nullptr;
       return false;
@@ -49,6 +50,7 @@ bool SqliteOutput::Open(const std::string& real_path) {
   Execute("PRAGMA cache_size = -65536");
   if (!Execute("BEGIN IMMEDIATE") || !Execute(kCreateTable) ||
       sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(db_);
     Rollback();
     return false;
   }
@@ -71,6 +73,7 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
   sqlite3_bind_int64(insert_, 8, r.Volume);
   sqlite3_bind_double(insert_, 9, RoundedToFixed4(r.OpenInt));
   bool stored = sqlite3_step(insert_) == SQLITE_DONE;
+  if (!stored) error_ = sqlite3_errmsg(db_);
   sqlite3_reset(insert_);
   return stored;
 }
@@ -80,6 +83,7 @@ bool SqliteOutput::Commit() {
   sqlite3_finalize(insert_);
   insert_ = nullptr;
   if (!Execute("COMMIT")) {
+    error_ = sqlite3_errmsg(db_);
     Rollback();
     return false;
   }

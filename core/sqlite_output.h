@@ -36,6 +36,8 @@ class SqliteOutput {
   /// removed again.
   void Rollback();
   bool IsOpen() const { return db_ != nullptr; }
+  /// SQLite's text for the last failure of Open, Insert or Commit.
+  const std::string& error() const { return error_; }
 
  private:
   bool Execute(const char* sql);
@@ -44,6 +46,7 @@ class SqliteOutput {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   std::string path_;
+  std::string error_;
   bool created_ = false;  ///< The file did not exist before Open.
   // The texts bound to the statement live here until the next price.
   char symbol_[80] = {};

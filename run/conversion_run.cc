@@ -91,7 +91,8 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   conv.emitted_count = 0;
   std::int16_t result = 0;
   if (int error = OpenRunOutput(conv); error != 0) {
-    NoteFileError(conv, "create", p.OutputData.written(), error > 0 ? error : 0);
+    // A database that cannot be written has said why already.
+    if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
     result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
   if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {

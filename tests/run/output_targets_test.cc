@@ -242,6 +242,10 @@ TEST(OutputTargets, SqliteRefusesWhatIsNotADatabase) {
   test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("NOTES.DB")));
   EXPECT_TRUE(r.status.rfind("2 Can't Process File:", 0) == 0) << r.status;
   EXPECT_EQ(ReadFile(t.Path("NOTES.DB")), "these are my notes\n");
+  const auto& notes = t.console.notes();
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+    return Contains(note, "as a SQLite database: file is not a database");
+  })) << (notes.empty() ? "no notes" : notes.front());
   r = test::RunParameterText(t, "Service=METASTOCK\nServiceDir=" + t.dir.path() + "\nOutputStyle=SQLITE\n");
   EXPECT_EQ(r.status, "1 Invalid/Undefined Parameter:Output Data\r\n");
 }
