@@ -4,7 +4,7 @@
 //   make_inputs qquotes FILE LINES SEED      CompuServe QQUOTES download
 //   make_inputs prodigy FILE LINES SEED      Prodigy current quotes
 //   make_inputs genie FILE QUOTES SEED       GEnie capture (QUOTES requests)
-//   make_inputs metastock DIR ISSUES RECORDS SEED
+//   make_inputs metastock DIR ISSUES RECORDS SEED   (issues past 255 in XMASTER)
 //   make_inputs telechart DIR SYMBOLS RECORDS SEED
 //
 // Text inputs hold symbols in runs of 100 to 499 lines, dates from 1990 to
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "databases/mbf.h"
+#include "databases/metastock_layout.h"
 
 namespace {
 
@@ -242,7 +243,8 @@ Bar NextBar(Random& r, PriceWalk& walk) {
   long high = (open > close ? open : close) + 125 * r.Below(3);
   long low = (open < close ? open : close) - 125 * r.Below(3);
   if (low < 125) low = 125;
-  return {open / 1000.0f, high / 1000.0f, low / 1000.0f, close / 1000.0f,
+  return {static_cast<float>(open) / 1000.0f, static_cast<float>(high) / 1000.0f,
+          static_cast<float>(low) / 1000.0f, static_cast<float>(close) / 1000.0f,
           static_cast<float>(100 + r.Below(5000000))};
 }
 
@@ -259,42 +261,104 @@ void PutDailyBars(FILE* f, Random& r, Date first, int records, Values values) {
   }
 }
 
+namespace ms = qrfx::metastock;
+
+void PutLittle16(unsigned char* p, unsigned value) {
+  p[0] = static_cast<unsigned char>(value & 0xFF);
+  p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+void PutLittle32(unsigned char* p, unsigned long value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+unsigned long FullDate(const Date& d) {
+  return static_cast<unsigned long>(d.year) * 10000ul + static_cast<unsigned long>(d.month) * 100ul +
+         static_cast<unsigned long>(d.day);
+}
+
+// Issues 1 to 255 in MASTER and EMASTER (F<n>.DAT), the rest in XMASTER
+// (F<n>.MWD from 256 on); every issue of 7 values per record.
 void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
   std::filesystem::create_directories(dir);
-  if (issues > 255) issues = 255;
+  if (issues > 65000) issues = 65000;
   if (records > 65534) records = 65534;
+  const int in_master = issues < 255 ? issues : 255;
+  const int in_xmaster = issues - in_master;
   FILE* master = OpenOut(dir + "/MASTER", "wb");
-  unsigned char header[53] = {};
-  header[0] = static_cast<unsigned char>(issues & 0xFF);
-  header[1] = static_cast<unsigned char>(issues >> 8);
+  FILE* emaster = OpenOut(dir + "/EMASTER", "wb");
+  unsigned char header[ms::kMasterRecordSize] = {};
+  PutLittle16(header + ms::kMasterCount, static_cast<unsigned>(in_master));
+  PutLittle16(header + ms::kMasterLastFile, static_cast<unsigned>(in_master));
   std::fwrite(header, 1, sizeof header, master);
+  unsigned char eheader[ms::kEMasterRecordSize] = {};
+  PutLittle16(eheader + ms::kEMasterCount, static_cast<unsigned>(in_master));
+  PutLittle16(eheader + ms::kEMasterLastFile, static_cast<unsigned>(in_master));
+  std::fwrite(eheader, 1, sizeof eheader, emaster);
+  FILE* xmaster = nullptr;
+  if (in_xmaster > 0) {
+    xmaster = OpenOut(dir + "/XMASTER", "wb");
+    unsigned char xheader[ms::kXMasterRecordSize] = {};
+    std::memcpy(xheader, ms::kXMasterSignature, sizeof ms::kXMasterSignature);
+    PutLittle16(xheader + ms::kXMasterCount, static_cast<unsigned>(in_xmaster));
+    PutLittle16(xheader + ms::kXMasterLastFile, static_cast<unsigned>(issues));
+    std::fwrite(xheader, 1, sizeof xheader, xmaster);
+  }
+  const Date first{1978, 1, 2};
+  Date last = first;
+  for (int k = 1; k < records; ++k) NextWeekday(last);
   for (int n = 1; n <= issues; ++n) {
-    std::string ticker = NumberedSymbol(n * 37);
-    Date first{1978, 1, 2};
-    Date last = first;
-    for (int k = 1; k < records; ++k) NextWeekday(last);
-    unsigned char rec[53];
-    std::memset(rec, ' ', sizeof rec);
-    rec[0] = static_cast<unsigned char>(n);
-    rec[1] = rec[2] = rec[3] = 0;
-    rec[4] = 7;
-    rec[5] = rec[6] = 0;
-    std::string name = "ISSUE " + ticker;
-    std::memcpy(rec + 7, name.data(), name.size());
-    rec[23] = rec[24] = 0;
-    qrfx::EncodeMbf(DateNumber(first), rec + 25);
-    qrfx::EncodeMbf(DateNumber(last), rec + 29);
-    rec[33] = 'D';
-    rec[34] = rec[35] = 0;
-    std::memcpy(rec + 36, ticker.data(), ticker.size());
-    rec[51] = ' ';
-    rec[52] = 0;
-    std::fwrite(rec, 1, sizeof rec, master);
+    const std::string ticker = NumberedSymbol(n * 37);
+    const std::string name = "ISSUE " + ticker;
+    const bool extended = n > in_master;
+    if (!extended) {
+      unsigned char rec[ms::kMasterRecordSize];
+      std::memset(rec, ' ', sizeof rec);
+      rec[ms::kMasterFileNumber] = static_cast<unsigned char>(n);
+      rec[1] = rec[2] = 0;
+      rec[ms::kMasterRecordLength] = 28;
+      rec[ms::kMasterFieldCount] = 7;
+      rec[5] = rec[6] = 0;
+      std::memcpy(rec + ms::kMasterName, name.data(), name.size());
+      rec[23] = rec[24] = 0;
+      qrfx::EncodeMbf(DateNumber(first), rec + ms::kMasterFirstDate);
+      qrfx::EncodeMbf(DateNumber(last), rec + ms::kMasterLastDate);
+      rec[ms::kMasterPeriod] = 'D';
+      rec[34] = rec[35] = 0;
+      std::memcpy(rec + ms::kMasterTicker, ticker.data(), ticker.size());
+      rec[ms::kMasterAutoSelect] = ' ';
+      rec[52] = 0;
+      std::fwrite(rec, 1, sizeof rec, master);
 
-    FILE* dat = OpenOut(dir + "/F" + std::to_string(n) + ".DAT", "wb");
-    unsigned char dat_header[28] = {};
-    dat_header[2] = static_cast<unsigned char>((records + 1) & 0xFF);
-    dat_header[3] = static_cast<unsigned char>((records + 1) >> 8);
+      unsigned char erec[ms::kEMasterRecordSize] = {};
+      erec[ms::kEMasterId] = erec[ms::kEMasterId + 1] = '6';
+      erec[ms::kEMasterFileNumber] = static_cast<unsigned char>(n);
+      erec[ms::kEMasterFieldCount] = 7;
+      erec[ms::kEMasterFieldBits] = ms::FieldBitsOfCount(7);
+      std::memcpy(erec + ms::kEMasterTicker, ticker.data(), ticker.size());
+      std::memcpy(erec + ms::kEMasterName, name.data(), name.size());
+      erec[ms::kEMasterPeriod] = 'D';
+      const float dates[2] = {DateNumber(first), DateNumber(last)};
+      std::memcpy(erec + ms::kEMasterFirstDate, &dates[0], 4);
+      std::memcpy(erec + ms::kEMasterLastDate, &dates[1], 4);
+      std::memcpy(erec + ms::kEMasterLongName, name.data(), name.size());
+      std::fwrite(erec, 1, sizeof erec, emaster);
+    } else {
+      unsigned char xrec[ms::kXMasterRecordSize] = {};
+      xrec[ms::kXMasterMark] = 1;
+      std::memcpy(xrec + ms::kXMasterTicker, ticker.data(), ticker.size());
+      std::memcpy(xrec + ms::kXMasterName, name.data(), name.size());
+      xrec[ms::kXMasterPeriod] = 'D';
+      PutLittle16(xrec + ms::kXMasterFileNumber, static_cast<unsigned>(n));
+      xrec[ms::kXMasterFieldBits] = ms::FieldBitsOfCount(7);
+      PutLittle32(xrec + ms::kXMasterFirstDate, FullDate(first));
+      PutLittle32(xrec + ms::kXMasterLastDate, FullDate(last));
+      std::fwrite(xrec, 1, sizeof xrec, xmaster);
+    }
+
+    FILE* dat = OpenOut(dir + "/F" + std::to_string(n) + (extended ? ".MWD" : ".DAT"), "wb");
+    unsigned char dat_header[7 * ms::kValueSize] = {};
+    PutLittle16(dat_header + ms::kPriceLastRecord, static_cast<unsigned>(records + 1));
     std::fwrite(dat_header, 1, sizeof dat_header, dat);
     PutDailyBars(dat, r, first, records, [](float date, const Bar& b) {
       return std::array<float, 7>{date, b.open, b.high, b.low, b.close, b.volume, 0.0f};
@@ -302,6 +366,8 @@ void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
     std::fclose(dat);
   }
   std::fclose(master);
+  std::fclose(emaster);
+  if (xmaster) std::fclose(xmaster);
 }
 
 void MakeTeleChart(const std::string& dir, int symbols, int records, Random& r) {

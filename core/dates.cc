@@ -159,29 +159,6 @@ void NormalizeDate(std::string_view text, DateText& date, const DateReference& r
   date.assign(std::string_view(out, static_cast<std::size_t>(p - out)));
 }
 
-int WrittenFullYear(std::string_view text) {
-  std::string_view s = TrimAndUnquote(text);
-  auto year_of = [](std::string_view digits) {
-    if (digits.size() != 4) return 0;
-    int year = 0;
-    for (char c : digits) {
-      if (!IsAsciiDigit(c)) return 0;
-      year = year * 10 + (c - '0');
-    }
-    return year;
-  };
-  if (s.find('/') == std::string_view::npos) return s.size() == 8 ? year_of(s.substr(0, 4)) : 0;
-  // The third group of digits, as NormalizeDate reads it.
-  int group = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (!IsAsciiDigit(s[i]) || (i > 0 && IsAsciiDigit(s[i - 1]))) continue;
-    std::size_t end = i;
-    while (end < s.size() && IsAsciiDigit(s[end])) ++end;
-    if (++group == 3) return year_of(s.substr(i, end - i));
-  }
-  return 0;
-}
-
 int MonthChanged(std::string_view a, std::string_view b) {
   auto at = [](std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; };
   for (std::size_t i : {0u, 1u, 6u, 7u})

@@ -36,10 +36,6 @@ void NormalizeDate(DateText& date, const DateReference& reference);
 /// 20 characters): the whole text is read, and date receives the result.
 void NormalizeDate(std::string_view text, DateText& date, const DateReference& reference);
 
-/// The year of a date text written with four digits (01/02/1925, 19250102),
-/// or 0 when its year has fewer digits or it has none.
-int WrittenFullYear(std::string_view text);
-
 /// 1 when the two dates differ in month or year, else 0.
 int MonthChanged(std::string_view a, std::string_view b);
 

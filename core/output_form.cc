@@ -429,9 +429,8 @@ std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& s
     if (!name.empty()) out += "    note " + name + "\n";
     return out;
   }
-  const std::string numbers[] = {std::to_string(s.index), std::to_string(s.fields)};
   auto separator = [&] { out += form.separator; };
-  out += numbers[0];
+  out += std::to_string(s.index);
   separator();
   PutListingText(out, form, s.file);
   separator();
@@ -441,7 +440,7 @@ std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& s
   separator();
   PutListingText(out, form, std::string_view(&s.period, 1));
   separator();
-  out += numbers[1];
+  PutListingText(out, form, s.fields);
   separator();
   out += ListedDate(form, s.first);
   separator();

@@ -108,12 +108,12 @@ std::size_t FormatHeader(const OutputForm& form, const ColumnList& columns, char
 
 /// One security of a database listing; a date without a record is empty.
 struct ListedSecurity {
-  int index = 0;
+  long index = 0;
   std::string_view file;
   std::string_view symbol;
   std::string_view name;
   char period = 'D';
-  int fields = 0;
+  std::string_view fields;             ///< Its stored values, as letters.
   const PriceRecord* first = nullptr;  ///< Its Date and Year; nullptr when none.
   const PriceRecord* last = nullptr;
 };

@@ -160,10 +160,10 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     if (!value.empty() && (value[0] == 'H' || value[0] == 'h')) p.HistFlg = 1;
   } else if (is("BegDate")) {
     p.BegDate = value;
-    p.BegYear = static_cast<std::int16_t>(WrittenFullYear(value));
+    p.BegDateWritten.assign(value.substr(0, 63));
   } else if (is("EndDate")) {
     p.EndDate = value;
-    p.EndYear = static_cast<std::int16_t>(WrittenFullYear(value));
+    p.EndDateWritten.assign(value.substr(0, 63));
   } else if (is("Frequency")) {
     p.Frequency = value.empty() ? '\0' : ToUpperAscii(value[0]);
   } else if (is("VolumeDiv")) {

@@ -27,10 +27,6 @@ struct RunParameters {
   std::int16_t HistFlg = 0;
   DateText BegDate;
   DateText EndDate;
-  /// The years of BegDate and EndDate where they were written with four
-  /// digits (01/01/1925), for the databases' date window; else 0.
-  std::int16_t BegYear = 0;
-  std::int16_t EndYear = 0;
   char Frequency = 'D';
   std::int8_t VolumeDiv = 0;
 
@@ -42,6 +38,10 @@ struct RunParameters {
   BoundedText<31> Namespace;
   /// The first output key whose value was refused; the run reports it.
   const char* RefusedKey = nullptr;
+  /// BegDate and EndDate as written: a four-digit year keeps its century
+  /// for the databases' date window.
+  std::string BegDateWritten;
+  std::string EndDateWritten;
 };
 
 /// Resets the parameters and reads the file ParameterFileName names, then

@@ -35,6 +35,7 @@ void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
+  conv.report.ErrorNumber = 0;
 }
 
 std::string Quoted(std::string_view text) {

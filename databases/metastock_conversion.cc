@@ -1,91 +1,122 @@
 #include "databases/metastock_conversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdio>
+#include <optional>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "core/volume.h"
+#include "databases/database_progress.h"
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"
+#include "databases/text_encoding.h"
+#include "databases/ticker_list.h"
 
 namespace qrfx {
 namespace {
 
-// The ticker list's line pieces: at most 127 characters.
-constexpr std::size_t kTickerLineChars = 127;
+// Report lines are 16-bit and must stay above 0 to be shown only.
+std::int16_t ReportLine(long n) { return static_cast<std::int16_t>(std::clamp(n, 1L, 32767L)); }
 
-// Shows how far the issue loop has come, and clears the line however it ends.
-class IssueProgress {
- public:
-  explicit IssueProgress(Conversion& conv) : conv_(conv) {}
-  ~IssueProgress() { conv_.window.ShowStatusLine(""); }
-  IssueProgress(const IssueProgress&) = delete;
-  IssueProgress& operator=(const IssueProgress&) = delete;
-
-  void Show(int issue, int count) {
-    BoundedText<80> line("Issue ");
-    AppendNumber(line, issue);
-    line.append(" of ");
-    AppendNumber(line, count);
-    line.append(", ");
-    AppendNumber(line, conv_.emitted_count);
-    line.append(" price lines");
-    conv_.window.ShowStatusLine(line.view());
-  }
-
- private:
-  static void AppendNumber(BoundedText<80>& line, long long value) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
-
-  Conversion& conv_;
-};
-
-// Issues whose prices this reader cannot arrange: intraday bars, and records
-// of no known layout.
-bool CanConvert(const IssueInfo& issue) {
-  return issue.period != 'I' && (issue.field_bits & kDateField) != 0;
+// A shown-only report about an index entry: its index file and record number.
+void ReportEntry(Conversion& conv, const MetaStockDirectory& dir, const IssueInfo& entry) {
+  ReportError(conv, kFileError, dir.DosPath(entry.index_name()), ReportLine(entry.issue_number));
 }
 
-std::int16_t ReportLine(int n) { return static_cast<std::int16_t>(std::clamp(n, 1, 32767)); }
+// The bar's time of day hhmmss, or -1 when the value is no time.
+std::int32_t TimeOfDay(float stored) {
+  if (!(stored >= 0.0f && stored < 240000.0f)) return -1;
+  return static_cast<std::int32_t>(stored);
+}
+
+// The state of one MetaStock run: what it shows and the first error it met,
+// which becomes the run's status and exit status.
+class MetaStockRun {
+ public:
+  explicit MetaStockRun(Conversion& conv) : progress(conv, "Issue"), conv_(conv) {}
+
+  void Note(const MetaStockError& error) {
+    if (noted_) return;
+    noted_ = true;
+    conv_.report.StatusCode = kFileError;
+    conv_.report.StatusMessage = "ERROR: ";
+    conv_.report.StatusMessage.append(error.text);
+    conv_.report.ErrorNumber = static_cast<std::int16_t>(error.code);
+  }
+
+  // Prints an error's lines and notes it.
+  void Raise(int code) {
+    try {
+      RaiseMetaStockError(conv_, code);
+    } catch (const MetaStockError& e) {
+      Note(e);
+    }
+  }
+
+  DatabaseProgress progress;
+
+ private:
+  Conversion& conv_;
+  bool noted_ = false;
+};
+
+// Converts one entry of the directory at position (1-based) of total.
+std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDirectory& dir,
+                          IssueInfo& entry, std::optional<TickerList>& list, long position, long total) {
+  if (HasMasterFileNumber(entry)) {
+    // Numbers up to 255 belong to MASTER's F<n>.DAT files.
+    ReportEntry(conv, dir, entry);
+    run.progress.NotConverted();
+    return 0;
+  }
+  const std::string symbol = IssueSymbol(entry);
+  if (symbol.empty()) {
+    ReportEntry(conv, dir, entry);
+    run.progress.NotConverted();
+    return 0;
+  }
+  if (list && !list->Contains(symbol)) return 0;
+  run.progress.Show(position, total);
+  if (!CanConvert(entry)) {
+    ReportEntry(conv, dir, entry);
+    run.progress.NotConverted();
+    return 0;
+  }
+  if (entry.file_number != 0 && !HasPriceFile(dir, entry)) {
+    // Common in copied directories: reported without the cost of an exception.
+    run.Note(ShowMissingPriceFile(conv, dir.DosPath(entry.price_file_name())));
+    run.progress.NotConverted();
+    return 0;
+  }
+  try {
+    std::int16_t result = ConvertIssue(conv, dir, entry, symbol);
+    run.progress.Converted();
+    return result;
+  } catch (const MetaStockError& e) {
+    CloseIssue(entry);
+    run.Note(e);
+    run.progress.NotConverted();
+    return 0;
+  }
+}
 
 }  // namespace
 
-void TickerList::Read(TextFileReader& file) {
-  tickers_.clear();
-  char line[kTickerLineChars + 1];
-  for (long n; (n = ReadTextLine(file, line, kTickerLineChars)) >= 0;) {
-    std::string_view ticker = TrimAndUnquote(std::string_view(line, static_cast<std::size_t>(n)));
-    if (ticker.empty()) break;
-    std::string& upper = tickers_.emplace_back(ticker);
-    for (char& c : upper) c = ToUpperAscii(c);
-  }
-  std::sort(tickers_.begin(), tickers_.end());
-  tickers_.erase(std::unique(tickers_.begin(), tickers_.end()), tickers_.end());
-  matched_.assign(tickers_.size(), false);
-}
-
-bool TickerList::Contains(std::string_view upper_ticker) {
-  auto it = std::lower_bound(tickers_.begin(), tickers_.end(), upper_ticker,
-                             [](const std::string& a, std::string_view b) { return a < b; });
-  if (it == tickers_.end() || *it != upper_ticker) return false;
-  matched_[static_cast<std::size_t>(it - tickers_.begin())] = true;
-  return true;
-}
-
-std::vector<std::string> TickerList::Unmatched() const {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < tickers_.size(); ++i)
-    if (!matched_[i]) out.push_back(tickers_[i]);
-  return out;
-}
+bool CanConvert(const IssueInfo& issue) { return (issue.field_bits & kDateField) != 0; }
 
 std::string MetaStockDataDirOf(const Conversion& conv, std::string_view service_dir) {
   std::string dir(service_dir);
   AppendBackslash(dir);
-  if (TestPath(conv, dir + "MASTER") == kPathFile) return std::string(service_dir);
+  const std::string real = RealDirectory(conv, dir);
+  DirectoryListing listing;
+  listing.Read(real);
+  for (const char* index : {"MASTER", "EMASTER"}) {
+    const std::string* entry = listing.Find(index);
+    if (entry && TestRealPath(real + "/" + *entry) == kPathFile) return std::string(service_dir);
+  }
   return dir + "DATA";
 }
 
@@ -98,7 +129,7 @@ std::string IssueSymbol(const IssueInfo& entry) {
   std::string_view text = TrimAndUnquote(entry.ticker.view());
   if (text.empty()) {
     // Some vendors keep the symbol in the name field.
-    text = TrimAndUnquote(entry.name.view());
+    text = TrimAndUnquote(entry.long_name.empty() ? entry.name.view() : entry.long_name.view());
     std::size_t blank = 0;
     while (blank < text.size() && !IsTrimmed(text[blank])) ++blank;
     text = text.substr(0, blank);
@@ -113,79 +144,74 @@ std::int16_t ReadMetaStockDatabase(Conversion& conv) {
 }
 
 std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
-  AppendBackslash(dir);
-  BinaryFile master = OpenMasterFile(conv, dir);
-  const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
+  MetaStockDirectory directory;
+  ReadMetaStockDirectory(conv, dir, directory);
+  std::optional<TickerList> list;
+  if (std::int16_t result = ReadRunTickerList(conv, list); result != 0) return result;
 
-  const RunParameters& p = conv.params;
-  TickerList list;
-  bool restricted = false;
-  if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
-    TextFileReader file;
-    if (!file.Open(p.TickData.Resolve(conv.paths))) {
-      NoteFileError(conv, "open", p.TickData.written(), file.error());
-      master.Close();
-      return ReportError(conv, kFileError, p.TickData.view(), -1);
-    }
-    list.Read(file);
-    restricted = true;
+  if (directory.emaster_notice_line != 0) {
+    // MASTER cannot be used; EMASTER lists the same issues.
+    ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
-
-  IssueProgress progress(conv);
-  std::int16_t result =
-      VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int total) -> std::int16_t {
-        const std::string symbol = IssueSymbol(entry);
-        if (symbol.empty()) {
-          ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
-          return 0;
-        }
-        if (restricted && !list.Contains(symbol)) return 0;
-        progress.Show(position, total);
-        if (!CanConvert(entry)) {
-          ReportError(conv, kFileError, DataFileName(dir, entry.index_name), ReportLine(entry.issue_number));
-          return 0;
-        }
-        if (entry.data_extension == std::string_view("DAT")) {
-          IssueInfo issue;
-          OpenIssue(conv, dir, TrimAndUnquote(entry.ticker.view()), issue, entry.issue_number);
-          return ConvertIssue(conv, issue, symbol);
-        }
-        entry.path = dir;
-        OpenIssueData(conv, entry);
-        return ConvertIssue(conv, entry, symbol);
-      });
-  if (restricted && result == 0) NoteUnmatchedTickers(conv, list.Unmatched());
+  MetaStockRun run(conv);
+  const long total = static_cast<long>(directory.issues.size());
+  std::int16_t result = 0;
+  for (long i = 0; i <= total && result == 0; ++i) {
+    // MASTER's own problem, after the entries it could give.
+    if (i == directory.master_issues && directory.master_error != 0) run.Raise(directory.master_error);
+    if (i == total) break;
+    result =
+        ConvertEntry(conv, run, directory, directory.issues[static_cast<std::size_t>(i)], list, i + 1, total);
+  }
+  if (result == 0 && directory.xmaster_stop_line != 0) {
+    ReportError(conv, kFileError, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
+  }
+  if (list && result == 0) NoteUnmatchedTickers(conv, list->Unmatched());
+  run.progress.PrintSummary();
   return result;
 }
 
-std::int16_t ConvertIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
+std::int16_t ConvertIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue,
+                          std::string_view symbol) {
+  OpenDirectoryIssue(conv, dir, issue);
+  return ConvertOpenIssue(conv, issue, symbol);
+}
+
+std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
   const RunParameters& p = conv.params;
-  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegYear));
-  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndYear));
+  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
+  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
+  const std::int32_t divisor = VolumeDivisor(p, 1);
+  const bool has_time = (info.field_bits & kTimeField) != 0;
   PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv);
   PriceRecord& price = conv.price;
   price.Symbol = symbol;  // every record of the issue carries it
   DatRecord record;
   std::int16_t result = 0;
+  std::optional<MetaStockError> damage;
   for (unsigned k = 0; k < info.number_of_records && result == 0; ++k) {
-    ReadNextPriceRecord(conv, info, record);
+    try {
+      ReadNextPriceRecord(conv, info, record);
+    } catch (const MetaStockError& e) {
+      // The prices before the damage are kept.
+      damage = e;
+      break;
+    }
     if (record.date > kLastDatabaseDate || record.date < begin || record.date > end) continue;
+    if (!RoundVolume(record.volume, divisor, price.Volume)) continue;
     SetDatabaseDate(record.date, price);
     price.High = record.high;
     price.Low = record.low;
     price.Close = record.close;
-    // Fifty is added, as the stored volumes have always been read.
-    const auto volume = static_cast<float>(static_cast<double>(record.volume) + 50.0);
-    // 2^31 itself has no 32-bit value either.
-    if (!(volume >= -2147483648.0f && volume < 2147483648.0f)) continue;
-    price.Volume = static_cast<std::int32_t>(volume);
-    if (p.VolumeDiv > 0) price.Volume /= p.VolumeDiv;
     price.Open = record.open;
+    price.OpenInt = record.open_interest;
+    price.Time = has_time ? TimeOfDay(record.time) : -1;
     result = selection.Offer(price);
   }
   if (result == 0) result = selection.Finish();
   CloseIssue(info);
+  if (damage) throw *damage;
   return result;
 }
 
@@ -203,29 +229,60 @@ std::string ListedDate(float stored) {
   return text;
 }
 
+// The values a price record holds, one letter each in their stored order:
+// Date, Time, Open, High, Low, Close, Volume, open Interest.
+std::string FieldLetters(std::uint8_t bits) {
+  static constexpr char kLetters[] = "DTOHLCVI";
+  std::string letters;
+  for (std::size_t i = 0; i < std::size(metastock::kStoredOrder); ++i)
+    if (bits & metastock::kStoredOrder[i]) letters += kLetters[i];
+  return letters.empty() ? "-" : letters;
+}
+
+// The price file's state: its record count, or what is wrong with it.
+std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry) {
+  if (HasMasterFileNumber(entry) || entry.file_number == 0) return "bad number";
+  BinaryFile file;
+  if (!file.Open(dir.RealPath(entry.price_file_name()))) return "missing";
+  std::uint8_t header[metastock::kPriceHeaderRead];
+  if (file.ReadAt(0, header, sizeof header) != sizeof header) return "short";
+  const unsigned last = header[metastock::kPriceLastRecord] |
+                        (static_cast<unsigned>(header[metastock::kPriceLastRecord + 1]) << 8);
+  const std::uint64_t announced = last == 0 ? 0 : last - 1;
+  const std::uint64_t record =
+      metastock::kValueSize * static_cast<std::uint64_t>(std::popcount(entry.field_bits));
+  const std::uint64_t size = file.Size();
+  const std::uint64_t present = record == 0 || size < record ? 0 : size / record - 1;
+  if (present < announced) return "short " + std::to_string(present) + "/" + std::to_string(announced);
+  return std::to_string(announced);
+}
+
 }  // namespace
 
-void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
+int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
-  std::string dir = data_dir;
-  AppendBackslash(dir);
-  BinaryFile master = OpenMasterFile(conv, dir);
-  const auto count = static_cast<std::int16_t>(ReadIssueCount(conv, master));
-  // Output keys given for the listing write it in their form.
+  MetaStockDirectory dir;
+  ReadMetaStockDirectory(conv, data_dir, dir);
+  // Output keys given for the listing write it in their form, lines of
+  // securities only.
   const bool styled = !(conv.params.Form == OutputForm{});
-  if (!styled) {
-    conv.PrintText("Data directory: " + conv.paths.Resolve(data_dir) + "\n");
-    conv.PrintText(
-        "Index  File       Ticker          Name                          P Fields First       Last\n");
-  } else {
+  if (styled) {
     conv.PrintText(FormatListingHeader(conv.params.Form));
+  } else {
+    conv.PrintText("Data directory: " + dir.real_dir + "\n");
+    if (dir.emaster_notice_line != 0) conv.PrintText("MASTER cannot be read: the issues of EMASTER\n");
+    conv.PrintText(
+        "Index  File       Ticker          P Fields   Records       First       Last        Name\n");
   }
   int listed = 0;
-  VisitIssues(conv, dir, master, count, [&](IssueInfo& entry, int position, int) -> std::int16_t {
+  int status = 0;
+  auto list = [&](const IssueInfo& entry, long position) {
     char file[24];
     std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number),
-                  entry.data_extension);
+                  entry.data_extension());
     char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
+    const std::string name(entry.long_name.empty() ? entry.name.view() : entry.long_name.view());
+    ++listed;
     if (styled) {
       PriceRecord first, last;
       auto dated = [](float stored, PriceRecord& record) -> const PriceRecord* {
@@ -234,28 +291,43 @@ void ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
         return &record;
       };
       const std::string symbol = IssueSymbol(entry);
+      const std::string fields = FieldLetters(entry.field_bits);
+      const std::string shown_name = Cp1252ToUtf8(TrimAndUnquote(name));
       ListedSecurity security{position,
                               file,
                               symbol,
-                              TrimAndUnquote(entry.name.view()),
+                              shown_name,
                               period,
-                              entry.number_of_fields,
+                              fields,
                               dated(entry.start_date, first),
                               dated(entry.end_date, last)};
       conv.PrintText(FormatListedSecurity(conv.params.Form, security));
-      ++listed;
-      return 0;
+      return;
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "%5d  %-10s %-15s %-29s %c %6d %-11s %s\n", position, file,
-                  IssueSymbol(entry).c_str(), std::string(entry.name.view()).c_str(), period,
-                  entry.number_of_fields, ListedDate(entry.start_date).c_str(),
-                  ListedDate(entry.end_date).c_str());
+    char line[512];
+    std::snprintf(line, sizeof line, "%5ld  %-10s %-15s %c %-8s %-13s %-11s %-11s %s\n", position, file,
+                  Cp1252ToUtf8(IssueSymbol(entry)).c_str(), period, FieldLetters(entry.field_bits).c_str(),
+                  PriceFileState(dir, entry).c_str(), ListedDate(entry.start_date).c_str(),
+                  ListedDate(entry.end_date).c_str(), Cp1252ToUtf8(name).c_str());
     conv.PrintText(line);
-    ++listed;
-    return 0;
-  });
-  if (!styled) conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
+  };
+  const long total = static_cast<long>(dir.issues.size());
+  for (long i = 0; i <= total; ++i) {
+    if (i == dir.master_issues && dir.master_error != 0) {
+      try {
+        RaiseMetaStockError(conv, dir.master_error);
+      } catch (const MetaStockError& e) {
+        // Shown; the listing goes on with XMASTER.
+        status = e.code;
+      }
+    }
+    if (i < total) list(dir.issues[static_cast<std::size_t>(i)], i + 1);
+  }
+  if (styled) return status;
+  if (dir.xmaster_stop_line != 0)
+    conv.PrintText("XMASTER cannot be read from record " + std::to_string(dir.xmaster_stop_line) + " on\n");
+  conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
+  return status;
 }
 
 }  // namespace qrfx

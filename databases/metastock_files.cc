@@ -1,13 +1,10 @@
 #include "databases/metastock_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
@@ -15,6 +12,8 @@
 
 namespace qrfx {
 namespace {
+
+namespace ms = metastock;
 
 // Price files are read in blocks of this size.
 constexpr std::size_t kPriceBlock = 64 * 1024;
@@ -39,13 +38,15 @@ bool IsWhiteSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r');
 
 std::uint16_t Little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-std::size_t RecordSize(const IssueInfo& info) {
-  return 4u * static_cast<std::size_t>(std::popcount(info.field_bits));
-}
-
 std::uint32_t Little32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+float LittleFloat(const std::uint8_t* p) { return std::bit_cast<float>(Little32(p)); }
+
+std::size_t RecordSize(const IssueInfo& info) {
+  return ms::kValueSize * static_cast<std::size_t>(std::popcount(info.field_bits));
 }
 
 // An XMASTER date yyyymmdd as the price files store dates (yyymmdd).
@@ -53,44 +54,133 @@ float XMasterDate(std::uint32_t yyyymmdd) {
   return yyyymmdd == 0 ? 0.0f : static_cast<float>(static_cast<double>(yyyymmdd) - 19000000.0);
 }
 
-// Report lines are 16-bit and must stay above 0 to be shown only.
-std::int16_t ReportLine(long n) { return static_cast<std::int16_t>(std::clamp(n, 1L, 32767L)); }
+// EMASTER's dates are IEEE singles; anything that is not a date reads as none.
+float EMasterDate(const std::uint8_t* p) {
+  float date = LittleFloat(p);
+  return date > 0.0f && date < 99991232.0f ? date : 0.0f;
+}
+
+std::int16_t DateCode(char period) { return period == 'D' ? 0 : (period == 'W' ? 1 : 2); }
 
 // The issue loop's form of a ticker: trimmed and unquoted.
 bool SameTicker(std::string_view stored, std::string_view ticker) {
   return EqualsIgnoreCase(TrimAndUnquote(stored), ticker);
 }
 
+// Positions in an index file are 16-bit.
+std::int16_t IssueNumber(std::size_t n) { return static_cast<std::int16_t>(std::min<std::size_t>(n, 32767)); }
+
+// The whole of a small index file; empty when it cannot be opened.
+std::vector<std::uint8_t> ReadIndexFile(const std::string& real_path, bool& opened) {
+  BinaryFile file;
+  opened = file.Open(real_path);
+  std::vector<std::uint8_t> bytes;
+  if (!opened) return bytes;
+  bytes.resize(static_cast<std::size_t>(file.Size()));
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// MASTER's entries up to the first that cannot be read; the error of what
+// stopped it (0 when it was read whole).
+int ReadMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
+  bool opened = false;
+  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("MASTER"), opened);
+  if (!opened) return kCantOpenMaster;
+  if (bytes.size() < 2) return kCantReadIssueCount;
+  // The count is a signed 16-bit number: above 32767 there are no issues.
+  const auto count = static_cast<std::int16_t>(Little16(bytes.data() + ms::kMasterCount));
+  for (std::size_t n = 1; static_cast<long>(n) <= count; ++n) {
+    if ((n + 1) * kMasterRecordSize > bytes.size()) return kCantReadIssueRecord;
+    IssueInfo& issue = issues.emplace_back();
+    ParseIssueRecord(bytes.data() + n * kMasterRecordSize, issue);
+    issue.issue_number = IssueNumber(n);
+  }
+  return 0;
+}
+
+// EMASTER's entries; true when it lists at least one issue and holds every
+// record it announces.
+bool ReadEMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues, bool& present) {
+  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("EMASTER"), present);
+  if (bytes.size() < ms::kEMasterRecordSize) return false;
+  const auto count = static_cast<std::int16_t>(Little16(bytes.data() + ms::kEMasterCount));
+  std::size_t whole = 0;
+  for (std::size_t n = 1; static_cast<long>(n) <= count; ++n) {
+    if ((n + 1) * ms::kEMasterRecordSize > bytes.size()) break;
+    IssueInfo& issue = issues.emplace_back();
+    ParseEMasterRecord(bytes.data() + n * ms::kEMasterRecordSize, issue);
+    issue.issue_number = IssueNumber(n);
+    whole = n;
+  }
+  return count >= 1 && static_cast<long>(whole) == count;
+}
+
+// The long names of EMASTER for MASTER's entries that it lists as well.
+void TakeLongNames(std::vector<IssueInfo>& master, const std::vector<IssueInfo>& emaster) {
+  std::unordered_map<std::uint16_t, const IssueInfo*> by_file;
+  for (const IssueInfo& e : emaster) by_file.emplace(e.file_number, &e);
+  for (IssueInfo& m : master) {
+    auto it = by_file.find(m.file_number);
+    if (it == by_file.end()) continue;
+    const IssueInfo& e = *it->second;
+    if (SameTicker(e.ticker.view(), TrimAndUnquote(m.ticker.view()))) m.long_name = e.long_name.view();
+  }
+}
+
+// XMASTER's entries, as far as they can be read; the record where reading
+// stopped (1 for a header that cannot be used), 0 when it was read whole.
+int ReadXMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
+  bool opened = false;
+  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("XMASTER"), opened);
+  if (bytes.size() < kXMasterRecordSize ||
+      std::memcmp(bytes.data(), ms::kXMasterSignature, sizeof ms::kXMasterSignature) != 0)
+    return 1;
+  const std::uint16_t count = Little16(bytes.data() + ms::kXMasterCount);
+  for (std::size_t n = 1; n <= count; ++n) {
+    if ((n + 1) * kXMasterRecordSize > bytes.size()) return IssueNumber(n);
+    IssueInfo& issue = issues.emplace_back();
+    ParseXMasterRecord(bytes.data() + n * kXMasterRecordSize, issue);
+    issue.issue_number = IssueNumber(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 const char* MetaStockErrorText(int code) {
-  static const char* const kTexts[] = {
-      "can't write record to file",
-      "can't replace MASTER file issue information",
-      "can't read issue record",
-      "can't create new DAT file",
-      "can't create new DOP file",
-      "can't read MASTER file number data",
-      "invalid file number",
-      "can't open MASTER file",
-      "can't find ticker in directory",
-      "can't set pointer location in DATA file",
-      "can't set pointer location in MASTER file",
-      "can't read number of records",
-      "can't write new number of records",
-      "attempt to read past end of file",
-      "can't find DOP file",
-      "can't find DAT file",
-      "record number is out of range",
-      "can't locate current file position",
-      "can't delete .dop file",
-      "can't delete .dat file",
-      "can't set file size",
-      "can't get file size",
-      "can't read from file",
+  struct Entry {
+    MetaStockErrorCode code;
+    const char* text;
   };
-  if (code < 1 || code > static_cast<int>(std::size(kTexts))) return "Unknown error code";
-  return kTexts[code - 1];
+  static constexpr Entry kTexts[] = {
+      {kCantWriteRecord, "can't write record to file"},
+      {kCantReplaceIssue, "can't replace MASTER file issue information"},
+      {kCantReadIssueRecord, "can't read issue record"},
+      {kCantCreateDat, "can't create new DAT file"},
+      {kCantCreateDop, "can't create new DOP file"},
+      {kCantReadIssueCount, "can't read MASTER file number data"},
+      {kInvalidFileNumber, "invalid file number"},
+      {kCantOpenMaster, "can't open MASTER file"},
+      {kCantFindTicker, "can't find ticker in directory"},
+      {kCantSeekData, "can't set pointer location in DATA file"},
+      {kCantSeekMaster, "can't set pointer location in MASTER file"},
+      {kCantReadRecordCount, "can't read number of records"},
+      {kCantWriteRecordCount, "can't write new number of records"},
+      {kReadPastEnd, "attempt to read past end of file"},
+      {kCantFindDop, "can't find DOP file"},
+      {kCantFindDat, "can't find DAT file"},
+      {kRecordOutOfRange, "record number is out of range"},
+      {kCantLocatePosition, "can't locate current file position"},
+      {kCantDeleteDop, "can't delete .dop file"},
+      {kCantDeleteDat, "can't delete .dat file"},
+      {kCantSetFileSize, "can't set file size"},
+      {kCantGetFileSize, "can't get file size"},
+      {kCantReadFromFile, "can't read from file"},
+  };
+  for (const Entry& e : kTexts)
+    if (e.code == code) return e.text;
+  return "Unknown error code";
 }
 
 void RaiseMetaStockError(Conversion& conv, int code) {
@@ -99,9 +189,37 @@ void RaiseMetaStockError(Conversion& conv, int code) {
   throw MetaStockError{code, text};
 }
 
-std::uint8_t FieldBitsOfCount(int number_of_fields) {
-  if (number_of_fields <= 0 || number_of_fields > 8) return 0;
-  return static_cast<std::uint8_t>((1u << number_of_fields) - 1u);
+MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name) {
+  PrintContextLine(conv, "File: ", file_name);
+  const char* text = MetaStockErrorText(kCantFindDat);
+  PrintContextLine(conv, "ERROR: ", text);
+  return MetaStockError{kCantFindDat, text};
+}
+
+bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue) {
+  return dir.listing.Find(issue.price_file_name()) != nullptr;
+}
+
+const char* IssueInfo::index_name() const {
+  switch (index) {
+    case IndexFile::kEMaster:
+      return "EMASTER";
+    case IndexFile::kXMaster:
+      return "XMASTER";
+    case IndexFile::kMaster:
+    default:
+      return "MASTER";
+  }
+}
+
+std::string IssueInfo::price_file_name() const {
+  char digits[8];
+  char* end = std::to_chars(digits, digits + sizeof digits, file_number).ptr;
+  std::string file = "F";
+  file.append(digits, end);
+  file += '.';
+  file += data_extension();
+  return file;
 }
 
 std::string_view StoredText(const std::uint8_t* field, std::size_t width) {
@@ -120,103 +238,122 @@ std::string DataFileName(std::string_view dir, std::string_view name) {
 
 BinaryFile OpenMasterFile(Conversion& conv, std::string_view dir) {
   BinaryFile master;
-  if (!master.Open(conv.paths.Resolve(DataFileName(dir, "MASTER")))) RaiseMetaStockError(conv, 8);
+  if (!master.Open(conv.paths.Resolve(DataFileName(dir, "MASTER"))))
+    RaiseMetaStockError(conv, kCantOpenMaster);
   return master;
 }
 
 std::uint16_t ReadIssueCount(Conversion& conv, const BinaryFile& master) {
   std::uint8_t count[2];
-  if (master.ReadAt(0, count, sizeof count) != sizeof count) RaiseMetaStockError(conv, 6);
+  if (master.ReadAt(ms::kMasterCount, count, sizeof count) != sizeof count)
+    RaiseMetaStockError(conv, kCantReadIssueCount);
   return Little16(count);
 }
 
-void ParseIssueRecord(const std::uint8_t record[kMasterRecordSize], IssueInfo& info) {
-  info.file_number = record[0];
-  info.number_of_fields = record[4];
-  info.field_bits = FieldBitsOfCount(record[4]);
-  info.name = StoredText(record + 7, 16);
-  info.start_date = DecodeMbf(record + 25);
-  info.end_date = DecodeMbf(record + 29);
-  info.period = static_cast<char>(record[33]);
-  info.date_code = info.period == 'D' ? 0 : (info.period == 'W' ? 1 : 2);
-  info.ticker = StoredText(record + 36, 15);
-  info.auto_select = record[51] == '*';
-  info.index_name = "MASTER";
-  info.data_extension = "DAT";
+void ParseIssueRecord(const std::uint8_t* record, IssueInfo& info) {
+  info.file_number = record[ms::kMasterFileNumber];
+  info.number_of_fields = record[ms::kMasterFieldCount];
+  info.field_bits = FieldBitsOfCount(record[ms::kMasterFieldCount]);
+  info.name = StoredText(record + ms::kMasterName, ms::kMasterNameWidth);
+  info.long_name.clear();
+  info.start_date = DecodeMbf(record + ms::kMasterFirstDate);
+  info.end_date = DecodeMbf(record + ms::kMasterLastDate);
+  info.period = static_cast<char>(record[ms::kMasterPeriod]);
+  info.date_code = DateCode(info.period);
+  info.ticker = StoredText(record + ms::kMasterTicker, ms::kMasterTickerWidth);
+  info.auto_select = record[ms::kMasterAutoSelect] == '*';
+  info.index = IndexFile::kMaster;
 }
 
-void ParseXMasterRecord(const std::uint8_t record[kXMasterRecordSize], IssueInfo& info) {
-  info.ticker = StoredText(record + 1, 14);
-  info.name = StoredText(record + 16, 45);
-  info.period = static_cast<char>(record[62]);
-  info.date_code = info.period == 'D' ? 0 : (info.period == 'W' ? 1 : 2);
-  info.file_number = Little16(record + 65);
-  info.field_bits = record[70];
+void ParseEMasterRecord(const std::uint8_t* record, IssueInfo& info) {
+  info.file_number = record[ms::kEMasterFileNumber];
+  info.number_of_fields = record[ms::kEMasterFieldCount];
+  // Older files leave the value bits empty: the count's lowest bits then.
+  info.field_bits = record[ms::kEMasterFieldBits] != 0 ? record[ms::kEMasterFieldBits]
+                                                       : FieldBitsOfCount(info.number_of_fields);
+  info.ticker = StoredText(record + ms::kEMasterTicker, ms::kEMasterTickerWidth);
+  info.name = StoredText(record + ms::kEMasterName, ms::kEMasterNameWidth);
+  info.long_name = StoredText(record + ms::kEMasterLongName, ms::kEMasterLongNameWidth);
+  if (info.long_name.empty()) info.long_name = info.name.view();
+  info.period = static_cast<char>(record[ms::kEMasterPeriod]);
+  info.date_code = DateCode(info.period);
+  info.start_date = EMasterDate(record + ms::kEMasterFirstDate);
+  info.end_date = EMasterDate(record + ms::kEMasterLastDate);
+  info.auto_select = record[ms::kEMasterAutoSelect] == '*';
+  info.number_of_records = 0;
+  info.index = IndexFile::kEMaster;
+}
+
+void ParseXMasterRecord(const std::uint8_t* record, IssueInfo& info) {
+  info.ticker = StoredText(record + ms::kXMasterTicker, ms::kXMasterTickerWidth);
+  info.name = StoredText(record + ms::kXMasterName, ms::kXMasterNameWidth);
+  info.long_name = info.name.view();
+  info.period = static_cast<char>(record[ms::kXMasterPeriod]);
+  info.date_code = DateCode(info.period);
+  info.file_number = Little16(record + ms::kXMasterFileNumber);
+  info.field_bits = record[ms::kXMasterFieldBits];
   info.number_of_fields = static_cast<std::int16_t>(std::popcount(info.field_bits));
-  info.start_date = XMasterDate(Little32(record + 108));
-  info.end_date = XMasterDate(Little32(record + 116));
+  info.start_date = XMasterDate(Little32(record + ms::kXMasterFirstDate));
+  info.end_date = XMasterDate(Little32(record + ms::kXMasterLastDate));
   info.auto_select = false;
   info.number_of_records = 0;
-  info.index_name = "XMASTER";
-  info.data_extension = "MWD";
+  info.index = IndexFile::kXMaster;
 }
 
-std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master, int master_count,
-                         const IssueVisitor& visit) {
-  // XMASTER is looked at first only for the number of entries it announces.
-  const std::string xmaster_name = DataFileName(dir, "XMASTER");
-  BinaryFile xmaster;
-  const bool have_xmaster = TestPath(conv, xmaster_name) == kPathFile;
-  std::uint8_t record[kXMasterRecordSize];
-  bool usable = false;
-  std::uint64_t present = 0;
-  int xmaster_count = 0;
-  if (have_xmaster && xmaster.Open(conv.paths.Resolve(xmaster_name))) {
-    static const std::uint8_t kSignature[4] = {0x5D, 0xFE, 0x58, 0x4D};
-    usable = xmaster.ReadAt(0, record, sizeof record) == sizeof record &&
-             std::memcmp(record, kSignature, sizeof kSignature) == 0;
-    if (usable) {
-      xmaster_count = Little16(record + 10);
-      present = xmaster.Size() / kXMasterRecordSize - 1;
-    }
-  }
-  const int total = std::max(master_count, 0) + xmaster_count;
+bool HasMasterFileNumber(const IssueInfo& issue) {
+  return issue.index == IndexFile::kXMaster && issue.file_number < ms::kFirstXMasterFileNumber;
+}
 
-  for (int n = 1; n <= master_count; ++n) {
-    IssueInfo entry;
-    ReadIssueRecord(conv, master, n, entry);
-    if (std::int16_t result = visit(entry, n, total); result != 0) return result;
+std::string MetaStockDirectory::RealPath(std::string_view name) const {
+  const std::string* entry = listing.Find(name);
+  std::string real = real_dir;
+  if (!real.empty() && real.back() != '/') real += '/';
+  real.append(entry ? std::string_view(*entry) : name);
+  return real;
+}
+
+std::string RealDirectory(const Conversion& conv, std::string_view dos_dir) {
+  const std::string& written = conv.params.ServiceDir.written();
+  std::string as_written;
+  if (!written.empty() && StartsWithIgnoreCase(dos_dir, written)) {
+    as_written = written;
+    as_written.append(dos_dir.substr(written.size()));
   }
-  if (!have_xmaster) return 0;
-  if (!usable) {
-    // A broken header makes the first record unreadable.
-    ReportError(conv, kFileError, xmaster_name, 1);
-    return 0;
+  std::string real = conv.paths.Resolve(dos_dir, as_written);
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  return real;
+}
+
+void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out) {
+  out.path = dir;
+  AppendBackslash(out.path);
+  out.real_dir = RealDirectory(conv, out.path);
+  out.listing.Read(out.real_dir);
+  out.issues.clear();
+
+  std::vector<IssueInfo> emaster;
+  const int master_error = ReadMasterIssues(out, out.issues);
+  const bool emaster_whole = ReadEMasterIssues(out, emaster, out.has_emaster);
+  out.master_error = 0;
+  out.emaster_notice_line = 0;
+  if (master_error != 0 && emaster_whole) {
+    out.emaster_notice_line = master_error == kCantReadIssueRecord ? IssueNumber(out.issues.size() + 1) : 1;
+    out.issues = std::move(emaster);
+  } else {
+    out.master_error = master_error;
+    TakeLongNames(out.issues, emaster);
   }
-  for (int n = 1; n <= xmaster_count; ++n) {
-    if (static_cast<std::uint64_t>(n) > present ||
-        xmaster.ReadAt(kXMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) !=
-            sizeof record) {
-      ReportError(conv, kFileError, xmaster_name, ReportLine(n));
-      return 0;
-    }
-    IssueInfo entry;
-    ParseXMasterRecord(record, entry);
-    entry.issue_number = ReportLine(n);
-    // Numbers up to 255 belong to MASTER's F<n>.DAT files.
-    if (entry.file_number <= 255) {
-      ReportError(conv, kFileError, xmaster_name, ReportLine(n));
-      continue;
-    }
-    if (std::int16_t result = visit(entry, master_count + n, total); result != 0) return result;
-  }
-  return 0;
+  out.master_issues = static_cast<int>(out.issues.size());
+
+  out.has_xmaster = out.listing.Find("XMASTER") != nullptr;
+  out.xmaster_stop_line = out.has_xmaster ? ReadXMasterIssues(out, out.issues) : 0;
 }
 
 void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInfo& info) {
   std::uint8_t record[kMasterRecordSize];
   std::uint64_t offset = kMasterRecordSize * static_cast<std::uint64_t>(n < 0 ? 0 : n);
-  if (n < 0 || master.ReadAt(offset, record, sizeof record) != sizeof record) RaiseMetaStockError(conv, 3);
+  if (n < 0 || master.ReadAt(offset, record, sizeof record) != sizeof record)
+    RaiseMetaStockError(conv, kCantReadIssueRecord);
   ParseIssueRecord(record, info);
   info.issue_number = static_cast<std::int16_t>(n);
   info.number_of_records = 0;
@@ -230,8 +367,8 @@ bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_v
   auto matches = [&](int n) {
     if (master.ReadAt(kMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) !=
         sizeof record)
-      RaiseMetaStockError(conv, 3);
-    if (!SameTicker(StoredText(record + 36, 15), ticker)) return false;
+      RaiseMetaStockError(conv, kCantReadIssueRecord);
+    if (!SameTicker(StoredText(record + ms::kMasterTicker, ms::kMasterTickerWidth), ticker)) return false;
     ParseIssueRecord(record, info);
     info.issue_number = static_cast<std::int16_t>(n);
     return true;
@@ -252,44 +389,63 @@ void OpenIssue(Conversion& conv, std::string_view dir, std::string_view ticker, 
   UpperCaseInPlace(upper);
   if (!FindIssueByTicker(conv, info.master, upper.view(), info, first_guess)) {
     PrintContextLine(conv, "Ticker: ", upper.view());
-    RaiseMetaStockError(conv, 9);
+    RaiseMetaStockError(conv, kCantFindTicker);
   }
   info.path = dir;
+  info.listing = nullptr;
   OpenIssueData(conv, info);
+}
+
+void OpenDirectoryIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue) {
+  issue.path = dir.path;
+  issue.listing = &dir.listing;
+  issue.real_dir = dir.real_dir;
+  OpenIssueData(conv, issue);
 }
 
 void OpenIssueData(Conversion& conv, IssueInfo& info) {
   if (info.file_number == 0) {
     PrintContextNumber(conv, "File number: ", info.file_number);
-    RaiseMetaStockError(conv, 7);
+    RaiseMetaStockError(conv, kInvalidFileNumber);
   }
-  char digits[8];
-  char* end = std::to_chars(digits, digits + sizeof digits, info.file_number).ptr;
-  std::string name = "F";
-  name.append(digits, end);
-  name += '.';
-  name += info.data_extension;
-  std::string file_name = DataFileName(info.path, name);
+  const std::string name = info.price_file_name();
+  const std::string file_name = DataFileName(info.path, name);
+  std::string real_path;
+  const std::string* entry = nullptr;
+  if (info.listing) {
+    // The directory was listed once: a name it does not hold is not there.
+    entry = info.listing->Find(name);
+    real_path = info.real_dir;
+    if (!real_path.empty() && real_path.back() != '/') real_path += '/';
+    if (entry) real_path += *entry;
+  } else {
+    real_path = conv.paths.Resolve(file_name);
+  }
   // Read-only: a price file that may not be written converts all the same.
-  if (!info.data.file.Open(conv.paths.Resolve(file_name))) {
-    PrintContextLine(conv, "File: ", file_name);
-    RaiseMetaStockError(conv, 16);
-  }
-  std::uint8_t header[4];
-  if (info.data.file.ReadAt(0, header, sizeof header) != sizeof header) RaiseMetaStockError(conv, 12);
-  std::uint16_t last = Little16(header + 2);
+  if ((info.listing && !entry) || !info.data.file.Open(real_path))
+    throw ShowMissingPriceFile(conv, file_name);
+  // The first block holds the header and, in most files, every record.
+  PriceFile& f = info.data;
+  if (!f.buffer) f.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPriceBlock);
+  f.end = f.file.Read(f.buffer.get(), kPriceBlock);
+  f.at_end = f.end < kPriceBlock;
+  if (f.end < ms::kPriceHeaderRead) RaiseMetaStockError(conv, kCantReadRecordCount);
+  std::uint16_t last = Little16(f.buffer.get() + ms::kPriceLastRecord);
   info.number_of_records = last == 0 ? 0 : static_cast<std::uint16_t>(last - 1);
-  if (!info.data.buffer) info.data.buffer = std::make_unique<std::uint8_t[]>(kPriceBlock);
-  info.data.record_size = RecordSize(info);
-  SeekPriceRecord(conv, info, 1);
+  f.record_size = RecordSize(info);
+  // Price record 1 follows the header record.
+  f.begin = std::min(f.record_size, f.end);
+  f.next_record = 1;
 }
 
 void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
   if (k < 1 || k > info.number_of_records + 1) {
     PrintContextNumber(conv, "Record number: ", k);
-    RaiseMetaStockError(conv, 17);
+    RaiseMetaStockError(conv, kRecordOutOfRange);
   }
   info.data.begin = info.data.end = 0;
+  info.data.at_end = false;
+  info.data.next_record = static_cast<std::uint32_t>(k);
   if (k == info.number_of_records + 1) {
     (void)info.data.file.SeekToEnd();  // the next read finds the end
   } else {
@@ -300,38 +456,37 @@ void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
 void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
   PriceFile& f = info.data;
   const std::size_t size = f.record_size;
+  // Past the records the header counts the file ends, whatever follows.
+  if (f.next_record > info.number_of_records) RaiseMetaStockError(conv, kReadPastEnd);
+  ++f.next_record;
   if (f.end - f.begin < size) {
+    if (f.at_end) RaiseMetaStockError(conv, kReadPastEnd);
     std::size_t left = f.end - f.begin;
     std::memmove(f.buffer.get(), f.buffer.get() + f.begin, left);
     f.begin = 0;
-    f.end = left + f.file.Read(f.buffer.get() + left, kPriceBlock - left);
-    if (f.end < size) RaiseMetaStockError(conv, 14);
+    const std::size_t got = f.file.Read(f.buffer.get() + left, kPriceBlock - left);
+    f.at_end = got < kPriceBlock - left;
+    f.end = left + got;
+    if (f.end < size) RaiseMetaStockError(conv, kReadPastEnd);
   }
   const std::uint8_t* p = f.buffer.get() + f.begin;
   f.begin += size;
-  // The values present, in their stored order.
-  struct Slot {
-    std::uint8_t bit;
-    float DatRecord::*value;
-  };
-  static constexpr Slot kOrder[] = {
-      {kDateField, &DatRecord::date},     {kTimeField, &DatRecord::time},
-      {kOpenField, &DatRecord::open},     {kHighField, &DatRecord::high},
-      {kLowField, &DatRecord::low},       {kCloseField, &DatRecord::close},
-      {kVolumeField, &DatRecord::volume}, {kOpenInterestField, &DatRecord::open_interest},
-  };
-  for (const Slot& slot : kOrder) {
-    if (info.field_bits & slot.bit) {
-      record.*slot.value = DecodeMbf(p);
-      p += 4;
+  float* const values[] = {&record.date, &record.time,  &record.open,   &record.high,
+                           &record.low,  &record.close, &record.volume, &record.open_interest};
+  for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
+    if (info.field_bits & ms::kStoredOrder[i]) {
+      *values[i] = DecodeMbf(p);
+      p += ms::kValueSize;
     } else {
-      record.*slot.value = 0.0f;
+      *values[i] = 0.0f;
     }
   }
 }
 
 void CloseIssue(IssueInfo& info) {
   info.data.file.Close();
+  info.data.buffer.reset();
+  info.data.begin = info.data.end = 0;
   info.master.Close();
 }
 

@@ -1,38 +1,36 @@
 #pragma once
-// Reading a MetaStock data directory: the MASTER index of issues and the
-// price file of each issue. Every failure prints its message and throws a
-// MetaStockError, which ends the program with the error's code.
+// Reading a MetaStock data directory: its index files (MASTER, EMASTER,
+// XMASTER) and the price file of each issue. A failure prints its message
+// and throws a MetaStockError; the conversion catches it and goes on.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bounded_text.h"
 #include "databases/metastock_error.h"
+#include "databases/metastock_layout.h"
 #include "platform/binary_file.h"
+#include "platform/directory_listing.h"
 
 namespace qrfx {
 
 struct Conversion;
 
-/// Value bits of a price record, as XMASTER stores them; the values present
-/// come in the order date, time, open, high, low, close, volume, open interest.
-enum PriceField : std::uint8_t {
-  kDateField = 1,
-  kHighField = 2,
-  kLowField = 4,
-  kCloseField = 8,
-  kVolumeField = 16,
-  kOpenField = 32,
-  kOpenInterestField = 64,
-  kTimeField = 128,
-};
+using metastock::FieldBitsOfCount;
+using metastock::kCloseField;
+using metastock::kDateField;
+using metastock::kHighField;
+using metastock::kLowField;
+using metastock::kOpenField;
+using metastock::kOpenInterestField;
+using metastock::kTimeField;
+using metastock::kVolumeField;
 
-/// The value bits of a MASTER entry of n fields: its lowest n bits (0 when
-/// n is 0 or more than 8).
-std::uint8_t FieldBitsOfCount(int number_of_fields);
+/// The index file an issue is listed in.
+enum class IndexFile : std::uint8_t { kMaster, kEMaster, kXMaster };
 
 /// An issue's price file: its header count and a read buffer of large blocks.
 struct PriceFile {
@@ -40,18 +38,25 @@ struct PriceFile {
   std::unique_ptr<std::uint8_t[]> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::size_t record_size = 0;  ///< 4 bytes per value present.
+  std::size_t record_size = 0;    ///< 4 bytes per value present.
+  bool at_end = false;            ///< The last read reached the end of the file.
+  std::uint32_t next_record = 1;  ///< The record the next read delivers.
 };
 
 /// One issue, as an index entry describes it and, once opened, with its files.
 struct IssueInfo {
-  BinaryFile master;              ///< The index file the issue was found in.
-  PriceFile data;                 ///< The price file, once opened.
-  std::string path;               ///< The data directory, ending in a backslash.
-  std::int16_t issue_number = 0;  ///< 1-based position in the index.
+  BinaryFile master;  ///< The index file the issue was found in (OpenIssue).
+  PriceFile data;     ///< The price file, once opened.
+  std::string path;   ///< The data directory, ending in a backslash.
+  /// The directory's entries when it has been listed: the price file's name
+  /// is matched there instead of being looked up on its own.
+  const DirectoryListing* listing = nullptr;
+  std::string real_dir;           ///< The real data directory, with listing.
+  std::int16_t issue_number = 0;  ///< 1-based position in its index file.
   std::uint16_t file_number = 0;  ///< The n of F<n>.DAT or F<n>.MWD.
   BoundedText<15> ticker;
   BoundedText<45> name;
+  BoundedText<53> long_name;  ///< EMASTER's or XMASTER's name; empty when none.
   float start_date = 0.0f;
   float end_date = 0.0f;
   std::int16_t date_code = 0;  ///< 0 daily, 1 weekly, 2 monthly.
@@ -59,9 +64,13 @@ struct IssueInfo {
   bool auto_select = false;
   std::uint16_t number_of_records = 0;
   std::int16_t number_of_fields = 0;
-  std::uint8_t field_bits = 0;         ///< Which values a price record holds (PriceField).
-  const char* index_name = "MASTER";   ///< The index file: MASTER or XMASTER.
-  const char* data_extension = "DAT";  ///< DAT, or MWD for XMASTER's issues.
+  std::uint8_t field_bits = 0;  ///< Which values a price record holds (PriceField).
+  IndexFile index = IndexFile::kMaster;
+
+  const char* index_name() const;
+  const char* data_extension() const { return index == IndexFile::kXMaster ? "MWD" : "DAT"; }
+  /// F<n>.DAT or F<n>.MWD.
+  std::string price_file_name() const;
 };
 
 /// One price record converted; values a record lacks are 0.
@@ -76,13 +85,15 @@ struct DatRecord {
   float open_interest = 0.0f;
 };
 
-/// Size of a MASTER record, header and issues alike.
-constexpr std::size_t kMasterRecordSize = 53;
-/// Size of an XMASTER record, header and issues alike.
-constexpr std::size_t kXMasterRecordSize = 150;
+using metastock::kMasterRecordSize;
+using metastock::kXMasterRecordSize;
 
 /// Prints "ERROR: " and the code's text, then throws MetaStockError.
 [[noreturn]] void RaiseMetaStockError(Conversion& conv, int code);
+
+/// Prints the lines of a missing price file (its name, then "ERROR: " and
+/// the text of 16) and returns the error, for a caller that goes on.
+MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name);
 
 /// dir (a DOS path ending in a backslash) followed by name.
 std::string DataFileName(std::string_view dir, std::string_view name);
@@ -97,11 +108,17 @@ std::uint16_t ReadIssueCount(Conversion& conv, const BinaryFile& master);
 void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInfo& info);
 
 /// Fills info from the 53 bytes of a MASTER issue record.
-void ParseIssueRecord(const std::uint8_t record[kMasterRecordSize], IssueInfo& info);
+void ParseIssueRecord(const std::uint8_t* record, IssueInfo& info);
 
-/// The index entry whose ticker equals ticker (both taken as the issue loop
-/// takes them, and without regard to case): record first_guess is tried
-/// before the others. Raises 6 or 3 when MASTER cannot be read.
+/// Fills info from the 192 bytes of an EMASTER issue record.
+void ParseEMasterRecord(const std::uint8_t* record, IssueInfo& info);
+
+/// Fills info from the 150 bytes of an XMASTER issue record.
+void ParseXMasterRecord(const std::uint8_t* record, IssueInfo& info);
+
+/// The index entry whose ticker equals ticker (both trimmed and unquoted,
+/// compared without regard to case): record first_guess is tried before the
+/// others. Raises 6 or 3 when MASTER cannot be read.
 bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker, IssueInfo& info,
                        int first_guess = 0);
 
@@ -111,7 +128,7 @@ bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_v
 void OpenIssue(Conversion& conv, std::string_view dir, std::string_view ticker, IssueInfo& info,
                int first_guess = 0);
 
-/// Opens the issue's F<n>.DAT from info.path and reads its record count;
+/// Opens the issue's price file in info.path and reads its record count;
 /// raises 7, 16 or 12.
 void OpenIssueData(Conversion& conv, IssueInfo& info);
 
@@ -125,21 +142,56 @@ void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record);
 /// Closes the price file and the index file.
 void CloseIssue(IssueInfo& info);
 
-/// Fills info from the 150 bytes of an XMASTER issue record.
-void ParseXMasterRecord(const std::uint8_t record[kXMasterRecordSize], IssueInfo& info);
-
-/// Called for each index entry in turn with its place among all entries;
-/// a non-zero result stops the walk and is returned.
-using IssueVisitor = std::function<std::int16_t(IssueInfo& entry, int position, int total)>;
-
-/// Walks the entries of MASTER (open, with its count), then those of the
-/// directory's XMASTER when there is one. An XMASTER that cannot be used, or
-/// an entry of it that cannot be, is reported as an "Error in File" with its
-/// record number and left out.
-std::int16_t VisitIssues(Conversion& conv, std::string_view dir, const BinaryFile& master, int master_count,
-                         const IssueVisitor& visit);
-
 /// A ticker or name field: up to its first NUL, without trailing white space.
 std::string_view StoredText(const std::uint8_t* field, std::size_t width);
+
+/// A data directory read once: its entries, and the issues of its index
+/// files in the order they are converted (MASTER's or EMASTER's, then
+/// XMASTER's).
+struct MetaStockDirectory {
+  std::string path;      ///< DOS path, ending in a backslash.
+  std::string real_dir;  ///< The real directory.
+  DirectoryListing listing;
+  std::vector<IssueInfo> issues;
+  /// The first issues.size() entries that MASTER listed, or EMASTER when it
+  /// stood in for a MASTER that could not be used.
+  int master_issues = 0;
+  /// The error MASTER raises after its readable entries (8, 6 or 3; 0 none).
+  int master_error = 0;
+  /// EMASTER stood in for MASTER; the line of the MASTER notice.
+  int emaster_notice_line = 0;
+  bool has_emaster = false;
+  bool has_xmaster = false;
+  /// The record of XMASTER where reading stopped (1 for its header); 0 when
+  /// it was read to its end or there is none.
+  int xmaster_stop_line = 0;
+
+  /// The real path of one of its files: the entry the name matches, or the
+  /// name as written below the directory.
+  std::string RealPath(std::string_view name) const;
+  /// The DOS path of one of its files, for messages.
+  std::string DosPath(std::string_view name) const { return DataFileName(path, name); }
+};
+
+/// The real directory of a DOS directory path, matched from the spelling
+/// ServiceDir was written in when the path begins with it.
+std::string RealDirectory(const Conversion& conv, std::string_view dos_dir);
+
+/// Lists dir (a DOS path) once and reads each index file once: MASTER up to
+/// its first entry that cannot be read (the error kept in master_error), or
+/// EMASTER's entries instead when MASTER cannot be used and EMASTER is whole;
+/// EMASTER's long names for MASTER's entries of the same file number and
+/// ticker; XMASTER as far as it can be read. Prints nothing.
+void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out);
+
+/// Whether the directory's listing holds the issue's price file.
+bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue);
+
+/// An XMASTER entry whose file number belongs to MASTER's price files.
+bool HasMasterFileNumber(const IssueInfo& issue);
+
+/// Opens an issue of a directory read with ReadMetaStockDirectory, its price
+/// file found in the listing; raises 7, 16 or 12 as OpenIssueData does.
+void OpenDirectoryIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue);
 
 }  // namespace qrfx

@@ -13,6 +13,11 @@ PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
 }
 
 std::int16_t PeriodSelection::Offer(PriceRecord& current) {
+  if (frequency_ != 'M' && frequency_ != 'W') {
+    // Daily: every price is written, and nothing need be held for later.
+    output_flag_ = true;
+    return EmitPriceRecord(conv_, current);
+  }
   last_offered_ = current;
   offered_ = true;
   output_flag_ = false;
@@ -41,13 +46,39 @@ std::int16_t PeriodSelection::Finish() {
   return 0;
 }
 
-long DatabaseDateBound(std::string_view date_text, int written_year) {
+long FourDigitYear(std::string_view written) {
+  std::string_view s = TrimAndUnquote(written);
+  auto all_digits = [](std::string_view t) {
+    for (char c : t)
+      if (!IsAsciiDigit(c)) return false;
+    return true;
+  };
+  if (s.find('/') == std::string_view::npos) {
+    // yyyymmdd; other texts without "/" carry no year of their own.
+    return s.size() == 8 && all_digits(s) ? ParseInteger(s.substr(0, 4)) : -1;
+  }
+  int group = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!IsAsciiDigit(s[i]) || (i > 0 && IsAsciiDigit(s[i - 1]))) continue;
+    std::size_t end = i;
+    while (end < s.size() && IsAsciiDigit(s[end])) ++end;
+    if (++group == 3) return end - i == 4 ? ParseInteger(s.substr(i, 4)) : -1;
+  }
+  return -1;
+}
+
+long DatabaseDateBound(std::string_view date_text, std::string_view written) {
   auto part = [&](std::size_t pos) -> long {
     return pos < date_text.size() ? ParseInteger(date_text.substr(pos)) : 0;
   };
   long month = part(0), day = part(3), year = part(6);
   long full_year = year <= 50 ? 2000 + year : (year < 100 ? 1900 + year : year);
-  if (written_year > 0 && written_year % 100 == year) full_year = written_year;
+  if (long written_year = FourDigitYear(written); written_year >= 0 && year < 100) {
+    // The written century, with the year the normalization settled on (it
+    // may have moved back a year, across the turn of a century).
+    full_year = written_year - written_year % 100 + year;
+    if (year > written_year % 100) full_year -= 100;
+  }
   return (full_year - 1900) * 10000 + month * 100 + day;
 }
 
@@ -57,6 +88,14 @@ void FormatDatabaseDate(float date, DateText& out) {
   long mm = static_cast<long>((date - static_cast<float>(yy * 10000)) * 0.01f);
   long dd = static_cast<long>(date - static_cast<float>(yy * 10000) - static_cast<float>(mm * 100));
   long year = yy % 100;
+  if (mm >= 0 && mm < 100 && dd >= 0 && dd < 100 && year >= 0) {
+    // The usual case, written without a conversion call.
+    const char text[8] = {static_cast<char>('0' + mm / 10),   static_cast<char>('0' + mm % 10),  '/',
+                          static_cast<char>('0' + dd / 10),   static_cast<char>('0' + dd % 10),  '/',
+                          static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
+    out.assign(std::string_view(text, sizeof text));
+    return;
+  }
   out.clear();
   for (long v : {mm, dd, year}) {
     if (!out.empty()) out.push_back('/');

@@ -39,9 +39,14 @@ class PeriodSelection {
 };
 
 /// The window bound of a date text mm/dd/yy, as the databases store dates:
-/// (full year - 1900) * 10000 + mm * 100 + dd, where yy of 50 or less is 20yy
-/// unless full_year, the year as the parameter was written, ends in yy.
-long DatabaseDateBound(std::string_view date_text, int full_year = 0);
+/// (full year - 1900) * 10000 + mm * 100 + dd. The full year keeps the
+/// century of written (the date as the parameter file gave it) when that
+/// writes its year with four digits; otherwise yy of 50 or less is 20yy.
+long DatabaseDateBound(std::string_view date_text, std::string_view written = {});
+
+/// The year of a date text when it is written with four digits (the third
+/// group of digits, or the first four of yyyymmdd); -1 otherwise.
+long FourDigitYear(std::string_view written);
 
 /// The date text of a stored date value (yyy mm dd, yyy = year - 1900),
 /// written with the last two digits of the year.

@@ -4,15 +4,19 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <memory>
-#include <unordered_map>
-#include <vector>
+#include <optional>
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "core/volume.h"
+#include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
+#include "databases/ticker_list.h"
 #include "platform/binary_file.h"
+#include "platform/directory_listing.h"
 #include "platform/file_status.h"
 
 namespace qrfx {
@@ -22,7 +26,7 @@ constexpr std::size_t kDataDirChars = 127;   // the data directory's 128-byte bu
 constexpr std::size_t kTextLineChars = 127;  // TELEFILE, BASENAME and TickData lines
 constexpr std::size_t kSymbolChars = 40;
 constexpr std::size_t kTeleFileDirLine = 10;
-constexpr off_t kNdxHeaderBytes = 24;
+constexpr std::uint64_t kNdxHeaderBytes = 24;
 constexpr std::size_t kNdxRecordBytes = 24;
 constexpr std::size_t kNdxBlockRecords = 2730;  // about 64 KiB per read
 
@@ -47,60 +51,9 @@ std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineC
   return TrimAndUnquote(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// The TickData symbols, read once: the lines before the first empty one (or
-// the end of the file), upper-cased.
-class TickerList {
- public:
-  void Read(TextFileReader& file) {
-    char buffer[kTextLineChars + 1];
-    for (bool at_end = false;;) {
-      std::string_view line = ReadTrimmedLine(file, buffer, at_end);
-      if (line.empty()) break;
-      symbols_.emplace(UpperCased(std::string(line)), false);
-    }
-  }
-  /// True when the list holds the symbol, which then counts as matched.
-  bool Contains(std::string_view symbol) {
-    auto it = symbols_.find(std::string(symbol));
-    if (it == symbols_.end()) return false;
-    it->second = true;
-    return true;
-  }
-  /// The symbols that no Contains matched, sorted.
-  std::vector<std::string> Unmatched() const {
-    std::vector<std::string> out;
-    for (const auto& [symbol, matched] : symbols_)
-      if (!matched) out.push_back(symbol);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  std::unordered_map<std::string, bool> symbols_;  // symbol, matched
-};
-
 // A symbol that would take its NDX path out of its letter directory.
 bool LeavesLetterDirectory(std::string_view symbol) {
   return symbol.find_first_of("\\/") != std::string_view::npos;
-}
-
-void ShowSymbolStatus(Conversion& conv, std::int32_t entry, std::int32_t count) {
-  char text[96];
-  char* p = text;
-  char* end = text + sizeof text;
-  auto put = [&](std::string_view s) {
-    std::size_t n = std::min(s.size(), static_cast<std::size_t>(end - p));
-    p = std::copy_n(s.data(), n, p);
-  };
-  auto number = [&](std::int64_t v) { p = std::to_chars(p, end, v).ptr; };
-  put("Symbol ");
-  number(entry);
-  put(" of ");
-  number(count);
-  put(", ");
-  number(conv.emitted_count);
-  put(conv.emitted_count == 1 ? " price line" : " price lines");
-  conv.window.ShowStatusLine(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 // Reads whole NDX records into buffer; their count, 0 at the end (a trailing
@@ -111,7 +64,7 @@ std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t c
 
 // The record's prices into conv.price; false when the record is passed over:
 // a value stored as zero, a date out of range or outside the window, a value
-// that is not finite or a volume beyond the 32-bit range.
+// that is not finite or a volume beyond the 64-bit range.
 bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_bound, float end_bound) {
   MbfValue date = MbfToSingle(record);
   if (date.zero || !std::isfinite(date.value) || date.value > kLastDatabaseDate) return false;
@@ -123,16 +76,12 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
   MbfValue open = MbfToSingle(record + 20);
   for (const MbfValue& v : {high, low, close, volume, open})
     if (v.zero || !std::isfinite(v.value)) return false;
-  float shares = volume.value + 50.0f;
-  if (!(shares >= -2147483648.0f && shares < 2147483648.0f)) return false;
-
   PriceRecord& price = conv.price;
+  if (!RoundVolume(volume.value, VolumeDivisor(conv.params, 100), price.Volume)) return false;
   SetDatabaseDate(date.value, price);
   price.High = high.value;
   price.Low = low.value;
   price.Close = close.value;
-  std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : 100;
-  price.Volume = static_cast<std::int32_t>(shares) / divisor;
   price.Open = open.value;
   return true;
 }
@@ -170,6 +119,41 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   return 0;
 }
 
+namespace {
+
+// The data directory and its letter directories, each listed once: NDX
+// files are found in the listings.
+class TeleChartDirectory {
+ public:
+  explicit TeleChartDirectory(std::string real_dir) : real_dir_(std::move(real_dir)) {
+    while (real_dir_.size() > 1 && real_dir_.back() == '/') real_dir_.pop_back();
+    listing_.Read(real_dir_);
+  }
+
+  // The real path of the symbol's NDX file; its spelling as built when it is not there.
+  std::string NdxPath(std::string_view symbol) {
+    const std::string letter(1, symbol[0]);
+    const std::string file = std::string(symbol) + ".NDX";
+    auto [it, added] = letters_.try_emplace(letter);
+    const std::string* letter_entry = listing_.Find(letter);
+    std::string path = Join(real_dir_, letter_entry ? *letter_entry : letter);
+    if (added && letter_entry) it->second.Read(path);
+    const std::string* file_entry = it->second.Find(file);
+    return Join(path, file_entry ? *file_entry : file);
+  }
+
+ private:
+  static std::string Join(const std::string& dir, const std::string& name) {
+    return dir.empty() ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
+  }
+
+  std::string real_dir_;
+  DirectoryListing listing_;
+  std::map<std::string, DirectoryListing> letters_;
+};
+
+}  // namespace
+
 std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   AppendBackslash(data_dir);
   std::string basename_path = UpperCased(data_dir + "BASENAME");
@@ -185,30 +169,24 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     return 0;
   }
 
-  const RunParameters& p = conv.params;
-  std::unique_ptr<TickerList> tickers;
-  if (!p.TickData.empty() && TestPath(conv, p.TickData.view()) == kPathFile) {
-    TextFileReader file;
-    if (!file.Open(p.TickData.Resolve(conv.paths))) {
-      NoteFileError(conv, "open", p.TickData.written(), file.error());
-      return ReportError(conv, kFileError, p.TickData.view(), -1);
-    }
-    tickers = std::make_unique<TickerList>();
-    tickers->Read(file);
-  }
+  std::optional<TickerList> tickers;
+  if (std::int16_t result = ReadRunTickerList(conv, tickers); result != 0) return result;
 
+  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
+  DatabaseProgress progress(conv, "Symbol");
   std::string ndx_path;
-  for (std::int32_t entry = 1; entry <= count; ++entry) {
+  std::int16_t result = 0;
+  for (std::int32_t entry = 1; entry <= count && result == 0; ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) {
       ReportError(conv, kFileError, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
-      return 0;
+      break;
     }
     BoundedText<kSymbolChars> symbol(line);
     UpperCaseInPlace(symbol);
     if (tickers && !tickers->Contains(symbol.view())) continue;
     if (LeavesLetterDirectory(symbol.view())) continue;
-    ShowSymbolStatus(conv, entry, count);
+    progress.Show(entry, count);
     // "%s%c\%s.NDX", upper-cased.
     ndx_path = data_dir;
     ndx_path += symbol[0];
@@ -216,31 +194,42 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     ndx_path += symbol.view();
     ndx_path += ".NDX";
     for (char& c : ndx_path) c = ToUpperAscii(c);
-    if (std::int16_t result = ReadNdxFile(conv, ndx_path, symbol.view()); result != 0) return result;
+    bool whole = false;
+    result = ReadNdxFile(conv, ndx_path, directory.NdxPath(symbol.view()), symbol.view(), whole);
+    if (whole) {
+      progress.Converted();
+    } else {
+      progress.NotConverted();
+    }
   }
-  if (tickers) NoteUnmatchedTickers(conv, tickers->Unmatched());
-  return 0;
+  if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());
+  progress.PrintSummary();
+  return result;
 }
 
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {
+  bool whole = false;
+  return ReadNdxFile(conv, ndx_path, conv.paths.Resolve(ndx_path), symbol, whole);
+}
+
+std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
+                         std::string_view symbol, bool& whole) {
+  whole = false;
   BinaryFile file;
-  const std::string real_path = conv.paths.Resolve(ndx_path);
   if (!file.Open(real_path)) {
-    // A FIFO or a device in its place has no records to seek to; a folder
-    // counts as no file at all.
-    if (TestRealPath(real_path) == kPathOther && !IsDirectory(real_path))
-      ReportError(conv, kFileError, ndx_path, 1);
-    return 0;
-  }
-  if (!file.Seek(kNdxHeaderBytes)) {
+    // Missing, a folder, or a FIFO or device in its place: no records.
     ReportError(conv, kFileError, ndx_path, 1);
     return 0;
   }
-  const float begin_bound =
-      static_cast<float>(DatabaseDateBound(conv.params.BegDate.view(), conv.params.BegYear));
-  const float end_bound =
-      static_cast<float>(DatabaseDateBound(conv.params.EndDate.view(), conv.params.EndYear));
-  PeriodSelection selection(conv, conv.params.Frequency);
+  const std::uint64_t size = file.Size();
+  if (size < kNdxHeaderBytes || !file.Seek(kNdxHeaderBytes)) {
+    ReportError(conv, kFileError, ndx_path, 1);
+    return 0;
+  }
+  const RunParameters& p = conv.params;
+  const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
+  const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
+  PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv);
   conv.price.Symbol = symbol;  // set once: a passed-over record leaves it
 
@@ -254,14 +243,22 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::strin
     }
     if (records < kNdxBlockRecords) break;
   }
-  return selection.Finish();
+  result = selection.Finish();
+  // A piece of a record at the end: the file was cut or grew wrongly.
+  const std::uint64_t records = (size - kNdxHeaderBytes) / kNdxRecordBytes;
+  if ((size - kNdxHeaderBytes) % kNdxRecordBytes != 0) {
+    ReportError(conv, kFileError, ndx_path,
+                static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
+  } else {
+    whole = true;
+  }
+  return result;
 }
 
 std::int16_t ReadTeleChartDatabase(Conversion& conv) {
   std::string data_dir;
   std::int16_t result = FindTeleChartDataDir(conv, data_dir);
   if (result == 0) result = ReadTeleChartSymbols(conv, data_dir);
-  conv.window.ShowStatusLine("");
   return result;
 }
 

@@ -10,8 +10,8 @@
 //     length byte and that many characters, letters and digits kept)
 //   name byte & 0x80: the file goes into the DATA subfolder of C:\DB
 //
-// A MetaStock file failure ends the program in real use (MetaStockError);
-// here it ends the input.
+// A MetaStock file failure costs only its issue or index: the run goes on
+// to its end, and the first such error is its status.
 
 #include <filesystem>
 #include <string>
@@ -137,14 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.conv.StatusFileName = "C:\\STATUS.TXT";
   try {
     FUZZ_CHECK(RunConversion(run.conv) == 0);
-  } catch (const MetaStockError& e) {
-    FUZZ_CHECK(e.code >= 1 && e.code <= 23);
-    FUZZ_CHECK(!run.conv.run_in_progress);
-    FUZZ_CHECK(run.console.text().find("ERROR: ") != std::string::npos);
-    return 0;
+  } catch (const MetaStockError&) {
+    FUZZ_CHECK(false);  // a MetaStock error must not end the run
   }
   CheckRunEnded(run, status_path);
-  if (run.conv.report.StatusCode != 0) {
+  if (run.conv.report.ErrorNumber != 0) {
+    FUZZ_CHECK(run.conv.report.ErrorNumber >= 1 && run.conv.report.ErrorNumber <= 23);
+    FUZZ_CHECK(run.console.text().find("ERROR: ") != std::string::npos);
+  }
+  if (run.conv.report.StatusCode != 0 && run.conv.report.ErrorNumber == 0) {
     FUZZ_CHECK(!PathExists(out_path));
   } else {
     // One line per price, each ending in CR LF; a ticker from the files may

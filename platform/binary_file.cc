@@ -51,10 +51,13 @@ std::size_t BinaryFile::Read(void* out, std::size_t size) {
   std::size_t done = 0;
   auto* bytes = static_cast<unsigned char*>(out);
   while (fd_ >= 0 && done < size) {
-    ssize_t n = ::read(fd_, bytes + done, size - done);
+    const std::size_t wanted = size - done;
+    ssize_t n = ::read(fd_, bytes + done, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
+    // A regular file reads short only at its end: no second call to learn that.
+    if (static_cast<std::size_t>(n) < wanted) break;
   }
   return done;
 }

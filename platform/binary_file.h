@@ -23,7 +23,8 @@ class BinaryFile {
   bool IsOpen() const { return fd_ >= 0; }
   /// Reads up to size bytes at offset; the count read (short at the end or on an error).
   std::size_t ReadAt(std::uint64_t offset, void* out, std::size_t size) const;
-  /// Reads up to size bytes at the current position, which moves on.
+  /// Reads up to size bytes at the current position, which moves on; a short
+  /// count means the end of the file.
   std::size_t Read(void* out, std::size_t size);
   /// Moves the current position; false when the system refuses.
   bool Seek(std::uint64_t offset);

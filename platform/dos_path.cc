@@ -1,11 +1,9 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include "platform/ascii.h"
+#include "platform/directory_listing.h"
 
 namespace qrfx {
 namespace {
@@ -22,18 +20,10 @@ std::string Join(const std::string& base, std::string_view name) {
   return out;
 }
 
-// The entry of dir equal to name but for case, or empty; the first in sorted
-// order when there are several.
-std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string best;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view entry(e->d_name);
-    if (EqualsIgnoreCase(entry, name) && (best.empty() || entry < best)) best = entry;
-  }
-  ::closedir(d);
-  return best;
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = ToUpperAscii(c);
+  return upper;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -80,24 +70,17 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
 
     std::string next;
     if (matching && name != "." && name != "..") {
+      // The spelling written first, then the case variant that comes first
+      // in byte order: the all-upper-case one when it exists, which the DOS
+      // form of the name is.
       if (Exists(Join(base, written))) {
         next = Join(base, written);
-      } else if (Exists(Join(base, name))) {
+      } else if (name != written && name == UpperCased(name) && Exists(Join(base, name))) {
         next = Join(base, name);
+      } else if (const std::string* found = FindListed(base, written)) {
+        next = Join(base, *found);
       } else {
-        std::string lower(name);
-        for (char& c : lower)
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (Exists(Join(base, lower))) {
-          next = Join(base, lower);
-        } else {
-          std::string found = FindIgnoringCase(base, name);
-          if (!found.empty()) {
-            next = Join(base, found);
-          } else {
-            matching = false;
-          }
-        }
+        matching = false;
       }
     }
     if (next.empty()) next = Join(base, written);
@@ -107,6 +90,19 @@ std::string DosPaths::Resolve(std::string_view dos_path, std::string_view as_wri
   if (trailing_separator && base.back() != '/') base += '/';
   return base;
 }
+
+const std::string* DosPaths::FindListed(const std::string& dir, std::string_view name) const {
+  auto [it, added] = listings_.try_emplace(dir);
+  if (added) it->second.Read(dir);
+  const std::string* found = it->second.Find(name);
+  if (found && Exists(Join(dir, *found))) return found;
+  if (added && !found) return nullptr;
+  // The directory has changed since it was read: read it once more.
+  it->second.Read(dir);
+  return it->second.Find(name);
+}
+
+void DosPaths::ForgetListings() { listings_.clear(); }
 
 PathKind TestRealPath(const std::string& real_path) {
   struct stat st {};

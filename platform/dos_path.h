@@ -6,7 +6,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/directory_listing.h"
 
 namespace qrfx {
 
@@ -22,17 +25,29 @@ class DosPaths {
   /// begins with "/" is a path from the real root.
   void MapDrive(char letter, std::string directory);
 
-  /// The real path of a DOS path. Components that match an entry exactly are
-  /// kept; otherwise an entry equal but for case is taken; a component that
-  /// matches nothing keeps its spelling from as_written (when that is the same
-  /// text but for case) or from the path itself, and so do all after it.
+  /// The real path of a DOS path. Each component is matched against the
+  /// entries of its directory: the entry spelled as written (as_written when
+  /// it is the same text but for case, else dos_path) first; otherwise, of
+  /// the entries equal to it but for case, the first in byte order ("DATA"
+  /// before "Data" before "data"; see platform/directory_listing.h). A
+  /// component that matches nothing keeps its written spelling, and so do
+  /// all after it.
   std::string Resolve(std::string_view dos_path, std::string_view as_written = {}) const;
 
   /// Classifies a DOS path (Resolve, then the file system's status).
   PathKind Test(std::string_view dos_path) const;
 
+  /// Drops the directory listings kept for matching names without regard
+  /// to case (done at the start of each run).
+  void ForgetListings();
+
  private:
+  // The entry of a real directory that name matches, from its listing, read
+  // once and again when a name is not found in it.
+  const std::string* FindListed(const std::string& dir, std::string_view name) const;
+
   std::array<std::string, 26> drives_;
+  mutable std::unordered_map<std::string, DirectoryListing> listings_;
 };
 
 /// Classifies a real path.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 
 namespace qrfx {
@@ -69,13 +70,6 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // The path with each component that names nothing replaced by an entry of
 // its folder equal to it but for case, as names are matched everywhere else
 // in the program; the path as it is when some component matches nothing.
@@ -90,18 +84,9 @@ std::string MatchCase(const std::string& path) {
     if (part.empty()) continue;
     std::string candidate = out + std::string(part);
     if (part != "." && part != ".." && ::access(candidate.c_str(), F_OK) != 0) {
-      bool found = false;
-      if (DIR* d = ::opendir(out.empty() ? "." : out.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-          if (EqualIgnoringCase(e->d_name, part)) {
-            candidate = out + e->d_name;
-            found = true;
-            break;
-          }
-        }
-        ::closedir(d);
-      }
-      if (!found) return path;
+      std::string found = FindEntry(out, part);
+      if (found.empty()) return path;
+      candidate = out + found;
     }
     out = candidate;
     if (!rest.empty()) out += '/';

@@ -76,6 +76,7 @@ std::int16_t RunConversion(Conversion& conv) {
       conv.window.Flush();
     }
   } guard(conv);
+  conv.paths.ForgetListings();
   conv.report.notes.clear();
   std::int16_t parsed = ParseParameterFile(conv);
   // Nothing is written, the status file included, before it is known that

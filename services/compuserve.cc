@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {
@@ -32,8 +33,8 @@ bool AllDigits(std::string_view text) {
   return !text.empty();
 }
 
-std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume) {
-  return conv.params.VolumeDiv > 0 ? volume / conv.params.VolumeDiv : volume;
+std::int64_t DividedVolume(const Conversion& conv, std::int32_t volume) {
+  return DivideVolume(volume, VolumeDivisor(conv.params, 1));
 }
 
 // Volume, high, low, close and the Update date of a split quote line
@@ -41,7 +42,7 @@ std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume) {
 void TakeQuoteFields(Conversion& conv) {
   const auto& v = conv.fields.Value;
   PriceRecord& r = conv.price;
-  r.Volume = DivideVolume(conv, v[1].integer);
+  r.Volume = DividedVolume(conv, v[1].integer);
   r.High = v[2].price;
   r.Low = v[3].price;
   r.Close = v[4].price;
@@ -187,7 +188,7 @@ std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
     const auto& v = t.Value;
     r.Symbol = v[0].text.view();
     r.Date = v[6].date.view();
-    r.Volume = DivideVolume(conv, v[1].integer);
+    r.Volume = DividedVolume(conv, v[1].integer);
     r.High = v[2].price;
     r.Low = v[3].price;
     r.Close = v[4].price;
@@ -233,11 +234,11 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
       if (single_date) {
         r.Symbol = v[0].text.view();
         r.Date = block_date.view();
-        r.Volume = DivideVolume(conv, v[1].integer);
+        r.Volume = DividedVolume(conv, v[1].integer);
       } else {
         r.Date = v[0].date.view();
         // Weekly and monthly volumes are cumulative: they are not passed on.
-        r.Volume = frequency == 'D' ? DivideVolume(conv, v[1].integer) : 0;
+        r.Volume = frequency == 'D' ? DividedVolume(conv, v[1].integer) : 0;
       }
       r.High = v[2].price;
       r.Low = v[3].price;

@@ -1,6 +1,7 @@
 #include "services/delphi.h"
 
 #include "core/conversion.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {
@@ -29,7 +30,7 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
   // The quote lines carry no date: every price is dated BegDate.
   DateText date;
   NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
-  const std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : 100;
+  const std::int32_t divisor = VolumeDivisor(conv.params, 100);
 
   InputLine line;
   std::int16_t result = 0;
@@ -53,7 +54,7 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
       r.Close = Contains(line.view(), "Bid/Asked") ? v[2].price * 0.01f : v[1].price;
       r.High = 0.0;
       r.Low = 0.0;
-      r.Volume = v[6].integer / divisor;
+      r.Volume = DivideVolume(v[6].integer, divisor);
       result = EmitPriceRecord(conv, conv.price);
       if (result != 0) return result;
     }

@@ -1,6 +1,7 @@
 #include "services/genie.h"
 
 #include "core/conversion.h"
+#include "core/volume.h"
 #include "platform/ascii.h"
 
 namespace qrfx {
@@ -67,8 +68,7 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind) {
       break;
   }
   // The volume is in hundreds already: divided only when asked to.
-  if (conv.params.VolumeDiv > 0) volume /= conv.params.VolumeDiv;
-  r.Volume = volume;
+  r.Volume = DivideVolume(volume, VolumeDivisor(conv.params, 1));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/prodigy.h"
 
 #include "core/conversion.h"
+#include "core/volume.h"
 
 namespace qrfx {
 namespace {
@@ -23,11 +24,6 @@ std::int16_t ReadProdigyLayout(Conversion& conv, InputLine& line, Configure conf
   return 0;
 }
 
-std::int32_t DivideVolume(const Conversion& conv, std::int32_t volume, std::int32_t fallback) {
-  std::int32_t divisor = conv.params.VolumeDiv > 0 ? conv.params.VolumeDiv : fallback;
-  return volume / divisor;
-}
-
 }  // namespace
 
 void ConfigureProdigyCurrentQuotes(FieldTable& t) {
@@ -40,7 +36,7 @@ std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
     r.Close = v[2].price;
     r.High = v[5].price;
     r.Low = v[6].price;
-    r.Volume = DivideVolume(conv, v[7].integer, 100);
+    r.Volume = DivideVolume(v[7].integer, VolumeDivisor(conv.params, 100));
   });
 }
 

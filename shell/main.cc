@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-      ListMetaStockDatabase(conv, cl.list_database);
+      status = ListMetaStockDatabase(conv, cl.list_database);
     } catch (const MetaStockError& e) {
       status = e.code;
     }

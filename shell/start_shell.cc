@@ -126,6 +126,7 @@ void ExitProgram(Conversion& conv, WindowHandle, int) { conv.window.CloseMainWin
 
 int ExitStatus(const Conversion& conv) {
   if (conv.fatal_exit_code != 0) return conv.fatal_exit_code;
+  if (conv.report.StatusCode != 0 && conv.report.ErrorNumber != 0) return conv.report.ErrorNumber;
   return conv.report.StatusCode;
 }
 

@@ -1,14 +1,18 @@
 #include "testing/metastock_writer.h"
 
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 #include "core/dates.h"
 #include "databases/mbf.h"
+#include "databases/metastock_layout.h"
 
 namespace qrfx {
 namespace {
+
+namespace ms = metastock;
 
 void PutMbf(std::string& out, std::size_t offset, float value) {
   std::uint8_t bytes[4];
@@ -36,7 +40,13 @@ void PutNulPadded(std::string& out, std::size_t offset, std::size_t width, const
 
 unsigned FieldBits(const SampleIssue& issue) {
   if (issue.field_bits != 0) return issue.field_bits;
-  return issue.fields >= 8 ? 0xFFu : (1u << issue.fields) - 1u;
+  return issue.fields >= 8 ? 0xFFu : ms::FieldBitsOfCount(issue.fields);
+}
+
+void PutFloat(std::string& out, std::size_t offset, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutLittle32(out, offset, bits);
 }
 
 std::vector<SampleIssue> Select(const std::vector<SampleIssue>& issues, bool extended) {
@@ -58,94 +68,99 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 std::string MasterFileBytes(const std::vector<SampleIssue>& issues) {
-  constexpr std::size_t kRecord = 53;
+  constexpr std::size_t kRecord = ms::kMasterRecordSize;
   std::string out((issues.size() + 1) * kRecord, '\0');
-  PutLittle16(out, 0, static_cast<unsigned>(issues.size()));
-  PutLittle16(out, 2, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, ms::kMasterCount, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, ms::kMasterLastFile, static_cast<unsigned>(issues.size()));
   for (std::size_t i = 0; i < issues.size(); ++i) {
     const SampleIssue& issue = issues[i];
     std::size_t at = (i + 1) * kRecord;
-    out[at] = static_cast<char>(issue.file_number);
-    out[at + 3] = static_cast<char>(issue.fields * 4);
-    out[at + 4] = static_cast<char>(issue.fields);
-    PutText(out, at + 7, 16, issue.name);
+    out[at + ms::kMasterFileNumber] = static_cast<char>(issue.file_number);
+    out[at + ms::kMasterRecordLength] = static_cast<char>(issue.fields * 4);
+    out[at + ms::kMasterFieldCount] = static_cast<char>(issue.fields);
+    PutText(out, at + ms::kMasterName, ms::kMasterNameWidth, issue.name);
     if (!issue.prices.empty()) {
-      PutMbf(out, at + 25, static_cast<float>(issue.prices.front().date));
-      PutMbf(out, at + 29, static_cast<float>(issue.prices.back().date));
+      PutMbf(out, at + ms::kMasterFirstDate, static_cast<float>(issue.prices.front().date));
+      PutMbf(out, at + ms::kMasterLastDate, static_cast<float>(issue.prices.back().date));
     }
-    out[at + 33] = issue.period;
-    PutText(out, at + 36, 15, issue.ticker);
+    out[at + ms::kMasterPeriod] = issue.period;
+    PutText(out, at + ms::kMasterTicker, ms::kMasterTickerWidth, issue.ticker);
   }
   return out;
 }
 
 std::string XMasterFileBytes(const std::vector<SampleIssue>& issues) {
-  constexpr std::size_t kRecord = 150;
+  constexpr std::size_t kRecord = ms::kXMasterRecordSize;
   std::string out((issues.size() + 1) * kRecord, '\0');
-  const char signature[] = {'\x5D', '\xFE', '\x58', '\x4D'};
-  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = signature[i];
-  PutLittle16(out, 10, static_cast<unsigned>(issues.size()));
-  PutLittle16(out, 14, static_cast<unsigned>(issues.size()));
+  for (std::size_t i = 0; i < sizeof ms::kXMasterSignature; ++i)
+    out[i] = static_cast<char>(ms::kXMasterSignature[i]);
+  PutLittle16(out, ms::kXMasterCount, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, ms::kXMasterLastFile, static_cast<unsigned>(issues.size()));
   for (std::size_t i = 0; i < issues.size(); ++i) {
     const SampleIssue& issue = issues[i];
     std::size_t at = (i + 1) * kRecord;
-    out[at] = 1;
-    PutNulPadded(out, at + 1, 14, issue.ticker);
-    PutNulPadded(out, at + 16, 45, issue.name);
-    out[at + 62] = issue.period;
-    PutLittle16(out, at + 65, static_cast<unsigned>(issue.file_number));
-    out[at + 70] = static_cast<char>(FieldBits(issue));
+    out[at + ms::kXMasterMark] = 1;
+    PutNulPadded(out, at + ms::kXMasterTicker, ms::kXMasterTickerWidth, issue.ticker);
+    PutNulPadded(out, at + ms::kXMasterName, ms::kXMasterNameWidth, issue.name);
+    out[at + ms::kXMasterPeriod] = issue.period;
+    PutLittle16(out, at + ms::kXMasterFileNumber, static_cast<unsigned>(issue.file_number));
+    out[at + ms::kXMasterFieldBits] = static_cast<char>(FieldBits(issue));
     if (!issue.prices.empty()) {
-      PutLittle32(out, at + 108, FullDate(issue.prices.front().date));
-      PutLittle32(out, at + 116, FullDate(issue.prices.back().date));
+      PutLittle32(out, at + ms::kXMasterFirstDate, FullDate(issue.prices.front().date));
+      PutLittle32(out, at + ms::kXMasterLastDate, FullDate(issue.prices.back().date));
     }
   }
   return out;
 }
 
 std::string EMasterFileBytes(const std::vector<SampleIssue>& issues) {
-  constexpr std::size_t kRecord = 192;
+  constexpr std::size_t kRecord = ms::kEMasterRecordSize;
   std::string out((issues.size() + 1) * kRecord, '\0');
-  PutLittle16(out, 0, static_cast<unsigned>(issues.size()));
-  PutLittle16(out, 2, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, ms::kEMasterCount, static_cast<unsigned>(issues.size()));
+  PutLittle16(out, ms::kEMasterLastFile, static_cast<unsigned>(issues.size()));
   for (std::size_t i = 0; i < issues.size(); ++i) {
     const SampleIssue& issue = issues[i];
     std::size_t at = (i + 1) * kRecord;
-    out[at] = '6';
-    out[at + 1] = '6';
-    out[at + 2] = static_cast<char>(issue.file_number);
-    out[at + 6] = static_cast<char>(issue.fields);
-    PutNulPadded(out, at + 11, 14, issue.ticker);
-    out[at + 60] = issue.period;
-    PutNulPadded(out, at + 32, 16, issue.name);
-    PutNulPadded(out, at + 139, 45, issue.name);
+    out[at + ms::kEMasterId] = '6';
+    out[at + ms::kEMasterId + 1] = '6';
+    out[at + ms::kEMasterFileNumber] = static_cast<char>(issue.file_number);
+    out[at + ms::kEMasterFieldCount] = static_cast<char>(issue.fields);
+    out[at + ms::kEMasterFieldBits] = static_cast<char>(FieldBits(issue));
+    PutNulPadded(out, at + ms::kEMasterTicker, ms::kEMasterTickerWidth, issue.ticker);
+    out[at + ms::kEMasterPeriod] = issue.period;
+    PutNulPadded(out, at + ms::kEMasterName, ms::kEMasterNameWidth, issue.name);
+    PutNulPadded(out, at + ms::kEMasterLongName, ms::kEMasterLongNameWidth, issue.name);
+    if (!issue.prices.empty()) {
+      PutFloat(out, at + ms::kEMasterFirstDate, static_cast<float>(issue.prices.front().date));
+      PutFloat(out, at + ms::kEMasterLastDate, static_cast<float>(issue.prices.back().date));
+    }
   }
   return out;
 }
 
 std::string PriceFileBytes(const SampleIssue& issue) {
   const unsigned bits = FieldBits(issue);
-  const std::size_t record = 4 * static_cast<std::size_t>(std::popcount(bits));
+  const std::size_t record = ms::kValueSize * static_cast<std::size_t>(std::popcount(bits));
   std::string out((issue.prices.size() + 1) * record, '\0');
-  PutLittle16(out, 2, static_cast<unsigned>(issue.prices.size() + 1));
+  PutLittle16(out, ms::kPriceLastRecord, static_cast<unsigned>(issue.prices.size() + 1));
   for (std::size_t k = 0; k < issue.prices.size(); ++k) {
     const SamplePrice& p = issue.prices[k];
     // The stored order of the values present.
     const std::pair<unsigned, float> values[] = {
-        {1, static_cast<float>(p.date)},
-        {128, p.time},
-        {32, p.open},
-        {2, p.high},
-        {4, p.low},
-        {8, p.close},
-        {16, p.volume},
-        {64, p.open_interest},
+        {ms::kDateField, static_cast<float>(p.date)},
+        {ms::kTimeField, p.time},
+        {ms::kOpenField, p.open},
+        {ms::kHighField, p.high},
+        {ms::kLowField, p.low},
+        {ms::kCloseField, p.close},
+        {ms::kVolumeField, p.volume},
+        {ms::kOpenInterestField, p.open_interest},
     };
     std::size_t at = (k + 1) * record;
     for (const auto& [bit, value] : values) {
       if (!(bits & bit)) continue;
       PutMbf(out, at, value);
-      at += 4;
+      at += ms::kValueSize;
     }
   }
   return out;

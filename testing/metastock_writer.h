@@ -45,8 +45,8 @@ std::string MasterFileBytes(const std::vector<SampleIssue>& issues);
 /// The bytes of an XMASTER file listing the extended issues in order.
 std::string XMasterFileBytes(const std::vector<SampleIssue>& issues);
 
-/// The bytes of an EMASTER file for the issues of MASTER (which the reader
-/// does not need: it is there as real directories have it).
+/// The bytes of an EMASTER file for the issues of MASTER: the long name is
+/// the issue's name.
 std::string EMasterFileBytes(const std::vector<SampleIssue>& issues);
 
 /// The bytes of an issue's F<n>.DAT or F<n>.MWD.

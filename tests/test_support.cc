@@ -76,6 +76,7 @@ RunOutcome RunParameterText(TestConversion& t, const std::string& par_text) {
   r.window = t.console.text();
   r.status = read_or_none(t.Path("STATUS.TXT"));
   r.exit_code = t.conv.fatal_exit_code;
+  r.exit_status = ExitStatus(t.conv);
   return r;
 }
 

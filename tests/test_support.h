@@ -48,12 +48,14 @@ struct TestConversion {
 };
 
 /// What a run left behind: OUT.CSV, the window text, STATUS.TXT ("(none)"
-/// when a file is absent) and the exit code a MetaStock error set.
+/// when a file is absent), the exit code of an error that ended the program
+/// and the program's exit status after the run.
 struct RunOutcome {
   std::string output;
   std::string window;
   std::string status;
   int exit_code = 0;
+  int exit_status = 0;
 };
 
 /// Runs a parameter file of this text as the shell does (RunGuarded, with the

@@ -112,18 +112,6 @@ TEST(Dates, ConvertCompactDate) {
   }
 }
 
-TEST(Dates, WrittenFullYear) {
-  struct Case {
-    const char* text;
-    int year;
-  } cases[] = {
-      {"01/02/1925", 1925},       {"1/2/2026", 2026}, {"19250102", 1925},
-      {" \"12/31/1999\" ", 1999}, {"01/02/25", 0},    {"250102", 0},
-      {"01/02/19255", 0},         {"3/26", 0},        {"", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrittenFullYear(c.text), c.year) << c.text;
-}
-
 TEST(Dates, MonthChanged) {
   EXPECT_EQ(MonthChanged("03/26/96", "03/01/96"), 0);
   EXPECT_EQ(MonthChanged("03/26/96", "03/26/95"), 1);

@@ -52,18 +52,22 @@ std::string FirstLines(const std::string& text, std::size_t n) {
   return text.substr(0, at);
 }
 
-// What a run that ends with MetaStock error `code` must leave behind.
+// What a run in which an issue or an index raised MetaStock error `code`
+// must leave behind: the run goes on to its end, and its status and exit
+// status carry the error.
 void ExpectMetaStockError(const RunResult& r, int code, const std::string& output, const std::string& what) {
   const std::string text = MetaStockErrorText(code);
-  EXPECT_EQ(r.exit_code, code) << what << "\n" << r.window;
-  EXPECT_EQ(r.output, output) << what;
+  EXPECT_EQ(r.exit_status, code) << what << "\n" << r.window;
+  EXPECT_EQ(r.exit_code, 0) << what;
+  EXPECT_EQ(r.output, output) << what << "\n" << r.window;
   EXPECT_EQ(r.status, "2 ERROR: " + text + "\r\n") << what;
-  EXPECT_TRUE(EndsWith(r.window, "\nERROR: " + text + "\n")) << what << "\n" << r.window;
-  EXPECT_EQ(r.window.find("Conversion complete."), std::string::npos) << what;
+  EXPECT_NE(r.window.find("\nERROR: " + text + "\n"), std::string::npos) << what << "\n" << r.window;
+  EXPECT_NE(r.window.find("|Conversion complete."), std::string::npos) << what;
 }
 
 void ExpectNormalEnd(const RunResult& r, const std::string& output, const std::string& what) {
   EXPECT_EQ(r.exit_code, 0) << what << "\n" << r.window;
+  EXPECT_EQ(r.exit_status, 0) << what;
   EXPECT_EQ(r.output, output) << what << "\n" << r.window;
   EXPECT_EQ(r.status, "0 No errors.\r\n") << what;
   EXPECT_NE(r.window.find("|Conversion complete."), std::string::npos) << what;
@@ -77,24 +81,30 @@ SamplePrice Price(long date, float close, float volume = 200.0f) {
 
 const char kMetaStockRun[] = "Service=METASTOCK\nServiceDir=C:\\\nBegDate=03/01/96\nEndDate=03/31/96\n";
 
-// AAA (5 fields, one price) and BBB (of `fields` fields, three prices).
+// AAA (5 fields, one price), BBB (of `fields` fields, three prices) and CCC
+// (7 fields, one price).
 std::vector<SampleIssue> TwoIssues(int fields) {
   return {
       {"AAA", "FIRST", 1, 5, 'D', {Price(960312, 1.5f)}},
-      {"BBB", "SECOND", 2, fields, 'D', {Price(960313, 11.5f), Price(960314, 12.5f), Price(960315, 13.5f)}}};
+      {"BBB", "SECOND", 2, fields, 'D', {Price(960313, 11.5f), Price(960314, 12.5f), Price(960315, 13.5f)}},
+      {"CCC", "THIRD", 3, 7, 'D', {Price(960318, 21.5f)}}};
 }
 
-const char kTwoIssuesLines[] =
-    "\"AAA\",\"03/12/96\",1.5000\r\n"
+const char kAaaLine[] = "\"AAA\",\"03/12/96\",1.5000\r\n";
+const char kBbbLines[] =
     "\"BBB\",\"03/13/96\",11.5000\r\n"
     "\"BBB\",\"03/14/96\",12.5000\r\n"
     "\"BBB\",\"03/15/96\",13.5000\r\n";
+const char kCccLine[] = "\"CCC\",\"03/18/96\",21.5000\r\n";
+
+// The lines of TwoIssues with the first `bbb` of BBB's.
+std::string IssuesLines(std::size_t bbb) { return kAaaLine + FirstLines(kBbbLines, bbb) + kCccLine; }
 
 TEST(MetaStockFaults, PriceFileCutAtEveryLength) {
   // Record 0 is the header, of the records' size; the header announces three
-  // prices. Whatever the cut, the prices present are written, then a file
-  // shorter than its header says ends the program with 14 (12 below the four
-  // bytes of the count); bytes past the last record are never read.
+  // prices. Whatever the cut, the prices present are written and the issue
+  // after it converts; a file shorter than its header says is error 14 (12
+  // below the four bytes of the count); bytes past the last record are never read.
   for (int fields : {5, 6, 7}) {
     const std::size_t record = 4u * static_cast<std::size_t>(fields);
     const std::string whole = PriceFileBytes(TwoIssues(fields)[1]);
@@ -111,16 +121,30 @@ TEST(MetaStockFaults, PriceFileCutAtEveryLength) {
       const std::string what = std::to_string(fields) + " fields, " + std::to_string(length) + " bytes";
       const std::size_t present = length / record >= 1 ? std::min<std::size_t>(length / record - 1, 3) : 0;
       if (length < 4) {
-        ExpectMetaStockError(r, 12, FirstLines(kTwoIssuesLines, 1), what);
+        ExpectMetaStockError(r, 12, IssuesLines(0), what);
       } else if (present < 3) {
-        ExpectMetaStockError(r, 14, FirstLines(kTwoIssuesLines, 1 + present), what);
+        ExpectMetaStockError(r, 14, IssuesLines(present), what);
       } else {
-        ExpectNormalEnd(r, kTwoIssuesLines, what);
+        ExpectNormalEnd(r, IssuesLines(3), what);
       }
       EXPECT_EQ(ReadFile(t.Path("F2.DAT")), cut) << what;
       EXPECT_EQ(ReadFile(t.Path("MASTER")), master) << what;
     }
   }
+}
+
+TEST(MetaStockFaults, MonthlyIssueCutKeepsItsLastMonth) {
+  // The first price of the month in progress is written although the file
+  // ends before the month does.
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), {{"AAA", "", 1, 7, 'D', DailySeries(960102, 30, 10.0f)}});
+  std::string dat = ReadFile(t.Path("F1.DAT"));
+  dat[2] = 41;  // 40 records announced, 30 present
+  WriteFile(t.Path("F1.DAT"), dat);
+  RunResult r = Convert(t,
+                        "Service=METASTOCK\nServiceDir=C:\\\nBegDate=01/01/96\nEndDate=03/15/96\n"
+                        "Frequency=M\nOutputFmt=Date\n");
+  ExpectMetaStockError(r, 14, "\"01/02/96\"\r\n\"02/01/96\"\r\n", "monthly");
 }
 
 // Three issues of one price each.
@@ -135,23 +159,69 @@ const char kThreeIssuesLines[] = "\"AAA\",1.5000\r\n\"BBB\",2.5000\r\n\"CCC\",3.
 TEST(MetaStockFaults, MasterCutAtEveryLength) {
   // Below the 2 bytes of the count: 6. With the count but not every issue
   // record: the issues present convert, then the first missing record is 3.
+  // With a whole EMASTER beside it, EMASTER's issues convert instead, and
+  // the MASTER that could not be used is only shown.
   const std::string whole = MasterFileBytes(ThreeIssues());
   ASSERT_EQ(whole.size(), 4 * kMasterRecordSize);
-  for (std::size_t length = 0; length <= whole.size(); ++length) {
+  for (bool with_emaster : {false, true}) {
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+      TestConversion t;
+      WriteMetaStockDirectory(t.dir.path(), ThreeIssues());
+      if (with_emaster) WriteFile(t.Path("EMASTER"), EMasterFileBytes(ThreeIssues()));
+      WriteFile(t.Path("MASTER"), whole.substr(0, length));
+      RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Close\n");
+      const std::string what = std::to_string(length) + " bytes" + (with_emaster ? " with EMASTER" : "");
+      const std::size_t present = length / kMasterRecordSize >= 1 ? length / kMasterRecordSize - 1 : 0;
+      if (present == 3) {
+        ExpectNormalEnd(r, kThreeIssuesLines, what);
+        EXPECT_EQ(r.window.find("Error in File"), std::string::npos) << what;
+      } else if (with_emaster) {
+        ExpectNormalEnd(r, kThreeIssuesLines, what);
+        const int line = length < 2 ? 1 : static_cast<int>(present) + 1;
+        EXPECT_NE(r.window.find(Box("Error in File:C:\\MASTER (Line " + std::to_string(line) + ")")),
+                  std::string::npos)
+            << what << "\n"
+            << r.window;
+      } else if (length < 2) {
+        ExpectMetaStockError(r, 6, "", what);
+      } else {
+        ExpectMetaStockError(r, 3, FirstLines(kThreeIssuesLines, present), what);
+      }
+      EXPECT_EQ(ReadFile(t.Path("MASTER")), whole.substr(0, length)) << what;
+    }
+  }
+}
+
+TEST(MetaStockFaults, AnUnreadableMasterRecordStopsOnlyMaster) {
+  // MASTER announces four issues and holds three: its error comes after
+  // them, and XMASTER's issues convert after it.
+  std::vector<SampleIssue> issues = ThreeIssues();
+  issues.push_back({"KO", "KO CORP", 256, 7, 'D', {Price(960315, 4.5f)}, true});
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  std::string master = ReadFile(t.Path("MASTER"));
+  master[0] = 4;
+  WriteFile(t.Path("MASTER"), master);
+  // Without EMASTER, which would stand in for such a MASTER.
+  fs::remove(t.Path("EMASTER"));
+  RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Close\n");
+  ExpectMetaStockError(r, 3, std::string(kThreeIssuesLines) + "\"KO\",4.5000\r\n", "count 4 of 3");
+  EXPECT_NE(r.window.find("Processing: CCC\nERROR: can't read issue record\nProcessing: KO\n"),
+            std::string::npos)
+      << r.window;
+}
+
+TEST(MetaStockFaults, EMasterCutLeavesMastersError) {
+  // An EMASTER that does not hold every record it announces is not used in
+  // MASTER's place.
+  const std::string emaster = EMasterFileBytes(ThreeIssues());
+  for (std::size_t length : {std::size_t{0}, std::size_t{100}, emaster.size() - 1}) {
     TestConversion t;
     WriteMetaStockDirectory(t.dir.path(), ThreeIssues());
-    WriteFile(t.Path("MASTER"), whole.substr(0, length));
+    fs::remove(t.Path("MASTER"));
+    WriteFile(t.Path("EMASTER"), emaster.substr(0, length));
     RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Close\n");
-    const std::string what = std::to_string(length) + " bytes";
-    const std::size_t present = length / kMasterRecordSize >= 1 ? length / kMasterRecordSize - 1 : 0;
-    if (length < 2) {
-      ExpectMetaStockError(r, 6, "", what);
-    } else if (present < 3) {
-      ExpectMetaStockError(r, 3, FirstLines(kThreeIssuesLines, present), what);
-    } else {
-      ExpectNormalEnd(r, kThreeIssuesLines, what);
-    }
-    EXPECT_EQ(ReadFile(t.Path("MASTER")), whole.substr(0, length)) << what;
+    ExpectMetaStockError(r, 8, "", std::to_string(length) + " bytes of EMASTER");
   }
 }
 
@@ -179,14 +249,15 @@ TEST(MetaStockFaults, CountOfTheMasterHeader) {
   }
 }
 
-TEST(MetaStockFaults, FileErrorsEndTheProgramKeepingTheLinesWritten) {
+TEST(MetaStockFaults, FileErrorsCostOnlyTheirIssue) {
   struct Case {
     const char* what;
-    std::function<void(TestConversion&)> damage;  // after the two issues are written
+    std::function<void(TestConversion&)> damage;  // after the issues are written
     int code;
-    std::string context;  // the line before "ERROR: ", @ for the folder
-    std::size_t lines;    // of kTwoIssuesLines kept
+    std::string context;  // the line before "ERROR: "
+    std::string output;
   };
+  const std::string others = std::string(kAaaLine) + kCccLine;
   const Case cases[] = {
       {"file number 0",
        [](TestConversion& t) {
@@ -194,41 +265,50 @@ TEST(MetaStockFaults, FileErrorsEndTheProgramKeepingTheLinesWritten) {
          issues[1].file_number = 0;
          WriteFile(t.Path("MASTER"), MasterFileBytes(issues));
        },
-       7, "File number: 0\n", 1},
+       7, "File number: 0\n", others},
       {"price file missing", [](TestConversion& t) { fs::remove(t.Path("F2.DAT")); }, 16,
-       "File: C:\\F2.DAT\n", 1},
+       "File: C:\\F2.DAT\n", others},
       {"price file a folder",
        [](TestConversion& t) {
          fs::remove(t.Path("F2.DAT"));
          fs::create_directory(t.Path("F2.DAT"));
        },
-       16, "File: C:\\F2.DAT\n", 1},
+       16, "File: C:\\F2.DAT\n", others},
       {"price file a pipe",
        [](TestConversion& t) {
          fs::remove(t.Path("F2.DAT"));
          ASSERT_EQ(::mkfifo(t.Path("F2.DAT").c_str(), 0600), 0);
        },
-       16, "File: C:\\F2.DAT\n", 1},
+       16, "File: C:\\F2.DAT\n", others},
       {"price file of 3 bytes",
-       [](TestConversion& t) { WriteFile(t.Path("F2.DAT"), std::string("\0\0\x04", 3)); }, 12, "", 1},
-      {"MASTER of one byte", [](TestConversion& t) { WriteFile(t.Path("MASTER"), "\x02"); }, 6, "", 0},
+       [](TestConversion& t) { WriteFile(t.Path("F2.DAT"), std::string("\0\0\x04", 3)); }, 12, "", others},
+      {"two damaged files: the first error is the status",
+       [](TestConversion& t) {
+         fs::remove(t.Path("F1.DAT"));
+         WriteFile(t.Path("F2.DAT"), std::string("\0\0\x04", 3));
+       },
+       16, "File: C:\\F1.DAT\n", kCccLine},
+      {"MASTER of one byte", [](TestConversion& t) { WriteFile(t.Path("MASTER"), "\x02"); }, 6, "", ""},
       // Without MASTER in C:\ the data directory is C:\DATA.
-      {"no MASTER", [](TestConversion& t) { fs::remove(t.Path("MASTER")); }, 8, "", 0},
+      {"no MASTER", [](TestConversion& t) { fs::remove(t.Path("MASTER")); }, 8, "", ""},
       {"MASTER a pipe",
        [](TestConversion& t) {
          fs::remove(t.Path("MASTER"));
          fs::create_directory(t.Path("DATA"));
          ASSERT_EQ(::mkfifo(t.Path("DATA/MASTER").c_str(), 0600), 0);
        },
-       8, "", 0},
+       8, "", ""},
   };
   for (const Case& c : cases) {
     TestConversion t;
     WriteMetaStockDirectory(t.dir.path(), TwoIssues(7));
     c.damage(t);
     RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Date,Close\n");
-    ExpectMetaStockError(r, c.code, FirstLines(kTwoIssuesLines, c.lines), c.what);
-    EXPECT_TRUE(EndsWith(r.window, c.context + "ERROR: " + MetaStockErrorText(c.code) + "\n"))
+    ExpectMetaStockError(r, c.code, c.output, c.what);
+    EXPECT_NE(r.window.find(c.context + "ERROR: " + MetaStockErrorText(c.code) + "\n"), std::string::npos)
+        << c.what << r.window;
+    EXPECT_TRUE(EndsWith(r.window, "|Output data is in C:\\OUT.CSV." + std::string(47, ' ') + "|\n+" +
+                                       std::string(76, '-') + "+\n\n"))
         << c.what << r.window;
   }
 }
@@ -253,7 +333,7 @@ TEST(MetaStockFaults, StoredValuesOfNoUsableNumber) {
   // One 7-field price; one of its values replaced. Exponent bytes 0 and 255
   // read 0.0 whatever the other bytes, 1 a value too small to show; a close
   // that is not above 0 writes nothing, and so does a date outside the window
-  // or a volume outside the 32-bit range (with the 50 added).
+  // or a volume outside the 64-bit range.
   enum Slot { kDate, kOpen, kHigh, kLow, kClose, kVolume, kOpenInterest };
   struct Case {
     Slot slot;
@@ -272,25 +352,27 @@ TEST(MetaStockFaults, StoredValuesOfNoUsableNumber) {
       {kDate, two_125, ""},
       {kDate, Mbf(99991240.0f), ""},
       {kDate, Mbf(-960315.0f), ""},
-      {kOpen, junk0, "\"03/15/96\",0.0000,2.0000,1.0000,1.7500,1050"},
-      {kOpen, junk255, "\"03/15/96\",0.0000,2.0000,1.0000,1.7500,1050"},
-      {kHigh, junk1, "\"03/15/96\",1.5000,0.0000,1.0000,1.7500,1050"},
-      {kHigh, two_125, "\"03/15/96\",1.5000,42535295865117307932921825928971026432.0000,1.0000,1.7500,1050"},
-      {kLow, largest, std::string("\"03/15/96\",1.5000,2.0000,") + kMbfMax + ",1.7500,1050"},
+      {kOpen, junk0, "\"03/15/96\",0.0000,2.0000,1.0000,1.7500,1000"},
+      {kOpen, junk255, "\"03/15/96\",0.0000,2.0000,1.0000,1.7500,1000"},
+      {kHigh, junk1, "\"03/15/96\",1.5000,0.0000,1.0000,1.7500,1000"},
+      {kHigh, two_125, "\"03/15/96\",1.5000,42535295865117307932921825928971026432.0000,1.0000,1.7500,1000"},
+      {kLow, largest, std::string("\"03/15/96\",1.5000,2.0000,") + kMbfMax + ",1.7500,1000"},
       {kLow, Bytes(0xFF, 0xFF, 0xFF, 0xFE),
-       std::string("\"03/15/96\",1.5000,2.0000,-") + kMbfMax + ",1.7500,1050"},
+       std::string("\"03/15/96\",1.5000,2.0000,-") + kMbfMax + ",1.7500,1000"},
       {kClose, junk0, ""},
       {kClose, junk255, ""},
       {kClose, Mbf(-1.75f), ""},
-      {kClose, largest, std::string("\"03/15/96\",1.5000,2.0000,1.0000,") + kMbfMax + ",1050"},
-      {kVolume, junk0, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,50"},
-      {kVolume, junk1, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,50"},
-      {kVolume, junk255, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,50"},
+      {kClose, largest, std::string("\"03/15/96\",1.5000,2.0000,1.0000,") + kMbfMax + ",1000"},
+      {kVolume, junk0, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,0"},
+      {kVolume, junk1, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,0"},
+      {kVolume, junk255, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,0"},
       {kVolume, two_125, ""},
       {kVolume, Bytes(0, 0, 0x80, 0xFE), ""},
-      {kVolume, Mbf(2147483598.0f), ""},
-      {kOpenInterest, junk255, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,1050"},
-      {kOpenInterest, two_125, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,1050"},
+      {kVolume, Mbf(2147483598.0f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,2147483648"},
+      {kVolume, Mbf(9.2e18f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,9200000267938955264"},
+      {kVolume, Mbf(9.3e18f), ""},
+      {kOpenInterest, junk255, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,1000"},
+      {kOpenInterest, two_125, "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,1000"},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -475,7 +557,13 @@ TEST(TeleChartFaults, DamagedDirectories) {
        },
        "",
        "\"BBB\",2.5000\r\n",
-       {},
+       {"Error in File:C:\\TC\\A\\AAA.NDX (Line 1)"},
+       no_errors},
+      {"NDX file missing",
+       [](TestConversion& t) { fs::remove(t.Path("TC/A/AAA.NDX")); },
+       "",
+       "\"BBB\",2.5000\r\n",
+       {"Error in File:C:\\TC\\A\\AAA.NDX (Line 1)"},
        no_errors},
       {"NDX file of its header only",
        [](TestConversion& t) { WriteFile(t.Path("TC/A/AAA.NDX"), NdxFileBytes({})); },
@@ -509,8 +597,9 @@ TEST(TeleChartFaults, DamagedDirectories) {
 }
 
 TEST(TeleChartFaults, NdxFileCutAtEveryLength) {
-  // Records follow a 24-byte header; a file shorter than that, or a part of a
-  // record at the end, gives no price and no message.
+  // Records follow a 24-byte header. A file shorter than that gives no price
+  // and is shown as line 1; a part of a record at the end is shown with the
+  // number of that record, after the records before it. The next symbol converts.
   const std::string whole = NdxFileBytes({Ndx(13, 1.5f), Ndx(14, 2.5f), Ndx(15, 3.5f)});
   const char lines[] = "\"AAA\",1.5000\r\n\"AAA\",2.5000\r\n\"AAA\",3.5000\r\n\"BBB\",2.5000\r\n";
   ASSERT_EQ(whole.size(), 4u * 24u);
@@ -525,7 +614,11 @@ TEST(TeleChartFaults, NdxFileCutAtEveryLength) {
     const std::string what = std::to_string(length) + " bytes";
     const std::string all = lines;
     ExpectNormalEnd(r, FirstLines(all, present) + "\"BBB\",2.5000\r\n", what);
-    EXPECT_EQ(r.window.find("Error in File"), std::string::npos) << what;
+    const bool damaged = length < 24 || (length - 24) % 24 != 0;
+    const std::string report =
+        Box("Error in File:C:\\TC\\A\\AAA.NDX (Line " + std::to_string(length < 24 ? 1 : present + 1) + ")");
+    EXPECT_EQ(r.window.find(report) != std::string::npos, damaged) << what << "\n" << r.window;
+    EXPECT_EQ(r.window.find("Error in File") != std::string::npos, damaged) << what;
     EXPECT_EQ(ReadFile(t.Path("TC/A/AAA.NDX")), cut) << what;
   }
 }
@@ -561,8 +654,11 @@ TEST(TeleChartFaults, StoredValuesOfNoUsableNumber) {
       {kOpen, Bytes(0, 0, 0, 2), "\"03/15/96\",0.0000,2.0000,1.0000,1.7500,1000"},
       {kVolume, Bytes(0, 0, 0, 0xFF), ""},
       {kVolume, Bytes(0, 0, 0x80, 0xFF), ""},
-      {kVolume, Mbf(2147483598.0f), ""},
+      // Shares in hundreds, rounded half up: 2147483648 / 100 = 21474836.48.
+      {kVolume, Mbf(2147483598.0f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,21474836"},
       {kVolume, Mbf(-2147483648.0f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,-21474836"},
+      {kVolume, Mbf(150.0f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,2"},
+      {kVolume, Mbf(149.0f), "\"03/15/96\",1.5000,2.0000,1.0000,1.7500,1"},
   };
   cases.insert(cases.end(), std::begin(more), std::end(more));
   for (const Case& c : cases) {
@@ -587,7 +683,7 @@ TEST(MetaStockFaults, TickerListThatIsAFolderTakesEveryIssue) {
   WriteMetaStockDirectory(t.dir.path(), TwoIssues(7));
   fs::create_directories(t.Path("TICKS"));
   RunResult r = Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Date,Close\nTickData=C:\\TICKS\n");
-  ExpectNormalEnd(r, kTwoIssuesLines, "TickData a folder");
+  ExpectNormalEnd(r, IssuesLines(3), "TickData a folder");
 }
 
 TEST(DatabaseFaults, TickerListThatCannotBeReadEndsTheConversion) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "databases/metastock_files.h"
+#include "databases/ticker_list.h"
 #include "run/conversion_run.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
@@ -68,30 +69,38 @@ TEST(MetaStockConversion, WindowsTickersAndVolumes) {
     std::string expected;
   } cases[] = {
       {"one day, every issue, every layout", "BegDate=03/15/96\nEndDate=03/15/96\n", "",
-       Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123499)",
-              R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,108)",
-              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1050)"})},
+       Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123449)",
+              R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,58)",
+              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1000)"})},
       {"volume divisor", "BegDate=03/15/96\nEndDate=03/15/96\nVolumeDiv=100\n", "",
        Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,1234)",
               R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,1)",
               R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,10)"})},
       {"a window of days, in file order", "BegDate=03/14/96\nEndDate=03/18/96\n", "ibm\n",
-       Lines({R"("IBM","03/14/96",34.5000,35.1250,34.2500,34.3750,3698)",
-              R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123499)",
-              R"("IBM","03/18/96",35.0000,36.0000,34.5000,35.5000,50)"})},
+       Lines({R"("IBM","03/14/96",34.5000,35.1250,34.2500,34.3750,3648)",
+              R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123449)",
+              R"("IBM","03/18/96",35.0000,36.0000,34.5000,35.5000,0)"})},
       {"a blank line ends the ticker list", "BegDate=03/15/96\nEndDate=03/15/96\n",
        " \"dell\" \r\nccbf\n\nIBM\n",
-       Lines({R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,108)",
-              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1050)"})},
+       Lines({R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,58)",
+              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1000)"})},
       {"a ticker list that names nothing", "BegDate=03/15/96\nEndDate=03/15/96\n", "MSFT\n", ""},
       {"years from 2000 on", "BegDate=12/31/99\nEndDate=12/31/26\n", "DELL\n",
-       Lines({R"("DELL","12/31/99",40.0000,41.0000,39.0000,40.5000,60)",
-              R"("DELL","01/03/00",41.0000,42.0000,40.0000,41.5000,70)",
-              R"("DELL","12/21/26",60.0000,61.0000,59.5000,60.2500,80)"})},
+       Lines({R"("DELL","12/31/99",40.0000,41.0000,39.0000,40.5000,10)",
+              R"("DELL","01/03/00",41.0000,42.0000,40.0000,41.5000,20)",
+              R"("DELL","12/21/26",60.0000,61.0000,59.5000,60.2500,30)"})},
+      {"four-digit years keep their century", "BegDate=01/01/1900\nEndDate=12/31/2099\n", "DELL\n",
+       Lines({R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1000)",
+              R"("DELL","12/31/99",40.0000,41.0000,39.0000,40.5000,10)",
+              R"("DELL","01/03/00",41.0000,42.0000,40.0000,41.5000,20)",
+              R"("DELL","12/21/26",60.0000,61.0000,59.5000,60.2500,30)"})},
+      {"a four-digit end year before 2000", "BegDate=01/01/1990\nEndDate=19991231\n", "DELL\n",
+       Lines({R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1000)",
+              R"("DELL","12/31/99",40.0000,41.0000,39.0000,40.5000,10)"})},
       {"without dates only today's prices", "", "",
-       Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123499)",
-              R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,108)",
-              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1050)"})},
+       Lines({R"("IBM","03/15/96",34.3750,35.0000,34.0000,34.7500,123449)",
+              R"("CCBF","03/15/96",0.0000,51.0000,50.0000,50.5000,58)",
+              R"("DELL","03/15/96",20.0000,21.0000,19.5000,20.2500,1000)"})},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -162,23 +171,33 @@ TEST(MetaStockConversion, MonthlyAndWeekly) {
   }
 }
 
-TEST(MetaStockConversion, RecordsPassedOver) {
-  // Dates past 99991232, volumes out of the 32-bit range and closes of 0.
+TEST(MetaStockConversion, VolumesAsStored) {
+  // Rounded to the nearest whole number, halves up; 64-bit; divided by
+  // VolumeDiv and rounded half up. Dates past 99991232, closes of 0 and
+  // volumes beyond the 64-bit range are passed over.
   TestConversion t;
-  WriteMetaStockDirectory(
-      t.dir.path(), {{"X",
-                      "",
-                      1,
-                      5,
-                      'D',
-                      {Price(960315, 0, 2, 1, 1.5f, 3e9f), Price(960315, 0, 2, 1, 1.5f, -3e9f),
-                       Price(960315, 0, 2, 1, 1.5f, 2147483648.0f), Price(960315, 0, 2, 1, 0.0f, 1.0f),
-                       Price(100000000, 0, 2, 1, 1.5f, 1.0f), Price(960315, 0, 2, 1, 1.5f, -2147483648.0f),
-                       Price(960315, 0, 2, 1, 1.5f, 2147483520.0f)}}});
-  RunResult r =
-      Convert(t, "OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=" + t.dir.path() + "\n");
-  // -2147483648 + 50 rounds back to -2^31 in single precision; 2147483520 + 50 to itself.
-  EXPECT_EQ(r.output, Lines({"-2147483648", "2147483520"}));
+  const float volumes[] = {3e9f,  -3e9f,        2147483648.0f, 24835.0f, 3.7f,      2.5f,     -2.5f,
+                           0.49f, 1.6777217e7f, 4.7e10f,       1e30f,    123450.0f, 123449.0f};
+  std::vector<SamplePrice> prices;
+  for (float v : volumes) prices.push_back(Price(960315, 0, 2, 1, 1.5f, v));
+  prices.push_back(Price(960315, 0, 2, 1, 0.0f, 1.0f));
+  prices.push_back(Price(100000000, 0, 2, 1, 1.5f, 1.0f));
+  WriteMetaStockDirectory(t.dir.path(), {{"X", "", 1, 5, 'D', prices}});
+  struct Case {
+    const char* divisor;
+    std::string expected;
+  } cases[] = {
+      {"", Lines({"3000000000", "-3000000000", "2147483648", "24835", "4", "3", "-2", "0", "16777216",
+                  "46999998464", "123450", "123449"})},
+      {"VolumeDiv=100\n", Lines({"30000000", "-30000000", "21474836", "248", "0", "0", "0", "0", "167772",
+                                 "469999985", "1235", "1234"})},
+  };
+  for (const Case& c : cases) {
+    RunResult r =
+        Convert(t, std::string("OutputFmt=Volume\nBegDate=01/01/51\nEndDate=12/31/50\nServiceDir=") +
+                       t.dir.path() + "\n" + c.divisor);
+    EXPECT_EQ(r.output, c.expected) << c.divisor;
+  }
 }
 
 TEST(MetaStockConversion, BlankTickersTakeTheirSymbolFromTheName) {
@@ -195,17 +214,68 @@ TEST(MetaStockConversion, BlankTickersTakeTheirSymbolFromTheName) {
   EXPECT_NE(r.window.find("|Error in File:C:\\MASTER (Line 2)"), std::string::npos) << r.window;
 }
 
-TEST(MetaStockConversion, IntradayAndUnknownLayoutsArePassedOver) {
+TEST(MetaStockConversion, BlankTickersTakeTheFirstWordOfEMastersLongName) {
+  // MASTER keeps 16 characters of the name, EMASTER the whole of it.
   TestConversion t;
   auto issues = SmallDatabase();
-  issues[0].period = 'I';
+  issues[0].ticker = "";
+  issues[0].name = "INTERNATIONALBUSINESS MACHINES";
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  WriteFile(t.Path("EMASTER"), EMasterFileBytes(issues));
+  RunResult r = Convert(t, "OutputFmt=Symbol,Close\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
+  EXPECT_EQ(r.output,
+            Lines({R"("INTERNATIONALBUSINESS",34.7500)", R"("CCBF",50.5000)", R"("DELL",20.2500)"}));
+  std::filesystem::remove(t.Path("EMASTER"));
+  r = Convert(t, "OutputFmt=Symbol,Close\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
+  EXPECT_EQ(r.output, Lines({R"("INTERNATIONALBUS",34.7500)", R"("CCBF",50.5000)", R"("DELL",20.2500)"}));
+}
+
+TEST(MetaStockConversion, IntradayBarsConvert) {
+  // Eight fields: date, time, open, high, low, close, volume, open interest.
+  // Every bar in the window is written daily; monthly the first bar of each month.
+  TestConversion t({1996, 6, 1});
+  auto bar = [](long date, float time, float close) {
+    return SamplePrice{date, close - 1, close + 1, close - 2, close, 10.0f, 7.0f, time};
+  };
+  SampleIssue intraday{"FIB30",
+                       "FIB30",
+                       1,
+                       8,
+                       'I',
+                       {bar(960314, 91600.0f, 100.0f), bar(960315, 91600.0f, 101.0f),
+                        bar(960315, 173900.0f, 102.0f), bar(960401, 100000.0f, 103.0f)}};
+  SampleIssue daily{"IBM", "", 2, 7, 'D', {Price(960315, 1.0f, 2.0f, 0.5f, 1.5f, 5.0f)}};
+  WriteMetaStockDirectory(t.dir.path(), {intraday, daily});
+  struct Case {
+    const char* par;
+    std::string expected;
+  } cases[] = {
+      {"BegDate=03/15/96\nEndDate=03/15/96\n",
+       Lines({R"("FIB30","03/15/96",09:16:00,101.0000,7.0000)",
+              R"("FIB30","03/15/96",17:39:00,102.0000,7.0000)", R"("IBM","03/15/96",,1.5000,0.0000)"})},
+      {"BegDate=03/01/96\nEndDate=04/30/96\nFrequency=M\nTickData=C:\\TICKERS.TXT\n",
+       Lines({R"("FIB30","03/14/96",09:16:00,100.0000,7.0000)",
+              R"("FIB30","04/01/96",10:00:00,103.0000,7.0000)"})},
+  };
+  WriteFile(t.Path("TICKERS.TXT"), "fib30\n");
+  for (const Case& c : cases) {
+    RunResult r =
+        Convert(t, std::string("OutputFmt=Symbol,Date,Time,Close,OpenInt\nServiceDir=C:\\\n") + c.par);
+    EXPECT_EQ(r.output, c.expected) << c.par << r.window;
+    EXPECT_EQ(r.status, "0 No errors.\r\n");
+  }
+}
+
+TEST(MetaStockConversion, UnknownLayoutsArePassedOver) {
+  TestConversion t;
+  auto issues = SmallDatabase();
   issues[1].fields = 9;
   WriteMetaStockDirectory(t.dir.path(), issues);
   RunResult r = Convert(t, "OutputFmt=Symbol\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
-  EXPECT_EQ(r.output, Lines({R"("DELL")"}));
+  EXPECT_EQ(r.output, Lines({R"("IBM")", R"("DELL")"}));
   EXPECT_EQ(r.status, "0 No errors.\r\n");
-  EXPECT_NE(r.window.find("|Error in File:C:\\MASTER (Line 1)"), std::string::npos) << r.window;
   EXPECT_NE(r.window.find("|Error in File:C:\\MASTER (Line 2)"), std::string::npos) << r.window;
+  EXPECT_NE(r.window.find("Issues converted: 2, not converted: 1\n"), std::string::npos) << r.window;
 }
 
 TEST(MetaStockConversion, FileErrorKeepsTheLinesWrittenAndNamesTheStatus) {
@@ -213,12 +283,13 @@ TEST(MetaStockConversion, FileErrorKeepsTheLinesWrittenAndNamesTheStatus) {
   WriteMetaStockDirectory(t.dir.path(), SmallDatabase());
   std::filesystem::remove(t.Path("F2.DAT"));
   RunResult r = Convert(t, "OutputFmt=Symbol\nServiceDir=C:\\\nBegDate=03/15/96\nEndDate=03/15/96\n");
-  EXPECT_EQ(r.output, Lines({R"("IBM")"}));
+  EXPECT_EQ(r.output, Lines({R"("IBM")", R"("DELL")"}));
   EXPECT_EQ(r.status, "2 ERROR: can't find DAT file\r\n");
-  EXPECT_EQ(t.conv.fatal_exit_code, 16);
-  const std::string tail = "File: C:\\F2.DAT\nERROR: can't find DAT file\n";
-  ASSERT_GE(r.window.size(), tail.size());
-  EXPECT_EQ(r.window.substr(r.window.size() - tail.size()), tail);
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_NE(r.window.find("Processing: IBM\nFile: C:\\F2.DAT\nERROR: can't find DAT file\nProcessing: DELL\n"
+                          "Issues converted: 2, not converted: 1\n"),
+            std::string::npos)
+      << r.window;
 }
 
 TEST(MetaStockConversion, TickerListPieces) {

@@ -32,9 +32,11 @@ std::string RealDataDir() {
   return test::SourceDir() + "/../shared/realdata";
 }
 
-// One listed record: date as stored, then open, high, low, close, volume.
+// One listed record: date as stored, time (hhmmss, -1 for none), then open,
+// high, low, close, volume.
 struct ListedRecord {
   long date = 0;
+  long time = -1;
   double values[5] = {};
 };
 
@@ -95,6 +97,7 @@ std::vector<ListedIssue> ReadListedIssues(const std::string& verify, const std::
     for (std::size_t i = 0; i < w.size(); ++i) by_name[columns[i]] = std::stod(w[i]);
     ListedRecord r;
     r.date = std::stol(w[0]);
+    if (by_name.count("time")) r.time = static_cast<long>(by_name["time"]);
     const char* names[] = {"open", "high", "low", "close", "vol"};
     for (int i = 0; i < 5; ++i) r.values[i] = by_name.count(names[i]) ? by_name[names[i]] : 0.0;
     issues.back().records.push_back(r);
@@ -113,6 +116,20 @@ std::string DateText(long stored) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02ld/%02ld/%02ld", stored / 100 % 100, stored % 100, stored / 10000 % 100);
   return buf;
+}
+
+std::string TimeText(long hhmmss) {
+  if (hhmmss < 0) return "";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
+  return buf;
+}
+
+// True when a written volume is the listed one as stored: the listing gives
+// whole numbers below a million exactly, larger ones to 6 significant digits.
+bool SameVolume(double written, double listed) {
+  if (std::fabs(listed) < 1e6) return written == std::floor(listed + 0.5);
+  return std::fabs(written - listed) <= std::fabs(listed) * 5e-6;
 }
 
 // The archives unpacked once for all tests.
@@ -149,46 +166,48 @@ std::unique_ptr<TempDir> RealData::unpacked_;
 struct RealCase {
   const char* what;
   const char* dir;      // below the real data, or "@/" below the unpacked archives
+  const char* without;  // a file left out of a copy of the directory, or nullptr
   const char* verify;   // VERIFY.txt below the real data
   const char* label;    // its section
   const char* tickers;  // ticker list lines, or nullptr for every issue
   int exit_code;        // MetaStock error code, 0 for none
   const char* status;   // status line start
-  bool listed_written;  // whether the listed records are to be found
   long lines;           // price lines written
   long symbols;         // distinct symbols written
 };
 
 TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
   // Lines and symbols counted by an independent decoder: records whose close
-  // is above 0 and whose volume + 50 has a 32-bit value.
+  // is above 0, in the window of 1900 to 2099.
   const RealCase cases[] = {
-      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data",
-       "gityoav_metastock2pd/VERIFY.txt", "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.", true,
+      {"lower-case master, F1.dat and an .mwd", "gityoav_metastock2pd/data", nullptr,
+       "gityoav_metastock2pd/VERIFY.txt", "yoav/data", "TU2__1990U\nHO2__2024Z\n", 0, "0 No errors.",
        62 + 251, 2},
-      // 127 of its 128 issues have no price file here.
-      {"price files missing", "gityoav_metastock2pd/data", "gityoav_metastock2pd/VERIFY.txt", "yoav/data",
-       nullptr, 16, "2 ERROR: can't find DAT file", true, 62, 1},
-      {"ASX mining, 215 issues", "@/asx", "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0,
-       "0 No errors.", true, 359631, 215},
-      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData",
-       "okomarov_metastockread/VERIFY.txt", "oko/sampleData", nullptr, 0, "0 No errors.", true, 48555, 462},
-      {"intraday only", "okomarov_metastockread/sampleData/Intraday", "okomarov_metastockread/VERIFY.txt",
-       "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", false, 0, 0},
-      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", "rudimeier_atem/VERIFY.txt",
-       "atem/msdir_equis_a", nullptr, 0, "0 No errors.", true, 11331, 2833},
-      {"Equis cut", "@/msdir_equis_b", "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0,
-       "0 No errors.", true, 6, 4},
-      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", "rudimeier_atem/VERIFY.txt",
-       "atem/msdir_bbfinance", nullptr, 0, "0 No errors.", true, 59, 40},
-      {"blank tickers, symbols in the names", "@/msdir_mininge", "rudimeier_atem/VERIFY.txt",
-       "atem/msdir_mininge", nullptr, 0, "0 No errors.", true, 90198, 25},
-      {"intraday stooq", "@/msdir_stooq", "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr, 0,
-       "0 No errors.", false, 0, 0},
+      // 127 of its 128 issues have no price file here; the two that have one convert.
+      {"price files missing", "gityoav_metastock2pd/data", nullptr, "gityoav_metastock2pd/VERIFY.txt",
+       "yoav/data", nullptr, 16, "2 ERROR: can't find DAT file", 62 + 251, 2},
+      {"ASX mining, 215 issues", "@/asx", nullptr, "m-szalik_metastock-viewer/VERIFY.txt", "asx", nullptr, 0,
+       "0 No errors.", 359631, 215},
+      {"Borsa Italiana, 255 + 207 issues", "okomarov_metastockread/sampleData", nullptr,
+       "okomarov_metastockread/VERIFY.txt", "oko/sampleData", nullptr, 0, "0 No errors.", 48555, 462},
+      {"Borsa Italiana without MASTER: EMASTER instead", "okomarov_metastockread/sampleData", "Master",
+       "okomarov_metastockread/VERIFY.txt", "oko/sampleData", nullptr, 0, "0 No errors.", 48555, 462},
+      {"one-minute bars", "okomarov_metastockread/sampleData/Intraday", nullptr,
+       "okomarov_metastockread/VERIFY.txt", "oko/sampleData/Intraday", nullptr, 0, "0 No errors.", 64885, 1},
+      {"Equis, 255 + 2591 issues, lower-case tickers", "@/msdir_equis_a", nullptr,
+       "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_a", nullptr, 0, "0 No errors.", 11331, 2833},
+      {"Equis cut", "@/msdir_equis_b", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_equis_b", nullptr, 0,
+       "0 No errors.", 6, 4},
+      {"bbfinance, a broken XMASTER", "@/msdir_bbfinance", nullptr, "rudimeier_atem/VERIFY.txt",
+       "atem/msdir_bbfinance", nullptr, 0, "0 No errors.", 59, 40},
+      {"blank tickers, symbols in the names, volumes past 2^31", "@/msdir_mininge", nullptr,
+       "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge", nullptr, 0, "0 No errors.", 91956, 25},
+      {"intraday stooq", "@/msdir_stooq", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr,
+       0, "0 No errors.", 2, 1},
       {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
-       "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", true, 21592, 266},
-      {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin",
-       "traderjoe1968_metastock/VERIFY.txt", "tj_mbt", nullptr, 0, "0 No errors.", true, 2579, 26},
+       nullptr, "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", 21592, 266},
+      {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin", nullptr,
+       "traderjoe1968_metastock/VERIFY.txt", "tj_mbt", nullptr, 0, "0 No errors.", 2579, 26},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,9 +220,16 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
     ASSERT_FALSE(listed.empty());
 
     TestConversion t({2024, 1, 1});
+    if (c.without) {
+      const std::string copy = t.Path("COPY");
+      fs::create_directory(copy);
+      test::CopyTree(dir, copy);
+      fs::remove(copy + "/" + c.without);
+      dir = copy;
+    }
     std::string par =
         "Service=METASTOCK\nServiceDir=" + dir + "\nOutputData=" + t.Path("OUT.CSV") +
-        "\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\nBegDate=01/01/51\nEndDate=12/31/50\n";
+        "\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume\nBegDate=01/01/1900\nEndDate=12/31/2099\n";
     if (c.tickers) {
       test::WriteFile(t.Path("TICKERS.TXT"), c.tickers);
       par += "TickData=" + t.Path("TICKERS.TXT") + "\n";
@@ -211,12 +237,16 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
     t.SetParameterFile(par);
     t.conv.StatusFileName = t.Path("STATUS.TXT");
     RunGuarded(t.conv);
-    EXPECT_EQ(t.conv.fatal_exit_code, c.exit_code)
+    EXPECT_EQ(ExitStatus(t.conv), c.exit_code)
         << t.console.text().substr(t.console.text().size() > 400 ? t.console.text().size() - 400 : 0);
+    EXPECT_NE(t.console.text().find("|Conversion complete."), std::string::npos);
+    EXPECT_EQ(t.console.text().find("|Error in File:") != std::string::npos,
+              c.without != nullptr || std::string(c.what).find("XMASTER") != std::string::npos)
+        << t.console.text();
     EXPECT_EQ(ReadFile(t.Path("STATUS.TXT")).rfind(c.status, 0), 0u) << ReadFile(t.Path("STATUS.TXT"));
     std::string output = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "";
 
-    // Lines by symbol and date.
+    // Lines by symbol, date and time.
     std::multimap<std::string, std::vector<double>> lines;
     std::set<std::string> symbols;
     std::istringstream in(output);
@@ -224,10 +254,10 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
       std::vector<std::string> f;
       std::stringstream ls(line);
       for (std::string s; std::getline(ls, s, ',');) f.push_back(s);
-      ASSERT_EQ(f.size(), 7u) << line;
+      ASSERT_EQ(f.size(), 8u) << line;
       std::vector<double> v;
-      for (int i = 2; i < 7; ++i) v.push_back(std::stod(f[static_cast<std::size_t>(i)]));
-      lines.emplace(f[0] + "," + f[1], v);
+      for (int i = 3; i < 8; ++i) v.push_back(std::stod(f[static_cast<std::size_t>(i)]));
+      lines.emplace(f[0] + "," + f[1] + "," + f[2], v);
       symbols.insert(f[0]);
     }
     EXPECT_EQ(static_cast<long>(lines.size()), c.lines);
@@ -236,18 +266,14 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
       std::string symbol = issue.ticker;
       for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       for (const ListedRecord& r : issue.records) {
-        std::string key = "\"" + symbol + "\",\"" + DateText(r.date) + "\"";
+        std::string key = "\"" + symbol + "\",\"" + DateText(r.date) + "\"," + TimeText(r.time);
         auto [from, to] = lines.equal_range(key);
-        if (!c.listed_written) {
-          EXPECT_EQ(from, to) << key << " written";
-          continue;
-        }
         bool found = false;
         for (auto it = from; it != to && !found; ++it) {
           const std::vector<double>& v = it->second;
           found = SameValue(v[0], r.values[0]) && SameValue(v[1], r.values[1]) &&
                   SameValue(v[2], r.values[2]) && SameValue(v[3], r.values[3]) &&
-                  std::fabs(v[4] - (std::trunc(r.values[4]) + 50)) <= std::fabs(r.values[4]) * 1e-5 + 1;
+                  SameVolume(v[4], r.values[4]);
         }
         EXPECT_TRUE(found) << key << " with " << r.values[0] << " " << r.values[1] << " " << r.values[2]
                            << " " << r.values[3] << " " << r.values[4];

@@ -43,11 +43,11 @@ std::vector<SampleIssue> Database() {
 }
 
 const char kAll[] =
-    "\"IBM\",9.0000,11.0000,8.0000,10.0000,150\r\n"
-    "\"CCBF\",0.0000,21.0000,18.0000,20.0000,150\r\n"
-    "\"KO\",29.0000,31.0000,28.0000,30.0000,150\r\n"
-    "\"PEP\",0.0000,41.0000,38.0000,40.0000,150\r\n"
-    "\"MSFT\",49.0000,51.0000,48.0000,50.0000,150\r\n";
+    "\"IBM\",9.0000,11.0000,8.0000,10.0000,100\r\n"
+    "\"CCBF\",0.0000,21.0000,18.0000,20.0000,100\r\n"
+    "\"KO\",29.0000,31.0000,28.0000,30.0000,100\r\n"
+    "\"PEP\",0.0000,41.0000,38.0000,40.0000,100\r\n"
+    "\"MSFT\",49.0000,51.0000,48.0000,50.0000,100\r\n";
 
 using Result = test::RunOutcome;
 
@@ -121,15 +121,15 @@ TEST(MetaStockXMaster, IssuesOfBothIndexes) {
        "",
        Only({"IBM", "CCBF", "KO", "MSFT"}),
        {2}},
-      {"an intraday issue",
+      {"an intraday issue converts as well",
        [](TestConversion& t) {
          std::string x = ReadFile(XMaster(t));
          x[150 * 3 + 62] = 'I';
          WriteFile(XMaster(t), x);
        },
        "",
-       Only({"IBM", "CCBF", "KO", "PEP"}),
-       {3}},
+       kAll,
+       {}},
       {"no XMASTER",
        [](TestConversion& t) { std::filesystem::remove(XMaster(t)); },
        "",
@@ -168,23 +168,23 @@ TEST(MetaStockXMaster, FieldBitsChooseTheValues) {
   WriteMetaStockDirectory(t.dir.path(), {{"IBM", "", 1, 7, 'D', {Close(10)}}, issue});
   Result r = Convert(t);
   EXPECT_EQ(r.output,
-            "\"IBM\",9.0000,11.0000,8.0000,10.0000,150\r\n\"BITS\",29.0000,31.0000,28.0000,30.0000,50\r\n");
+            "\"IBM\",9.0000,11.0000,8.0000,10.0000,100\r\n\"BITS\",29.0000,31.0000,28.0000,30.0000,0\r\n");
 }
 
-TEST(MetaStockXMaster, MissingPriceFileEndsTheProgram) {
+TEST(MetaStockXMaster, MissingPriceFileCostsOnlyItsIssue) {
   TestConversion t;
   WriteMetaStockDirectory(t.dir.path(), Database(), SampleNames::kMixed);
   std::filesystem::remove(t.Path("F257.MWD"));
   Result r = Convert(t);
-  EXPECT_EQ(r.output, Only({"IBM", "CCBF", "KO"}));
-  EXPECT_EQ(r.exit_code, 16);
+  EXPECT_EQ(r.output, Only({"IBM", "CCBF", "KO", "MSFT"}));
+  EXPECT_EQ(r.exit_status, 16);
   EXPECT_EQ(r.status, "2 ERROR: can't find DAT file\r\n");
   EXPECT_NE(r.window.find("File: C:\\F257.MWD\nERROR: can't find DAT file\n"), std::string::npos) << r.window;
 }
 
 TEST(MetaStockXMaster, AnyBytesConvertOrStopWithAFileError) {
-  // Random issue records behind a valid header: nothing but a MetaStock file
-  // error (a missing price file) may end a run.
+  // Random issue records behind a valid header: the run always ends, with
+  // MASTER's issue written and at most a price file's error as its status.
   std::mt19937 random(12345);
   for (int round = 0; round < 40; ++round) {
     TestConversion t;
@@ -202,28 +202,43 @@ TEST(MetaStockXMaster, AnyBytesConvertOrStopWithAFileError) {
       WriteFile(t.Path("F" + std::to_string(n) + ".MWD"), mwd);
     }
     Result r = Convert(t, "BegDate=01/01/51\nEndDate=12/31/50\n");
-    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 16 || r.exit_code == 14) << r.exit_code;
+    EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 16 || r.exit_status == 14 || r.exit_status == 12)
+        << r.exit_status;
+    EXPECT_NE(r.window.find("|Conversion complete."), std::string::npos) << round;
     EXPECT_EQ(r.output.rfind("\"IBM\"", 0), 0u) << round;
   }
 }
 
 TEST(MetaStockXMaster, ListsEveryIssue) {
+  // Long names from EMASTER and XMASTER in UTF-8, the values each record
+  // holds, and the state of each price file.
   TestConversion t;
   auto issues = Database();
+  issues[0].fields = 8;
+  issues[0].period = 'I';
+  issues[0].name = "INTL BUS MACHINES CORP";
   issues[1].ticker = "";
   issues[1].name = "carolina fincorp";
+  issues[4].name = "Soci\xE9t\xE9 \x80 MSFT";
   WriteMetaStockDirectory(t.dir.path(), issues, SampleNames::kLower);
-  ListMetaStockDatabase(t.conv, t.dir.path());
+  std::filesystem::remove(t.Path("f256.mwd"));
+  std::string pep = ReadFile(t.Path("f257.mwd"));
+  pep[2] = 4;  // three records announced, one present
+  WriteFile(t.Path("f257.mwd"), pep);
+  EXPECT_EQ(ListMetaStockDatabase(t.conv, t.dir.path()), 0);
   EXPECT_EQ(
       t.console.text(),
       "Data directory: " + t.dir.path() +
           "\n"
-          "Index  File       Ticker          Name                          P Fields First       Last\n"
-          "    1  F1.DAT     IBM             INTL BUS MACHINE              D      7 1996-03-15  1996-03-15\n"
-          "    2  F2.DAT     CAROLINA        carolina fincorp              D      5 1996-03-15  1996-03-15\n"
-          "    3  F256.MWD   KO              ko CORP                       D      6 1996-03-15  1996-03-15\n"
-          "    4  F257.MWD   PEP             PEP CORP                      D      5 1996-03-15  1996-03-15\n"
-          "    5  F300.MWD   MSFT            MSFT CORP                     D      7 1996-03-15  1996-03-15\n"
+          "Index  File       Ticker          P Fields   Records       First       Last        Name\n"
+          "    1  F1.DAT     IBM             I DTOHLCVI 1             1996-03-15  1996-03-15  INTL BUS "
+          "MACHINES CORP\n"
+          "    2  F2.DAT     CAROLINA        D DHLCV    1             1996-03-15  1996-03-15  carolina "
+          "fincorp\n"
+          "    3  F256.MWD   KO              D DOHLCV   missing       1996-03-15  1996-03-15  ko CORP\n"
+          "    4  F257.MWD   PEP             D DHLCV    short 1/3     1996-03-15  1996-03-15  PEP CORP\n"
+          "    5  F300.MWD   MSFT            D DOHLCVI  1             1996-03-15  1996-03-15  "
+          "Soci\u00e9t\u00e9 \u20ac MSFT\n"
           "5 issues\n");
 }
 

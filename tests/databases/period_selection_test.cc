@@ -28,10 +28,34 @@ TEST(DatabaseDates, WindowBounds) {
   EXPECT_EQ(DatabaseDateBound("01/01/50"), 1500101);
   EXPECT_EQ(DatabaseDateBound("01/01/51"), 510101);
   EXPECT_EQ(DatabaseDateBound("01/01/00"), 1000101);
-  // A year written with four digits keeps its century.
-  EXPECT_EQ(DatabaseDateBound("01/01/25", 1925), 250101);
-  EXPECT_EQ(DatabaseDateBound("01/01/75", 2075), 1750101);
-  EXPECT_EQ(DatabaseDateBound("01/01/25", 1999), 1250101) << "a year that does not end in yy";
+}
+
+TEST(DatabaseDates, FourDigitYearsKeepTheirCentury) {
+  struct Case {
+    const char* normalized;  // as the run leaves BegDate or EndDate
+    const char* written;     // as the parameter file gave it
+    long bound;
+  } cases[] = {
+      {"01/01/00", "01/01/1900", 101},
+      {"01/01/00", "1/1/1900", 101},
+      {"12/31/99", "12/31/2099", 1991231},
+      {"12/31/99", "20991231", 1991231},
+      {"06/30/50", "6/30/1950", 500630},
+      {"01/01/51", "01/01/2051", 1510101},
+      // The normalization moved a date of the months ahead back a year, across the century.
+      {"12/31/99", "12/31/2000", 991231},
+      // Two-digit years and texts without a year of four digits keep the 20yy rule.
+      {"01/01/26", "01/01/26", 1260101},
+      {"01/01/26", "260101", 1260101},
+      {"01/01/26", "01/01/026", 1260101},
+      {"01/01/26", "", 1260101},
+      {"01/01/26", "'01/01/2026'", 1260101},
+      {"01/01/26", "01/01/1926", 260101},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DatabaseDateBound(c.normalized, c.written), c.bound) << c.written;
+  EXPECT_EQ(FourDigitYear("5/5/1000000001"), -1);
+  EXPECT_EQ(FourDigitYear("19961231"), 1996);
+  EXPECT_EQ(FourDigitYear("12/1996"), -1);
 }
 
 // Offers one security's dates and returns the dates written.

@@ -50,13 +50,22 @@ class TeleChartTest : public ::testing::Test {
     return t.dir / rel;
   }
   void WriteNdx(const std::string& rel, const std::vector<NdxPrice>& prices) { WriteNdxIn(t, rel, prices); }
+  // The window's text up to the summary line that ends every reading of
+  // BASENAME's symbols, which goes to summary.
   std::string Run() {
     result = ReadTeleChartDatabase(t.conv);
-    return t.console.text();
+    std::string text = t.console.text();
+    summary.clear();
+    if (std::size_t at = text.rfind("Symbols converted: "); at != std::string::npos) {
+      summary = text.substr(at);
+      text.resize(at);
+    }
+    return text;
   }
 
   test::TestConversion t;
   std::int16_t result = -1;
+  std::string summary;
 };
 
 TEST_F(TeleChartTest, FindsTheDataDirectory) {
@@ -147,7 +156,7 @@ TEST_F(TeleChartTest, ConvertsRecords) {
       {0.0f, 2.0f, 1.0f, 1.5f, 100.0f, 1.25f},
       // 0.5 is stored as 00 00 00 80, which reads as a (negative) IEEE zero.
       {NdxDate(1996, 3, 20), 2.0f, 0.5f, 1.5f, 100.0f, 1.25f},
-      // Volumes up to the 32-bit range; beyond it the record is passed over.
+      // Volumes of any size, in hundreds rounded half up.
       {NdxDate(1996, 3, 21), 2.0f, 1.0f, 1.5f, 2147483520.0f, 1.25f},
       {NdxDate(1996, 3, 22), 2.0f, 1.0f, 1.5f, 2147483600.0f, 1.25f},
       {NdxDate(1996, 3, 25), 2.0f, 1.0f, 1.5f, -3e9f, 1.25f},
@@ -163,7 +172,7 @@ TEST_F(TeleChartTest, ConvertsRecords) {
   };
   std::string bytes = NdxFileBytes(prices);
   bytes[24 + 16 * 24 + 8 + 3] = 1;  // the low of the last record
-  // A partial record at the end is ignored.
+  // A partial record at the end is reported after the records before it.
   bytes += NdxFileBytes({Price(1996, 3, 28, 9.0f)}).substr(24, 23);
   Dir("tc");
   test::WriteFile(t.dir / "tc/BASENAME", "1\r\ncpl\r\n");
@@ -175,10 +184,14 @@ TEST_F(TeleChartTest, ConvertsRecords) {
             "\"CPL\",\"03/14/96\",1.2500,2.0000,1.0000,1.5000,1234\n"
             "\"CPL\",\"03/15/96\",1.2500,2.0000,1.0000,1.5000,1235\n"
             "\"CPL\",\"03/21/96\",1.2500,2.0000,1.0000,1.5000,21474835\n"
+            "\"CPL\",\"03/22/96\",1.2500,2.0000,1.0000,1.5000,21474836\n"
+            "\"CPL\",\"03/25/96\",1.2500,2.0000,1.0000,1.5000,-30000000\n"
             "\"CPL\",\"03/26/96\",1.2500,2.0000,1.0000,1.5000,0\n"
             "\"CPL\",\"01/03/00\",1.2500,2.0000,1.0000,1.5000,1\n"
             "\"CPL\",\"12/21/26\",1.2500,2.0000,1.0000,1.5000,1\n"
-            "\"CPL\",\"12/31/99\",1.2500,2.0000,1.0000,0.0625,1\n");
+            "\"CPL\",\"12/31/99\",1.2500,2.0000,1.0000,0.0625,1\n" +
+                Box("Error in File:C:\\TC\\C\\CPL.NDX (Line 18)"));
+  EXPECT_EQ(summary, "Symbols converted: 0, not converted: 1\n");
   EXPECT_EQ(result, 0);
 }
 
@@ -192,24 +205,35 @@ TEST_F(TeleChartTest, VolumeDivisorAndDateWindow) {
     const char* end;
     std::int8_t divisor;
     const char* expected;
+    const char* begin_written = "";
+    const char* end_written = "";
   };
   const Case cases[] = {
       {"03/15/96", "03/15/96", 0, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",1234\n"},
-      {"03/15/96", "03/15/96", 1, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",123499\n"},
+      {"03/15/96", "03/15/96", 1, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",123449\n"},
       {"03/15/96", "03/15/96", -5, "\"CPL\",6.0000,\"03/15/96\",\"PRC\",1234\n"},
       {"03/15/96", "03/18/96", 7,
-       "\"CPL\",6.0000,\"03/15/96\",\"PRC\",17642\n"
-       "\"CPL\",7.0000,\"03/18/96\",\"PRC\",17642\n"},
+       "\"CPL\",6.0000,\"03/15/96\",\"PRC\",17636\n"
+       "\"CPL\",7.0000,\"03/18/96\",\"PRC\",17636\n"},
       // Two-digit years of 50 or less are 20yy.
       {"12/21/26", "12/21/26", 0, "\"CPL\",8.0000,\"12/21/26\",\"PRC\",1234\n"},
       {"03/18/96", "12/20/26", 0, "\"CPL\",7.0000,\"03/18/96\",\"PRC\",1234\n"},
       {"03/16/96", "03/17/96", 0, ""},
+      // Written with four digits, a year keeps its century.
+      {"01/01/00", "12/31/99", 0,
+       "\"CPL\",5.0000,\"03/14/96\",\"PRC\",1234\n\"CPL\",6.0000,\"03/15/96\",\"PRC\",1234\n"
+       "\"CPL\",7.0000,\"03/18/96\",\"PRC\",1234\n\"CPL\",8.0000,\"12/21/26\",\"PRC\",1234\n",
+       "1/1/1900", "20991231"},
+      {"01/01/26", "12/31/26", 0, "\"CPL\",8.0000,\"12/21/26\",\"PRC\",1234\n", "01/01/2026", "12/31/2026"},
+      {"01/01/26", "12/31/26", 0, "", "01/01/1926", "12/31/1926"},
   };
   for (const Case& c : cases) {
     t.console.ClearText();
     t.conv.params.BegDate = c.begin;
     t.conv.params.EndDate = c.end;
     t.conv.params.VolumeDiv = c.divisor;
+    t.conv.params.BegDateWritten = c.begin_written;
+    t.conv.params.EndDateWritten = c.end_written;
     EXPECT_EQ(Run(), c.expected) << c.begin << " " << c.end << " " << int{c.divisor};
   }
 }
@@ -246,6 +270,7 @@ TEST_F(TeleChartTest, SymbolList) {
   t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
   const std::string long_name(45, 'l');
   const std::string cut = std::string(40, 'L');
+  const std::string kOne = "Symbols converted: 1, not converted: 0\n";
   struct Case {
     std::string basename;
     std::string tickdata;  // empty: no TickData file
@@ -253,20 +278,24 @@ TEST_F(TeleChartTest, SymbolList) {
   };
   const Case cases[] = {
       // A count of 3 reads only the first three symbols; EEE has no file.
-      {"3\r\nAAA\r\nEEE\r\n  \"bbb\" \r\nCCC\r\nDDD\r\n", "", "\"AAA\",1.0000\n\"BBB\",2.0000\n"},
+      {"3\r\nAAA\r\nEEE\r\n  \"bbb\" \r\nCCC\r\nDDD\r\n", "",
+       "\"AAA\",1.0000\n" + Box("Error in File:C:\\TC\\E\\EEE.NDX (Line 1)") +
+           "\"BBB\",2.0000\nSymbols converted: 2, not converted: 1\n"},
       // Symbols are cut to 40 characters and upper-cased.
-      {"1\r\n" + long_name + "\r\n", "", "\"" + cut + "\",12.0000\n"},
+      {"1\r\n" + long_name + "\r\n", "", "\"" + cut + "\",12.0000\n" + kOne},
       // The TickData list ends at its blank line and matches upper-cased.
-      {"4\r\nAAA\r\nBBB\r\nCCC\r\nDDD\r\n", " ccc\r\n   \r\nAAA\r\n", "\"CCC\",3.0000\n"},
-      {"2\r\nAAA\r\nBBB\r\n", "\"bbb\"\r\nzzz\r\n", "\"BBB\",2.0000\n"},
+      {"4\r\nAAA\r\nBBB\r\nCCC\r\nDDD\r\n", " ccc\r\n   \r\nAAA\r\n", "\"CCC\",3.0000\n" + kOne},
+      {"2\r\nAAA\r\nBBB\r\n", "\"bbb\"\r\nzzz\r\n", "\"BBB\",2.0000\n" + kOne},
       // Count errors: the reader ends without prices.
       {"0\r\nAAA\r\n", "", Box("Error in File:C:\\TC\\BASENAME (Line 1)")},
       {"\r\nAAA\r\n", "", Box("Error in File:C:\\TC\\BASENAME (Line 1)")},
       {"", "", Box("Error in File:C:\\TC\\BASENAME (Line 1)")},
       // An empty entry, or a list shorter than its count, ends the reader; prices written stay.
-      {"3\r\nAAA\r\n \r\nCCC\r\n", "", "\"AAA\",1.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 2)")},
+      {"3\r\nAAA\r\n \r\nCCC\r\n", "",
+       "\"AAA\",1.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 2)") + kOne},
       {"4\r\nAAA\r\nBBB\r\n", "",
-       "\"AAA\",1.0000\n\"BBB\",2.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 3)")},
+       "\"AAA\",1.0000\n\"BBB\",2.0000\n" + Box("Error in File:C:\\TC\\BASENAME (Line 3)") +
+           "Symbols converted: 2, not converted: 0\n"},
   };
   for (const Case& c : cases) {
     test::TestConversion local;
@@ -297,8 +326,10 @@ TEST_F(TeleChartTest, PassesOverSymbolsWithoutAFile) {
   ASSERT_EQ(::mkfifo((t.dir / "tc/P/PIPE.NDX").c_str(), 0600), 0);
   // TickData naming nothing that exists takes every symbol.
   t.conv.params.TickData = "C:\\NONE.TXT";
-  EXPECT_EQ(Run(),
-            Box("Error in File:C:\\TC\\P\\PIPE.NDX (Line 1)") + "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\n");
+  EXPECT_EQ(Run(), Box("Error in File:C:\\TC\\N\\NOFILE.NDX (Line 1)") +
+                       Box("Error in File:C:\\TC\\P\\PIPE.NDX (Line 1)") +
+                       "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\n");
+  EXPECT_EQ(summary, "Symbols converted: 1, not converted: 2\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(t.conv.report.StatusCode, 0);
 }

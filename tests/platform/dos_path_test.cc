@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/directory_listing.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -39,6 +42,54 @@ TEST(DosPaths, ResolvesWithoutRegardToCase) {
   // A backslash root is the current drive, C:.
   EXPECT_EQ(paths.Resolve("\\MSTOCK\\DATA\\MASTER"), dir / "mstock/data/master");
   EXPECT_EQ(paths.Resolve("D:\\X"), "/X");
+}
+
+TEST(DosPaths, CaseVariantsTakeTheExactSpellingElseTheFirstInByteOrder) {
+  // "DATA" < "Data" < "dATA" < "data" in byte order.
+  test::TempDir dir;
+  for (const char* name : {"two/Data/x", "two/data/x", "three/data/x", "three/DATA/x", "three/dATA/x"})
+    test::WriteFile(dir / name, name);
+  DosPaths paths;
+  paths.MapDrive('c', dir.path());
+  struct Case {
+    std::string dos, written, real;
+  } cases[] = {
+      {"C:\\TWO\\DATA\\X", "", dir / "two/Data/x"},
+      {"C:\\TWO\\DATA\\X", "c:\\two\\data\\x", dir / "two/data/x"},
+      {"C:\\TWO\\DATA\\X", "c:\\two\\DaTa\\x", dir / "two/Data/x"},
+      {"C:\\THREE\\DATA\\X", "", dir / "three/DATA/x"},
+      {"C:\\THREE\\DATA\\X", "c:\\three\\dATA\\x", dir / "three/dATA/x"},
+      {"C:\\THREE\\DATA\\X", "c:\\three\\Data\\x", dir / "three/DATA/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paths.Resolve(c.dos, c.written), c.real) << c.dos << " " << c.written;
+
+  // The listing and the one-off search follow the same rule.
+  DirectoryListing listing;
+  ASSERT_TRUE(listing.Read(dir / "three"));
+  EXPECT_EQ(listing.names(), (std::vector<std::string>{"DATA", "dATA", "data"}));
+  for (const char* name : {"DATA", "Data", "daTa"}) {
+    ASSERT_NE(listing.Find(name), nullptr) << name;
+    EXPECT_EQ(*listing.Find(name), "DATA") << name;
+    EXPECT_EQ(FindEntry(dir / "three", name), "DATA") << name;
+  }
+  EXPECT_EQ(*listing.Find("data"), "data");
+  EXPECT_EQ(FindEntry(dir / "three", "data"), "data");
+  EXPECT_EQ(FindEntry(dir / "two", "DATA"), "Data");
+  EXPECT_EQ(listing.Find("DATAX"), nullptr);
+  EXPECT_EQ(FindEntry(dir / "three", "DAT"), "");
+}
+
+TEST(DosPaths, FilesMadeAfterADirectoryWasListedAreFound) {
+  test::TempDir dir;
+  test::WriteFile(dir / "quotes/a.csv", "a");
+  DosPaths paths;
+  paths.MapDrive('c', dir.path());
+  EXPECT_EQ(paths.Resolve("C:\\QUOTES\\A.CSV"), dir / "quotes/a.csv");
+  test::WriteFile(dir / "quotes/b.csv", "b");
+  EXPECT_EQ(paths.Resolve("C:\\QUOTES\\B.CSV"), dir / "quotes/b.csv");
+  // An entry removed since: a new file takes the spelling written.
+  std::filesystem::remove(dir / "quotes/a.csv");
+  EXPECT_EQ(paths.Resolve("C:\\QUOTES\\A.CSV", "c:\\quotes\\A.csv"), dir / "quotes/A.csv");
 }
 
 TEST(DosPaths, RelativePathsStayRelative) {

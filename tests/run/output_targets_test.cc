@@ -75,23 +75,23 @@ TEST(OutputTargets, CenturiesSurviveInEveryStyle) {
     const char* first;
     const char* last;
   } cases[] = {
-      {"DateFormat=MM/DD/YYYY", "OUT.CSV", "\"CENT\",12.5000,\"01/02/1925\",\"PRC\",1050\r",
-       "\"T\",25.0000,\"01/02/2026\",\"PRC\",1050\r"},
+      {"DateFormat=MM/DD/YYYY", "OUT.CSV", "\"CENT\",12.5000,\"01/02/1925\",\"PRC\",1000\r",
+       "\"T\",25.0000,\"01/02/2026\",\"PRC\",1000\r"},
       {"DateFormat=DD.MM.YYYY\nOutputFmt=Date,Close", "OUT.CSV", "\"02.01.1925\",12.5000\r",
        "\"02.01.2026\",25.0000\r"},
       {"DateFormat=YYYYMMDD\nOutputFmt=Date\nLineEnd=LF", "OUT.CSV", "\"19250102\"", "\"20260102\""},
-      {"OutputStyle=CSV", "OUT.CSV", "CENT,1925-01-02,12.0000,13.5000,11.5000,12.5000,1050",
-       "T,2026-01-02,24.5000,26.0000,24.0000,25.0000,1050"},
+      {"OutputStyle=CSV", "OUT.CSV", "CENT,1925-01-02,12.0000,13.5000,11.5000,12.5000,1000",
+       "T,2026-01-02,24.5000,26.0000,24.0000,25.0000,1000"},
       {"OutputStyle=GNUCASH", "OUT.CSV", "1925-01-02,12.5000,NYSE,CENT,USD", "2026-01-02,25.0000,NYSE,T,USD"},
       {"OutputStyle=PORTFOLIO", "OUT-CENT.CSV", "1925-01-02;12.5000", "2026-01-02;95.4600"},
       {"OutputStyle=BEANCOUNT", "OUT.CSV", "1925-01-02 price CENT 12.5000 USD",
        "2026-01-02 price X-T 25.0000 USD"},
       {"OutputStyle=LEDGER", "OUT.CSV", "P 1925/01/02 CENT 12.5000 USD", "P 2026/01/02 T 25.0000 USD"},
-      {"OutputStyle=AMIBROKER", "OUT.CSV", "CENT,19250102,000000,12.0000,13.5000,11.5000,12.5000,1050\r",
-       "T,20260102,000000,24.5000,26.0000,24.0000,25.0000,1050\r"},
+      {"OutputStyle=AMIBROKER", "OUT.CSV", "CENT,19250102,000000,12.0000,13.5000,11.5000,12.5000,1000\r",
+       "T,20260102,000000,24.5000,26.0000,24.0000,25.0000,1000\r"},
       {"OutputStyle=METASTOCK-ASCII", "OUT.CSV",
-       "CENT,D,19250102,000000,12.0000,13.5000,11.5000,12.5000,1050\r",
-       "T,D,20260102,000000,24.5000,26.0000,24.0000,25.0000,1050\r"},
+       "CENT,D,19250102,000000,12.0000,13.5000,11.5000,12.5000,1000\r",
+       "T,D,20260102,000000,24.5000,26.0000,24.0000,25.0000,1000\r"},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -156,11 +156,11 @@ TEST(OutputTargets, SqliteHoldsTheCenturies) {
   sqlite3_finalize(query);
   sqlite3_close(db);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCenturyPrices));
-  EXPECT_EQ(rows.front(), "CENT|1925-01-02||12.0|13.5|11.5|12.5|1050|0.0");
+  EXPECT_EQ(rows.front(), "CENT|1925-01-02||12.0|13.5|11.5|12.5|1000|0.0");
   // Stored as the text output shows it: 95.46 in single precision is 95.4600.
-  EXPECT_EQ(rows.back(), "T|2026-01-02||24.5|26.0|24.0|25.0|1050|0.0");
+  EXPECT_EQ(rows.back(), "T|2026-01-02||24.5|26.0|24.0|25.0|1000|0.0");
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
-    return row == "CENT|2026-01-02||94.96|96.46|94.46|95.46|1050|0.0";
+    return row == "CENT|2026-01-02||94.96|96.46|94.46|95.46|1000|0.0";
   }));
 }
 
@@ -198,17 +198,26 @@ TEST(OutputTargets, SqliteRunsAreWholeAndRepeatable) {
   test::RunParameterText(t, CenturyRun(t.dir, db));
   EXPECT_EQ(StoredPrices(db), kCenturyPrices);
 
-  // A run that ends in a MetaStock file error after some prices keeps none of them.
+  // A run that stops on a fatal error after some prices keeps none of them.
   TestConversion second;
-  WriteMetaStockDirectory(second.dir.path(), CenturyDatabase());
-  ASSERT_TRUE(fs::remove(second.Path("F3.DAT")));
-  const std::string fresh = second.Path("FRESH.DB");
-  test::RunParameterText(second, CenturyRun(second.dir, db));
-  EXPECT_NE(second.conv.fatal_exit_code, 0) << second.console.text();
+  second.conv.params.OutputData.AssignUpperCased(db);
+  ASSERT_EQ(OpenRunOutput(second.conv), 0);
+  ResetPriceRecord(second.conv);
+  PriceRecord& r = second.conv.price;
+  r.Symbol = "NEW";
+  r.Date = "03/26/96";
+  r.Close = 1;
+  ASSERT_EQ(EmitPriceRecord(second.conv, r), 0);
+  ASSERT_EQ(ReportRunError(second.conv, kFileError, "SOMETHING"), kFileError);
   EXPECT_EQ(StoredPrices(db), kCenturyPrices);
-  test::RunOutcome failed = test::RunParameterText(second, CenturyRun(second.dir, fresh));
-  EXPECT_NE(failed.exit_code, 0);
-  EXPECT_FALSE(test::FileExists(fresh)) << "a database the failed run created is removed";
+
+  // A run with a MetaStock file error goes on past it, and keeps what it converted, as a text file does.
+  TestConversion third;
+  WriteMetaStockDirectory(third.dir.path(), CenturyDatabase());
+  ASSERT_TRUE(fs::remove(third.Path("F3.DAT")));
+  test::RunOutcome partial = test::RunParameterText(third, CenturyRun(third.dir, third.Path("PARTIAL.DB")));
+  EXPECT_TRUE(Contains(partial.window, "can't find DAT file")) << partial.window;
+  EXPECT_EQ(StoredPrices(third.Path("PARTIAL.DB")), kCenturyPrices - 1);
 }
 
 TEST(OutputTargets, AKilledSqliteRunChangesNothing) {
