@@ -1,7 +1,5 @@
 // qrfx: the Tarvelle Conversion Filter.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_type.h"
 #include "shell/command_line.h"
 #include "shell/start_shell.h"
 
@@ -103,8 +102,7 @@ int main(int argc, char** argv) {
 
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
-  bool interactive =
-      !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
   // Settings on the command line make a run without a parameter file.
   if (cl.arguments.empty() && cl.settings.empty() && !interactive) {
     std::fputs(
