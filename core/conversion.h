@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/block_reading.h"
 #include "core/field_splitter.h"
@@ -34,6 +36,8 @@ struct Conversion {
   /// Parameter file of the next run and the status file (empty when none).
   PathText<255> ParameterFileName;
   PathText<255> StatusFileName;
+  /// KEY=VALUE settings of the command line, applied over every parameter file.
+  std::vector<std::pair<std::string, std::string>> settings;
 
   /// A check run: every file is read as in a run, nothing is written (the
   /// price lines are dropped, the status file left as it is).

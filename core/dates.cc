@@ -178,12 +178,16 @@ int DayOfWeek(long year, long month, long day) {
 }
 
 int WeekEnded(std::string_view a, std::string_view b) {
+  int year_a = PartAt(a, 6);
+  return WeekEnded(a, b, year_a <= 50 ? 2000L + year_a : 1900L + year_a);
+}
+
+int WeekEnded(std::string_view a, std::string_view b, long full_year_a) {
   int month_a = PartAt(a, 0), day_a = PartAt(a, 3), year_a = PartAt(a, 6);
   int month_b = PartAt(b, 0), day_b = PartAt(b, 3), year_b = PartAt(b, 6);
   if (month_a != month_b || year_a != year_b) return 1;
   if (static_cast<long>(day_a) - day_b >= 7) return 1;
-  long full_year = year_a <= 50 ? 2000L + year_a : 1900L + year_a;
-  return DayOfWeek(full_year, month_a, day_a) == 5 ? 1 : 0;
+  return DayOfWeek(full_year_a, month_a, day_a) == 5 ? 1 : 0;
 }
 
 }  // namespace qrfx

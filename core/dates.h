@@ -41,6 +41,8 @@ int MonthChanged(std::string_view a, std::string_view b);
 
 /// 1 when the price dated a closes the week begun after the held price dated b.
 int WeekEnded(std::string_view a, std::string_view b);
+/// The same with the full year of a, where the weekday depends on the century.
+int WeekEnded(std::string_view a, std::string_view b, long full_year_a);
 
 /// Day of the week of a calendar date, 0 Sunday to 6 Saturday; months and days
 /// outside their range roll over instead of failing.

@@ -1,10 +1,13 @@
 #include "core/price_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/conversion.h"
+#include "core/output_form.h"
 
 namespace qrfx {
 namespace {
@@ -17,21 +20,16 @@ char* AppendQuoted(char* out, std::string_view text) {
   return out;
 }
 
-}  // namespace
-
 // "%.4f": the digits printf gives, without a locale. Values below 2^49 are
-// written from their exact binary value m * 2^-s: times 10^4 = 625 * 2^4 it
+// taken from their exact binary value m * 2^-s: times 10^4 = 625 * 2^4 it
 // is m * 625 (below 2^63) * 2^(4 - s), whose integer part and remainder give
 // the digits, rounded to nearest with ties to even as printf rounds. Larger
-// values, infinities and NaNs go to std::to_chars.
-char* AppendFixed4(char* out, double value) {
+// values, infinities and NaNs return false.
+bool Fixed4Units(double value, std::uint64_t& units, bool& negative) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased >= 1023 + 49) {
-    // 400 characters hold every finite double at 4 decimals.
-    return std::to_chars(out, out + 400, value, std::chars_format::fixed, 4).ptr;
-  }
+  if (biased >= 1023 + 49) return false;
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int shift = 1074 - 4;  // subnormals: mantissa * 2^-1074
   if (biased != 0) {
@@ -39,7 +37,7 @@ char* AppendFixed4(char* out, double value) {
     shift = 1075 - biased - 4;  // at least 0 here
   }
   std::uint64_t scaled = mantissa * 625;
-  std::uint64_t units = 0;  // value * 10^4, rounded
+  units = 0;  // value * 10^4, rounded
   if (shift == 0) {
     units = scaled;
   } else if (shift < 64) {
@@ -48,7 +46,20 @@ char* AppendFixed4(char* out, double value) {
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
     if (remainder > half || (remainder == half && (units & 1) != 0)) ++units;
   }  // else the value is below 2^-50 and rounds to 0.0000
-  if (bits >> 63) *out++ = '-';
+  negative = (bits >> 63) != 0;
+  return true;
+}
+
+}  // namespace
+
+char* AppendFixed4(char* out, double value) {
+  std::uint64_t units;
+  bool negative;
+  if (!Fixed4Units(value, units, negative)) {
+    // 400 characters hold every finite double at 4 decimals.
+    return std::to_chars(out, out + 400, value, std::chars_format::fixed, 4).ptr;
+  }
+  if (negative) *out++ = '-';
   out = std::to_chars(out, out + 24, units / 10000).ptr;
   unsigned fraction = static_cast<unsigned>(units % 10000);
   out[0] = '.';
@@ -59,6 +70,29 @@ char* AppendFixed4(char* out, double value) {
   return out + 5;
 }
 
+double RoundedToFixed4(double value) {
+  std::uint64_t units;
+  bool negative;
+  if (Fixed4Units(value, units, negative) && units < (std::uint64_t{1} << 53)) {
+    // Both exact: the quotient is the double nearest to the decimal text,
+    // as reading the text back gives.
+    const double rounded = static_cast<double>(units) / 10000.0;
+    return negative ? -rounded : rounded;
+  }
+  char text[400];
+  char* end = AppendFixed4(text, value);
+  double rounded = value;
+  std::from_chars(text, end, rounded);
+  return rounded;
+}
+
+int FullYear(const PriceRecord& record) {
+  std::string_view d = record.Date.view();
+  int yy = d.size() >= 8 && IsAsciiDigit(d[6]) && IsAsciiDigit(d[7]) ? (d[6] - '0') * 10 + (d[7] - '0') : 0;
+  if (record.Year > 0 && record.Year % 100 == yy) return record.Year;
+  return yy <= 50 ? 2000 + yy : 1900 + yy;
+}
+
 void ResetPriceRecord(Conversion& conv) {
   PriceRecord& r = conv.price;
   r.Symbol.clear();
@@ -67,39 +101,82 @@ void ResetPriceRecord(Conversion& conv) {
   r.Volume = 0;
   r.Time = -1;
   r.OpenInt = 0.0;
+  r.Year = 0;
 }
 
 namespace {
 
-// hh:mm:ss of an hhmmss time; nothing for a price without one.
-char* AppendTime(char* p, std::int32_t hhmmss) {
-  if (hhmmss < 0 || hhmmss > 999999) return p;
-  const int parts[3] = {hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100};
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) *p++ = ':';
-    *p++ = static_cast<char>('0' + parts[i] / 10);
-    *p++ = static_cast<char>('0' + parts[i] % 10);
+bool NeedsCsvQuotes(std::string_view text, char separator) {
+  for (char c : text)
+    if (c == separator || c == '"' || c == '\n' || c == '\r') return true;
+  return false;
+}
+
+// A text item: in double quotes as the default line has them, or bare,
+// unless it holds the separator, a quote or a line break: such an item is
+// quoted as CSV readers expect, its quotes doubled.
+char* AppendTextItem(char* out, const OutputForm& form, std::string_view text) {
+  if (form.quote) return AppendQuoted(out, text);
+  if (!NeedsCsvQuotes(text, form.separator)) {
+    CopyText(out, text.data(), text.size());
+    return out + text.size();
   }
-  return p;
+  *out++ = '"';
+  for (char c : text) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
+}
+
+char PeriodLetter(char frequency) { return frequency == 'M' || frequency == 'W' ? frequency : 'D'; }
+
+// A symbol that the form's naming rule changes is reported once a run.
+void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
+  OutputStream& out = conv.output;
+  if (SameText(symbol, out.checked_symbol.view())) return;
+  out.checked_symbol = symbol;
+  const SymbolRule rule = conv.params.Form.symbols;
+  if (!SymbolChanges(rule, symbol)) return;
+  if (std::find(out.warned.begin(), out.warned.end(), symbol) != out.warned.end()) return;
+  out.warned.emplace_back(symbol);
+  char name[kMaxFormSymbol];
+  char* end = AppendFormSymbol(name, rule, symbol);
+  NoteRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
 }
 
 }  // namespace
 
 std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char* out) {
+  const RunParameters& params = conv.params;
+  const OutputForm& form = params.Form;
   char* p = out;
   for (int i = 0; i < kMaxOutputColumns; ++i) {
-    std::int16_t column = conv.params.OutputFmt[static_cast<std::size_t>(i)];
+    std::int16_t column = params.OutputFmt[static_cast<std::size_t>(i)];
     if (column <= 0) break;
-    if (p != out) *p++ = ',';
+    // Every column after the first is preceded by the separator, also after
+    // an empty item (a price without a time), so the columns stay in place.
+    if (i > 0) *p++ = form.separator;
     switch (column) {
       case kSymbolColumn:
-        p = AppendQuoted(p, r.Symbol.view());
+        if (form.symbols == SymbolRule::kAsIs) {
+          p = AppendTextItem(p, form, r.Symbol.view());
+        } else {
+          p = AppendFormSymbol(p, form.symbols, r.Symbol.view());
+        }
         break;
       case kDateColumn:
-        p = AppendQuoted(p, r.Date.view());
+        if (form.quote) {
+          *p++ = '"';
+          p = AppendDate(p, form.date, r);
+          *p++ = '"';
+        } else {
+          p = AppendDate(p, form.date, r);
+        }
         break;
       case kTypeColumn:
-        p = AppendQuoted(p, "PRC");
+        p = AppendTextItem(p, form, "PRC");
         break;
       case kOpenColumn:
         p = AppendFixed4(p, r.Open);
@@ -120,10 +197,28 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
         p = std::to_chars(p, p + 21, r.Volume).ptr;
         break;
       case kTimeColumn:
-        p = AppendTime(p, r.Time);
+        p = AppendTime(p, form.time, r.Time);
         break;
       case kOpenIntColumn:
         p = AppendFixed4(p, r.OpenInt);
+        break;
+      case kPeriodColumn: {
+        const char letter = PeriodLetter(params.Frequency);
+        p = AppendTextItem(p, form, std::string_view(&letter, 1));
+        break;
+      }
+      case kCurrencyColumn:
+        p = AppendTextItem(p, form, params.Currency.view());
+        break;
+      case kNamespaceColumn:
+        p = AppendTextItem(p, form, params.Namespace.view());
+        break;
+      case kPriceWordColumn:
+        CopyText(p, "price", 5);
+        p += 5;
+        break;
+      case kLedgerPColumn:
+        *p++ = 'P';
         break;
       default:
         break;
@@ -132,38 +227,69 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
   return static_cast<std::size_t>(p - out);
 }
 
+namespace {
+
+std::int16_t LoseOutput(Conversion& conv) {
+  conv.output.file.Close();
+  ReportLostOutput(conv);
+  return kFileError;
+}
+
+}  // namespace
+
 std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
-  if (conv.output.lost) return kFileError;
+  OutputStream& out = conv.output;
+  if (out.lost) return kFileError;
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
   UpperCaseInPlace(r.Symbol);
+  const OutputForm& form = conv.params.Form;
+  if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
-  if (conv.output.file.IsOpen()) {
+  if (out.database) {
+    if (!out.database->Insert(r)) {
+      AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() +
+                        "\": " + out.database->error());
+      return LoseOutput(conv);
+    }
+  } else if (out.per_security) {
+    if (std::int16_t failed = SelectSecurityFile(conv, r.Symbol.view()); failed == kFileError) {
+      return LoseOutput(conv);
+    } else if (failed != 0) {
+      return ReportRunError(conv, kParameterError, "Output Data");
+    }
+  }
+  if (out.file.IsOpen()) {
     // The line is formatted straight into the output buffer where there is room.
     char local[kMaxOutputLine];
-    char* line = conv.output.file.Reserve(kMaxOutputLine);
-    char* out = line ? line : local;
-    std::size_t n = FormatOutputLine(conv, r, out);
-    if (std::memchr(out, '\n', n) != nullptr) {
+    char* line = out.file.Reserve(kMaxOutputLine);
+    char* buffer = line ? line : local;
+    std::size_t n = FormatOutputLine(conv, r, buffer);
+    if (form.crlf && std::memchr(buffer, '\n', n) != nullptr) {
       // A symbol from a database file may hold a line feed: the output is a
       // text file, so every line feed is written as CR LF.
-      std::memcpy(local, out, n);
+      std::memcpy(local, buffer, n);
       local[n++] = '\n';
-      conv.output.file.WriteText(std::string_view(local, n));
+      out.file.WriteText(std::string_view(local, n));
     } else {
-      out[n++] = '\r';
-      out[n++] = '\n';
+      if (form.crlf) buffer[n++] = '\r';
+      buffer[n++] = '\n';
       if (line) {
-        conv.output.file.Commit(n);
+        out.file.Commit(n);
       } else {
-        conv.output.file.Write(std::string_view(local, n));
+        out.file.Write(std::string_view(local, n));
       }
     }
-    if (conv.output.file.Failed()) {
-      conv.output.file.Close();
-      ReportLostOutput(conv);
-      return kFileError;
+    if (out.file.Failed()) return LoseOutput(conv);
+  } else if (!out.database) {
+    if (out.header_due) {
+      out.header_due = false;
+      char header[kMaxHeader];
+      std::size_t n = FormatHeader(form, conv.params.OutputFmt, header);
+      // The window's lines end in a line feed alone.
+      std::string text(header, n);
+      std::erase(text, '\r');
+      conv.PrintText(text);
     }
-  } else {
     char line[kMaxOutputLine];
     std::size_t n = FormatOutputLine(conv, r, line);
     line[n++] = '\n';

@@ -24,6 +24,9 @@ struct PriceRecord {
   std::int32_t Time = -1;
   /// Open interest (futures and options); 0 when the input has none.
   double OpenInt = 0.0;
+  /// The year of Date with its century where the reader knows it (the
+  /// databases store it); 0 when only the two digits of Date are known.
+  std::int16_t Year = 0;
 };
 
 enum OutputColumn : std::int16_t {
@@ -39,6 +42,9 @@ enum OutputColumn : std::int16_t {
   kVolumeColumn = 9,
   kTimeColumn = 10,
   kOpenIntColumn = 11,
+  kPeriodColumn = 12,     ///< D, W or M, as Frequency selects
+  kCurrencyColumn = 13,   ///< the Currency parameter
+  kNamespaceColumn = 14,  ///< the Namespace parameter
 };
 
 constexpr int kMaxOutputColumns = 9;
@@ -58,8 +64,17 @@ constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
 /// into out (at least kMaxOutputLine bytes); returns the length written.
 std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& record, char* out);
 
+/// The year of the record's date with its century: the reader's full year
+/// when it knows one that matches the date, else 20yy for yy up to 50 and
+/// 19yy above.
+int FullYear(const PriceRecord& record);
+
 /// Writes value as printf "%.4f" does (no locale) at out, which has room for
 /// 400 characters; returns the end of the text.
 char* AppendFixed4(char* out, double value);
+
+/// The value that AppendFixed4's text stands for: value rounded to four
+/// decimals as "%.4f" rounds it.
+double RoundedToFixed4(double value);
 
 }  // namespace qrfx

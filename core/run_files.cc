@@ -1,13 +1,181 @@
 #include "core/run_files.h"
 
+#include <algorithm>
+
 #include "core/conversion.h"
+#include "core/output_form.h"
+#include "platform/binary_file.h"
+#include "platform/file_status.h"
 
 namespace qrfx {
+namespace {
+
+bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool WritesDatabase(const RunParameters& p) {
+  return p.Form.sink == OutputSink::kSqlite || EndsWithIgnoreCase(p.OutputData.view(), ".SQLITE") ||
+         EndsWithIgnoreCase(p.OutputData.view(), ".DB");
+}
+
+void WriteHeader(Conversion& conv) {
+  char header[kMaxHeader];
+  conv.output.file.Write(
+      std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
+}
+
+// Where the symbol goes in the path of a security's file: at a "%s" of
+// OutputData, after a folder that OutputData names (with the form's file
+// extension) or, when the style asks for one file per security and
+// OutputData names a file, before that file's extension. False when
+// OutputData names one file for everything.
+bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
+                       std::string& tail) {
+  const RunParameters& p = conv.params;
+  std::size_t at = real.find("%s");
+  if (at == std::string::npos) at = real.find("%S");
+  if (at != std::string::npos) {
+    head = real.substr(0, at);
+    tail = real.substr(at + 2);
+    return true;
+  }
+  const char last = p.OutputData.empty() ? '\0' : p.OutputData.view().back();
+  if (last == '\\' || last == '/' || IsDirectory(real)) {
+    head = real;
+    if (head.empty() || head.back() != '/') head += '/';
+    tail = p.Form.extension;
+    return true;
+  }
+  if (!p.Form.per_security) return false;
+  std::size_t slash = real.rfind('/');
+  std::size_t dot = real.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = real.size();
+  head = real.substr(0, dot) + "-";
+  tail = real.substr(dot);
+  return true;
+}
+
+// Copies what the file at path holds into the open output file.
+bool CopyInto(FileWriter& out, const std::string& path) {
+  BinaryFile kept;
+  if (!kept.Open(path)) return false;
+  char block[1 << 16];
+  for (std::size_t n; (n = kept.Read(block, sizeof block)) > 0;) out.Write(std::string_view(block, n));
+  return !out.Failed();
+}
+
+}  // namespace
+
+int OpenRunOutput(Conversion& conv) {
+  const RunParameters& p = conv.params;
+  OutputStream& out = conv.output;
+  out.file.Discard();
+  out.database.reset();
+  out.lost = false;
+  out.head.clear();
+  out.tail.clear();
+  out.per_security = false;
+  out.security.clear();
+  out.created.clear();
+  out.checked_symbol.clear();
+  out.warned.clear();
+  out.header_due = p.OutputData.empty() && p.Form.header;
+  if (p.OutputData.empty()) return 0;
+
+  // The output replaces its file only when the run ends; until then the
+  // previous one stays as it was.
+  std::string target = p.OutputData.Resolve(conv.paths);
+  if (conv.check_only) {
+    // Only whether it could be written (a security's file as one named
+    // "_"); the lines go nowhere.
+    std::string head, tail;
+    if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
+    if (int error = CheckCanCreate(target); error != 0) return error;
+    return out.file.Create(kNullDevice) ? 0 : out.file.error();
+  }
+  if (WritesDatabase(p)) {
+    auto database = std::make_unique<SqliteOutput>();
+    if (!database->Open(target)) {
+      AddNote(conv,
+              "cannot write \"" + p.OutputData.written() + "\" as a SQLite database: " + database->error());
+      return -1;
+    }
+    out.database = std::move(database);
+    return 0;
+  }
+  if (SplitSecurityPath(conv, target, out.head, out.tail)) {
+    out.per_security = true;  // each file opens with its security's first price
+    out.inputs.clear();
+    auto add_input = [&](const auto& name) {
+      if (!name.empty()) out.inputs.push_back(name.Resolve(conv.paths));
+    };
+    add_input(p.DnldData);
+    add_input(p.TickData);
+    add_input(conv.ParameterFileName);
+    add_input(conv.StatusFileName);
+    return 0;
+  }
+  if (!out.file.Create(target)) return out.file.error();
+  WriteHeader(conv);
+  return 0;
+}
+
+bool RunOutputIsOpen(const Conversion& conv) {
+  const OutputStream& out = conv.output;
+  return out.file.IsOpen() || out.per_security || out.database != nullptr;
+}
+
+std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
+  OutputStream& out = conv.output;
+  if (out.file.IsOpen() && SameText(symbol, out.security.view())) return 0;
+  if (out.file.IsOpen() && !out.file.Keep()) return kFileError;
+  std::string path = out.head;
+  path += SecurityFileName(symbol).view();
+  path += out.tail;
+  // A symbol must not make the run replace a file it reads.
+  for (const std::string& input : out.inputs)
+    if (IsSameFile(path, input)) return kParameterError;
+  if (!out.file.Create(path)) return kFileError;
+  // A symbol that comes back, or another symbol of the same file name, goes
+  // on after what the run has written there.
+  if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
+    if (!CopyInto(out.file, path)) return kFileError;
+  } else {
+    out.created.push_back(path);
+    WriteHeader(conv);
+  }
+  out.security = symbol;
+  return 0;
+}
+
+void DiscardRunOutput(Conversion& conv) {
+  OutputStream& out = conv.output;
+  if (out.file.IsOpen()) RemoveRunOutput(conv);
+  for (const std::string& path : out.created)
+    static_cast<void>(RemoveFile(path));  // some may not be in place yet
+  out.created.clear();
+  out.per_security = false;
+  if (out.database) {
+    out.database->Rollback();
+    out.database.reset();
+  }
+}
 
 std::int16_t CloseRunFiles(Conversion& conv) {
+  OutputStream& out = conv.output;
   // A failure to write out the last block loses the output as surely as a
   // failure in the middle of the run.
-  if (conv.output.file.IsOpen() && !conv.output.file.Keep()) ReportLostOutput(conv);
+  if (out.file.IsOpen() && !out.file.Keep()) ReportLostOutput(conv);
+  out.per_security = false;
+  if (out.database) {
+    const bool kept = out.database->Commit();
+    if (!kept)
+      AddNote(conv, "cannot keep the prices in \"" + conv.params.OutputData.written() +
+                        "\": " + out.database->error());
+    out.database.reset();
+    if (!kept) ReportLostOutput(conv);
+  }
   CloseDownloadFile(conv);
   return 0;
 }
@@ -15,6 +183,9 @@ std::int16_t CloseRunFiles(Conversion& conv) {
 void KeepRunFiles(Conversion& conv) {
   if (conv.output.file.IsOpen() && !conv.output.file.Keep())
     NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.file.error());
+  conv.output.per_security = false;
+  // A database keeps whole runs only.
+  conv.output.database.reset();
   CloseDownloadFile(conv);
 }
 

@@ -1,9 +1,12 @@
 #include "core/run_parameters.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/field_splitter.h"
+#include "core/output_form.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -21,15 +24,60 @@ std::int16_t ColumnId(std::string_view name) {
     std::int16_t id;
   };
   static constexpr Entry kColumns[] = {
-      {"Symbol", kSymbolColumn}, {"Date", kDateColumn},       {"Type", kTypeColumn},
-      {"Open", kOpenColumn},     {"Close", kCloseColumn},     {"Last", kCloseColumn},
-      {"Price", kCloseColumn},   {"Change", kChangeColumn},   {"High", kHighColumn},
-      {"Low", kLowColumn},       {"Volume", kVolumeColumn},   {"Vol", kVolumeColumn},
-      {"Time", kTimeColumn},     {"OpenInt", kOpenIntColumn},
+      {"Symbol", kSymbolColumn},     {"Date", kDateColumn},           {"Type", kTypeColumn},
+      {"Open", kOpenColumn},         {"Close", kCloseColumn},         {"Last", kCloseColumn},
+      {"Price", kCloseColumn},       {"Change", kChangeColumn},       {"High", kHighColumn},
+      {"Low", kLowColumn},           {"Volume", kVolumeColumn},       {"Vol", kVolumeColumn},
+      {"Time", kTimeColumn},         {"OpenInt", kOpenIntColumn},     {"Period", kPeriodColumn},
+      {"Currency", kCurrencyColumn}, {"Namespace", kNamespaceColumn},
   };
   for (const Entry& e : kColumns)
     if (EqualsIgnoreCase(name, e.name)) return e.id;
   return kColumnEnd;
+}
+
+// Remembers the first key whose value was refused, and says what it takes.
+void Take(Conversion& conv, const char* key, std::string_view value, bool taken, const char* values) {
+  if (taken) return;
+  AddNote(conv,
+          std::string(key) + ": \"" + std::string(value) + "\" is not a value it takes (" + values + ")");
+  if (conv.params.RefusedKey == nullptr) conv.params.RefusedKey = key;
+}
+
+// A style sets the whole form and the columns; keys after it refine them.
+// An empty value goes back to the default form and columns.
+void ApplyOutputStyle(Conversion& conv, std::string_view value) {
+  RunParameters& p = conv.params;
+  if (value.empty()) {
+    const RunParameters defaults;
+    p.Form = defaults.Form;
+    p.OutputFmt = defaults.OutputFmt;
+    p.OutputStyle.clear();
+    return;
+  }
+  const NamedStyle* style = FindOutputStyle(value);
+  if (style == nullptr) {
+    std::string names;
+    for (std::string_view name : OutputStyleNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+    return Take(conv, "OutputStyle", value, false, names.c_str());
+  }
+  p.Form = style->form;
+  p.OutputFmt = style->columns;
+  p.OutputStyle = style->name;
+  if (style->namespace_name != nullptr) p.Namespace = style->namespace_name;
+}
+
+// The names of a column list, as split fields would hold them: up to 50
+// texts between commas, each its first 20 characters, trimmed and unquoted.
+std::array<BoundedText<kMaxFieldChars>, kMaxFields> ColumnNames(std::string_view value) {
+  std::array<BoundedText<kMaxFieldChars>, kMaxFields> names;
+  for (auto& name : names) {
+    std::size_t comma = value.find(',');
+    name = TrimAndUnquote(value.substr(0, std::min(comma, kMaxFieldChars)));
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return names;
 }
 
 }  // namespace
@@ -37,14 +85,13 @@ std::int16_t ColumnId(std::string_view name) {
 void ParseColumnList(Conversion& conv, std::string_view value) {
   RunParameters& p = conv.params;
   p.OutputFmt.fill(kColumnEnd);
-  conv.fields.ConfigureComma(kMaxFields, kText);
-  SplitFields(conv, value);
+  const auto names = ColumnNames(value);
   bool ended = false;
   for (int i = 0; i < kMaxFields; ++i) {
-    std::string_view name = conv.fields.Value[static_cast<std::size_t>(i)].text.view();
+    std::string_view name = names[static_cast<std::size_t>(i)].view();
     if (name.empty()) {
       // Only an empty name with more after it is a mistake; the list's end is not.
-      if (!ended && i + 1 < kMaxFields && !conv.fields.Value[static_cast<std::size_t>(i + 1)].text.empty())
+      if (!ended && i + 1 < kMaxFields && !names[static_cast<std::size_t>(i + 1)].empty())
         AddNote(conv, "OutputFmt: an empty name ends the columns; the names after it are not written");
       break;
     }
@@ -62,7 +109,8 @@ std::string_view NearestParameterKey(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
       "Service",    "ServiceDir", "Directory", "TickData", "Ticker",    "DnldData",  "Download",
       "Downloaded", "OutputData", "InputData", "Input",    "Output",    "OutputFmt", "InputFmt",
-      "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv", "Jobs"};
+      "HistFlg",    "Range",      "BegDate",   "EndDate",  "Frequency", "VolumeDiv", "OutputStyle",
+      "DateFormat", "Header",     "Separator", "Quote",    "LineEnd",   "Currency",  "Namespace",  "Jobs"};
   // Edit distance over letters compared without regard to case.
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -122,14 +170,39 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
   } else if (is("Jobs")) {
     p.Jobs = ParseInteger(value);
+  } else if (is("OutputStyle")) {
+    ApplyOutputStyle(conv, value);
+  } else if (is("DateFormat")) {
+    Take(conv, "DateFormat", value, SetDateFormat(p.Form, value),
+         "MM/DD/YY, MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DD.MM.YYYY, YYYY/MM/DD");
+  } else if (is("Header")) {
+    Take(conv, "Header", value, SetHeader(p.Form, value), "YES, NO");
+  } else if (is("Separator")) {
+    Take(conv, "Separator", value, SetSeparator(p.Form, value), "COMMA, TAB, SEMICOLON");
+  } else if (is("Quote")) {
+    Take(conv, "Quote", value, SetQuote(p.Form, value), "DOUBLE, NONE");
+  } else if (is("LineEnd")) {
+    Take(conv, "LineEnd", value, SetLineEnd(p.Form, value), "CRLF, LF");
+  } else if (is("Currency")) {
+    SetUpperCased(p.Currency, value.empty() ? std::string_view("USD") : value);
+  } else if (is("Namespace")) {
+    p.Namespace = value;
   } else {
     return false;
   }
   return true;
 }
 
-std::int16_t ParseParameterFile(Conversion& conv) {
-  conv.params = RunParameters{};
+const char* OutputParameterFault(const RunParameters& p) {
+  if (p.RefusedKey != nullptr) return p.RefusedKey;
+  if (p.Form.sink == OutputSink::kSqlite && p.OutputData.empty()) return "Output Data";
+  return nullptr;
+}
+
+namespace {
+
+// The key=value lines of the file ParameterFileName names.
+std::int16_t ReadParameterLines(Conversion& conv) {
   TextFileReader file;
   std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
@@ -159,6 +232,25 @@ std::int16_t ParseParameterFile(Conversion& conv) {
     }
   }
   file.Close();
+  return 0;
+}
+
+}  // namespace
+
+std::int16_t ParseParameterFile(Conversion& conv) {
+  conv.params = RunParameters{};
+  if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
+    if (ReadParameterLines(conv) != 0) return 1;
+  }
+  for (const auto& [key, value] : conv.settings) {
+    std::string_view k = TrimAndUnquote(key);
+    std::size_t noted = conv.report.notes.size();
+    if (!ApplyParameter(conv, k, TrimAndUnquote(value))) {
+      AddNote(conv, "unknown key \"" + std::string(k) + "\" (the nearest known key is " +
+                        std::string(NearestParameterKey(k)) + "); the setting is ignored");
+    }
+    for (std::size_t i = noted; i < conv.report.notes.size(); ++i) conv.report.notes[i].insert(0, "--set: ");
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/bounded_text.h"
 #include "core/dates.h"
+#include "core/output_form.h"
 #include "core/path_text.h"
 #include "core/price_record.h"
 
@@ -31,19 +32,34 @@ struct RunParameters {
   /// Worker threads for the conversion; 0 or less: one per available core.
   std::int32_t Jobs = 0;
 
+  /// The shape of the price lines: DateFormat, Header, Separator, Quote,
+  /// LineEnd, and all of them at once by OutputStyle.
+  OutputForm Form;
+  BoundedText<15> OutputStyle;  ///< The style's name, upper-cased; empty for none.
+  BoundedText<15> Currency{"USD"};
+  BoundedText<31> Namespace;
+  /// The first output key whose value was refused; the run reports it.
+  const char* RefusedKey = nullptr;
   /// BegDate and EndDate as written: a four-digit year keeps its century
   /// for the databases' date window.
   std::string BegDateWritten;
   std::string EndDateWritten;
 };
 
-/// Resets the parameters and reads the file ParameterFileName names;
-/// 0, or 1 when it cannot be opened (reported as "Can't Process File:").
+/// Resets the parameters and reads the file ParameterFileName names, then
+/// applies the command line's settings over it (with settings and no file
+/// name, no file is read); 0, or 1 when the file cannot be opened (reported
+/// as "Can't Process File:").
 [[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
 
 /// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
 /// that ends the list early is noted.
 void ParseColumnList(Conversion& conv, std::string_view value);
+
+/// The name to report as an invalid parameter when the output keys ask for
+/// something that cannot be: a value a key does not take, or a database
+/// without OutputData. nullptr when they are sound.
+const char* OutputParameterFault(const RunParameters& params);
 
 /// Applies one key and value as a parameter-file line would; false when the
 /// key is none the file knows (nothing is changed then).

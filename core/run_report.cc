@@ -27,10 +27,11 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
   FormatBoxLine(conv, 0, 0, kBoxWidth, '|', '|', text, ' ', centre);
 }
 
-// Closes the run files and, when the output file was open, removes the file
-// this run opened; then records the error for the status file.
+// Drops what the run has written to an output still open (the files it
+// opened are deleted, a database rolled back) and closes the run files; then
+// records the error for the status file.
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
-  if (conv.output.file.IsOpen()) RemoveRunOutput(conv);
+  if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
@@ -253,6 +254,11 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
   conv.report.LastShownSymbol = symbol;
 }
 
+void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) +
+                    ", a name that OutputStyle " + std::string(conv.params.OutputStyle.view()) + " takes");
+}
+
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty() || conv.check_only) return;
   if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;
@@ -279,7 +285,10 @@ std::int16_t FinishRun(Conversion& conv) {
   conv.PrintText("\n");
   BorderLine(conv);
   TextLine(conv, "Conversion complete.", false);
-  if (!conv.params.OutputData.empty() && TestPath(conv, conv.params.OutputData.view()) == kPathFile) {
+  // One file per security: OutputData names their folder or pattern.
+  const bool files_written = !conv.output.created.empty();
+  if (!conv.params.OutputData.empty() &&
+      (files_written || TestPath(conv, conv.params.OutputData.view()) == kPathFile)) {
     Message m("Output data is in ");
     m.append(conv.params.OutputData.view());
     m.append(".");

@@ -67,6 +67,8 @@ std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
 /// The "Processing: <symbol>" line of mode 0 for a given symbol: shown when
 /// output goes to a file and the symbol differs from the last one shown.
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
+/// Notes that the output style writes a symbol under another name.
+void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);

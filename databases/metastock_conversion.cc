@@ -223,7 +223,7 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
     }
     if (record.date > kLastDatabaseDate || record.date < begin || record.date > end) continue;
     if (!RoundVolume(record.volume, divisor, price.Volume)) continue;
-    FormatDatabaseDate(record.date, price.Date);
+    SetDatabaseDate(record.date, price);
     price.High = record.high;
     price.Low = record.low;
     price.Close = record.close;
@@ -286,9 +286,17 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
   MetaStockDirectory dir;
   ReadMetaStockDirectory(conv, data_dir, dir);
-  conv.PrintText("Data directory: " + dir.real_dir + "\n");
-  if (dir.emaster_notice_line != 0) conv.PrintText("MASTER cannot be read: the issues of EMASTER\n");
-  conv.PrintText("Index  File       Ticker          P Fields   Records       First       Last        Name\n");
+  // Output keys given for the listing write it in their form, lines of
+  // securities only.
+  const bool styled = !(conv.params.Form == OutputForm{});
+  if (styled) {
+    conv.PrintText(FormatListingHeader(conv.params.Form));
+  } else {
+    conv.PrintText("Data directory: " + dir.real_dir + "\n");
+    if (dir.emaster_notice_line != 0) conv.PrintText("MASTER cannot be read: the issues of EMASTER\n");
+    conv.PrintText(
+        "Index  File       Ticker          P Fields   Records       First       Last        Name\n");
+  }
   int listed = 0;
   int status = 0;
   auto list = [&](const IssueInfo& entry, long position) {
@@ -297,13 +305,34 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
                   entry.data_extension());
     char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
     const std::string name(entry.long_name.empty() ? entry.name.view() : entry.long_name.view());
+    ++listed;
+    if (styled) {
+      PriceRecord first, last;
+      auto dated = [](float stored, PriceRecord& record) -> const PriceRecord* {
+        if (!(stored > 0.0f) || stored > kLastDatabaseDate) return nullptr;
+        SetDatabaseDate(stored, record);
+        return &record;
+      };
+      const std::string symbol = IssueSymbol(entry);
+      const std::string fields = FieldLetters(entry.field_bits);
+      const std::string shown_name = Cp1252ToUtf8(TrimAndUnquote(name));
+      ListedSecurity security{position,
+                              file,
+                              symbol,
+                              shown_name,
+                              period,
+                              fields,
+                              dated(entry.start_date, first),
+                              dated(entry.end_date, last)};
+      conv.PrintText(FormatListedSecurity(conv.params.Form, security));
+      return;
+    }
     char line[512];
     std::snprintf(line, sizeof line, "%5ld  %-10s %-15s %c %-8s %-13s %-11s %-11s %s\n", position, file,
                   Cp1252ToUtf8(IssueSymbol(entry)).c_str(), period, FieldLetters(entry.field_bits).c_str(),
                   PriceFileState(dir, entry).c_str(), ListedDate(entry.start_date).c_str(),
                   ListedDate(entry.end_date).c_str(), Cp1252ToUtf8(name).c_str());
     conv.PrintText(line);
-    ++listed;
   };
   const long total = static_cast<long>(dir.issues.size());
   for (long i = 0; i <= total; ++i) {
@@ -317,6 +346,7 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
     }
     if (i < total) list(dir.issues[static_cast<std::size_t>(i)], i + 1);
   }
+  if (styled) return status;
   if (dir.xmaster_stop_line != 0)
     conv.PrintText("XMASTER cannot be read from record " + std::to_string(dir.xmaster_stop_line) + " on\n");
   conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));

@@ -26,7 +26,8 @@ std::int16_t PeriodSelection::Offer(PriceRecord& current) {
   if (frequency_ == 'M') {
     write_held = MonthChanged(current.Date.view(), held_.Date.view()) != 0;
   } else if (frequency_ == 'W') {
-    write_current = WeekEnded(current.Date.view(), held_.Date.view()) != 0;
+    // The weekday of a date depends on its century, which the record knows.
+    write_current = WeekEnded(current.Date.view(), held_.Date.view(), FullYear(current)) != 0;
   } else {
     write_current = true;
   }
@@ -104,6 +105,13 @@ void FormatDatabaseDate(float date, DateText& out) {
     p = std::to_chars(p, buf + sizeof buf, v).ptr;
     out.append(std::string_view(buf, static_cast<std::size_t>(p - buf)));
   }
+}
+
+void SetDatabaseDate(float date, PriceRecord& price) {
+  FormatDatabaseDate(date, price.Date);
+  // The year as FormatDatabaseDate reads it, with its century.
+  const long year = 1900 + static_cast<long>(date * 0.0001f);
+  price.Year = static_cast<std::int16_t>(year >= 1000 && year <= 9999 ? year : 0);
 }
 
 }  // namespace qrfx

@@ -52,6 +52,10 @@ long FourDigitYear(std::string_view written);
 /// written with the last two digits of the year.
 void FormatDatabaseDate(float date, DateText& out);
 
+/// The price's Date (as FormatDatabaseDate writes it) and its full Year
+/// from a stored date value.
+void SetDatabaseDate(float date, PriceRecord& price);
+
 /// Dates above this stored value are passed over.
 constexpr float kLastDatabaseDate = 99991232.0f;
 

@@ -78,7 +78,7 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
     if (v.zero || !std::isfinite(v.value)) return false;
   PriceRecord& price = conv.price;
   if (!RoundVolume(volume.value, VolumeDivisor(conv.params, 100), price.Volume)) return false;
-  FormatDatabaseDate(date.value, price.Date);
+  SetDatabaseDate(date.value, price);
   price.High = high.value;
   price.Low = low.value;
   price.Close = close.value;

@@ -40,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckPath(p.DnldData);
   CheckPath(p.OutputData);
   FUZZ_CHECK(!(p.Frequency >= 'a' && p.Frequency <= 'z'));
-  for (std::int16_t column : p.OutputFmt) FUZZ_CHECK(column >= kColumnEnd && column <= kVolumeColumn);
+  // A named column, or a fixed word that only a style sets.
+  for (std::int16_t column : p.OutputFmt) {
+    FUZZ_CHECK((column >= kColumnEnd && column <= kNamespaceColumn) || column == kPriceWordColumn ||
+               column == kLedgerPColumn);
+  }
+  FUZZ_CHECK(!HasLowerCase(p.Currency.view()));
   // Nothing but a failure to open the file is reported.
   FUZZ_CHECK(run.console.text().empty());
   FUZZ_CHECK(run.conv.report.StatusCode == 0);

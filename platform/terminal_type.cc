@@ -1,5 +1,7 @@
 #include "platform/terminal_type.h"
 
+#include <unistd.h>
+
 // term.h defines a macro for every capability name, so it stays in this file.
 #include <curses.h>
 #include <term.h>
@@ -29,5 +31,7 @@ bool TerminalTypeUsable(int fd, std::string* why) {
   }
   return true;
 }
+
+bool StandardStreamsAreTerminals() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace qrfx

@@ -9,4 +9,7 @@ namespace qrfx {
 /// false with the reason in why.
 bool TerminalTypeUsable(int fd, std::string* why);
 
+/// True when standard input and standard output are both terminals.
+bool StandardStreamsAreTerminals();
+
 }  // namespace qrfx

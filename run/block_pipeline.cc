@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/output_form.h"
 #include "platform/cores.h"
 #include "platform/stream_console.h"
 
@@ -419,16 +420,25 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
   return result;
 }
 
+// Not into a database or a file per security, without a header that the
+// window owes its first line, and without a naming rule that notes each
+// renamed symbol once a run.
+bool TakesBlocks(const Conversion& conv) {
+  const OutputStream& out = conv.output;
+  const OutputForm& form = conv.params.Form;
+  if (out.database || out.per_security || out.header_due) return false;
+  if (form.sink != OutputSink::kText || form.per_security || form.symbols != SymbolRule::kAsIs) return false;
+  return out.file.IsOpen() || conv.params.OutputData.empty();
+}
+
 int RunJobs(const Conversion& conv) {
   int jobs = conv.jobs > 0 ? conv.jobs : conv.params.Jobs > 0 ? conv.params.Jobs : AvailableCores();
   return std::clamp(jobs, 1, kMaxJobs);
 }
 
 ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
-  int jobs = RunJobs(conv);
-  // Price lines go to the output file or to the window: both can take blocks.
-  bool plain_output = conv.output.file.IsOpen() || conv.params.OutputData.empty();
-  if (jobs < 2 || !plain_output) return;
+  if (RunJobs(conv) < 2 || !TakesBlocks(conv)) return;
+  const int jobs = RunJobs(conv);
   pipeline_ =
       std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
   conv.block_reader = pipeline_.get();

@@ -24,9 +24,13 @@ constexpr std::size_t kDefaultBlockBytes = 256 * 1024;
 /// available core; from 1 to kMaxJobs.
 int RunJobs(const Conversion& conv);
 
+/// True when the run's output can take blocks written apart: the price lines
+/// go to one text file or to the window and no line depends on one before it.
+bool TakesBlocks(const Conversion& conv);
+
 /// While it lives, a reader of a layout without line-to-line state reads its
-/// input in blocks on RunJobs threads, when there are more than one and the
-/// output goes to a file or to the window.
+/// input in blocks, and a database reader converts its securities, on
+/// RunJobs threads, when there are more than one and TakesBlocks.
 class ParallelReading {
  public:
   explicit ParallelReading(Conversion& conv);

@@ -90,25 +90,12 @@ std::int16_t RunConversion(Conversion& conv) {
 
 std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
-  conv.output.file.Discard();
-  conv.output.lost = false;
   conv.emitted_count = 0;
   std::int16_t result = 0;
-  // The output replaces its file only when the run ends; until then the
-  // previous one stays as it was.
-  if (!p.OutputData.empty()) {
-    std::string target = p.OutputData.Resolve(conv.paths);
-    int error = 0;
-    if (conv.check_only) {
-      // Only whether it could be written; the lines go nowhere.
-      error = CheckCanCreate(target);
-      target = kNullDevice;
-    }
-    if (error == 0 && !conv.output.file.Create(target)) error = conv.output.file.error();
-    if (error != 0) {
-      NoteFileError(conv, "create", p.OutputData.written(), error);
-      result = ReportRunError(conv, kFileError, p.OutputData.view());
-    }
+  if (int error = OpenRunOutput(conv); error != 0) {
+    // A database that cannot be written has said why already.
+    if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
+    result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
   if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
@@ -124,6 +111,9 @@ std::int16_t ConvertData(Conversion& conv) {
   if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
       SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Output Data"));
+  }
+  if (const char* fault = OutputParameterFault(p); fault != nullptr) {
+    return EndEarly(conv, ReportRunError(conv, kParameterError, fault));
   }
   NormalizeDate(p.BegDate, "", conv.clock);
   NormalizeDate(p.EndDate, "", conv.clock);

@@ -21,6 +21,13 @@ command -v unzip >/dev/null || need+=(unzip)
 command -v xz >/dev/null || need+=(xz-utils)
 command -v man >/dev/null || need+=(man-db)
 command -v groff >/dev/null || need+=(groff-base)
+# SQLite output, and the programs that read each output style in the tests.
+have_header /usr/include/sqlite3.h || need+=(libsqlite3-dev)
+command -v sqlite3 >/dev/null || need+=(sqlite3)
+command -v bean-check >/dev/null || need+=(beancount)
+command -v ledger >/dev/null || need+=(ledger)
+command -v hledger >/dev/null || need+=(hledger)
+/usr/bin/python3 -c 'import pandas' 2>/dev/null || need+=(python3-pandas)
 if [ "${QRFX_PACKAGE:-0}" = 1 ]; then
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 fi

@@ -104,6 +104,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       }
       cl.jobs = *jobs;
+    } else if (name == "--set") {
+      auto v = take_value();
+      if (!v) return cl;
+      std::size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        cl.error = "'--set' takes KEY=VALUE, such as OutputStyle=CSV, not '" + *v + "'";
+        return cl;
+      }
+      cl.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
     } else if (name == "--code-page") {
       auto v = take_value();
       if (!v) return cl;
@@ -124,13 +133,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
-  else if (cl.check && cl.arguments.empty())
-    cl.error = "'--check' needs a parameter file";
+  else if (cl.check && cl.arguments.empty() && cl.settings.empty())
+    cl.error = "'--check' needs a parameter file or --set";
   return cl;
 }
 
 std::string UsageText() {
   return "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
+         "  or:  qrfx [OPTION]... --set KEY=VALUE...\n"
          "  or:  qrfx [OPTION]...\n"
          "Convert stock prices captured from online services or kept in MetaStock\n"
          "and TeleChart 2000 databases into comma-delimited price lines, as the\n"
@@ -144,6 +154,8 @@ std::string UsageText() {
          "                           terminal\n"
          "      --drive X=DIR        let the DOS drive letter X: stand for the directory\n"
          "                           DIR (every drive stands for / unless mapped)\n"
+         "      --set KEY=VALUE      a parameter-file line KEY=VALUE that overrides the\n"
+         "                           file (repeatable); with it PARAMFILE may be left out\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "  -j, --jobs N             convert on N threads (default: the Jobs key of the\n"
          "                           parameter file, else one per available core);\n"
@@ -159,6 +171,14 @@ std::string UsageText() {
          "  -V, --version            show the version and exit\n"
          "\n"
          "Without PARAMFILE on a terminal, a window opens to choose the parameter file.\n"
+         "\n"
+         "Output keys (parameter file or --set): OutputStyle=CSV, GNUCASH, PORTFOLIO,\n"
+         "BEANCOUNT, LEDGER, AMIBROKER, METASTOCK-ASCII or SQLITE sets the whole shape;\n"
+         "DateFormat=MM/DD/YY, MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DD.MM.YYYY or\n"
+         "YYYY/MM/DD; Header=YES or NO; Separator=COMMA, TAB or SEMICOLON; Quote=DOUBLE\n"
+         "or NONE; LineEnd=CRLF or LF; Currency=USD; Namespace=NYSE. An OutputData\n"
+         "folder or a name holding %s gives one file per security; one ending in .db\n"
+         "or .sqlite is a SQLite database.\n"
          "\n"
          "Exit status: 0 no errors, 1 an invalid parameter, 2 a file that cannot be\n"
          "processed (or a bad command line, or a status file that is not one); after a\n"

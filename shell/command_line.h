@@ -21,8 +21,10 @@ struct CommandLine {
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
   int jobs = 0;                                      ///< Worker threads; 0: the Jobs key or the cores.
-  CodePage code_page = CodePage::k1252;              ///< How the window shows bytes above 127.
-  std::string error;                                 ///< Set when the command line is refused.
+  /// --set KEY=VALUE, in order: parameter-file lines applied over every parameter file.
+  std::vector<std::pair<std::string, std::string>> settings;
+  CodePage code_page = CodePage::k1252;  ///< How the window shows bytes above 127.
+  std::string error;                     ///< Set when the command line is refused.
 };
 
 /// Reads argv; unknown switches and surplus arguments set error.

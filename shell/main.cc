@@ -1,19 +1,19 @@
 // qrfx: the Tarvelle Conversion Filter.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "core/conversion.h"
+#include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "platform/clock.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_type.h"
 #include "shell/command_line.h"
 #include "shell/start_shell.h"
 
@@ -35,6 +35,7 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
   Conversion conv(console, clock);
   for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
   conv.check_only = true;
+  conv.settings = cl.settings;
   static_cast<void>(StartShell(conv, cl.arguments));  // the outcome is in the report
   for (const std::string& note : console.notes()) std::printf("qrfx: %s\n", note.c_str());
   int status = ExitStatus(conv);
@@ -80,6 +81,15 @@ int main(int argc, char** argv) {
     StreamConsole console;
     Conversion conv(console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
+    // The output keys among the settings give the listing their form.
+    for (const auto& [key, value] : cl.settings) {
+      static_cast<void>(
+          ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
+    }
+    if (conv.params.RefusedKey != nullptr) {
+      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
+      return 2;
+    }
     int status = 0;
     try {
       status = ListMetaStockDatabase(conv, cl.list_database);
@@ -92,9 +102,9 @@ int main(int argc, char** argv) {
 
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
-  bool interactive =
-      !cl.batch && cl.arguments.size() < 2 && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-  if (cl.arguments.empty() && !interactive) {
+  bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
+  // Settings on the command line make a run without a parameter file.
+  if (cl.arguments.empty() && cl.settings.empty() && !interactive) {
     std::fputs(
         "Usage: qrfx [OPTION]... PARAMFILE [STATUSFILE]\n"
         "Try 'qrfx --help' for more information.\n",
@@ -129,6 +139,7 @@ int main(int argc, char** argv) {
     Conversion conv(*console, *clock);
     for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
     conv.jobs = cl.jobs;
+    conv.settings = cl.settings;
     try {
       StartShell(conv, cl.arguments);
       console->RunEventLoop();

@@ -44,7 +44,8 @@ std::int16_t RunGuarded(Conversion& conv) {
   try {
     return RunConversion(conv);
   } catch (const MetaStockError& e) {
-    // The lines already written stay in the output file.
+    // The lines already written stay in the output file; a database keeps
+    // only whole runs.
     KeepRunFiles(conv);
     conv.fatal_exit_code = e.code;
     conv.report.StatusCode = kFileError;
@@ -80,7 +81,12 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
   conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
-  if (conv.ParameterFileName.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
+  if (conv.ParameterFileName.empty()) {
+    // Settings of the command line are a whole run without a file.
+    if (conv.settings.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
+    static_cast<void>(RunGuarded(conv));  // the outcome is in the report
+    return 0;
+  }
 
   std::string_view name = conv.ParameterFileName.view();
   if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "core/run_parameters.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -83,6 +86,88 @@ TEST_F(OutputLineTest, ColumnFormats) {
   EXPECT_EQ(Emit(), "29.8750,0\n");
 }
 
+TEST_F(OutputLineTest, FormsShapeTheLine) {
+  RunParameters& p = t.conv.params;
+  r.Symbol = "ibm";
+  r.Date = "03/26/96";
+  r.Open = 34.5;
+  r.High = 35.125;
+  r.Low = 34.25;
+  r.Close = 34.375;
+  r.Volume = 3648;
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> keys;
+    const char* line;
+  } cases[] = {
+      {{}, "\"IBM\",34.3750,\"03/26/96\",\"PRC\",3648\n"},
+      {{{"OutputStyle", "CSV"}}, "IBM,1996-03-26,34.5000,35.1250,34.2500,34.3750,3648\n"},
+      {{{"OutputStyle", "CSV"}, {"Separator", "TAB"}, {"Quote", "DOUBLE"}},
+       "\"IBM\"\t\"1996-03-26\"\t34.5000\t35.1250\t34.2500\t34.3750\t3648\n"},
+      {{{"OutputStyle", "BEANCOUNT"}, {"Currency", "eur"}}, "1996-03-26 price IBM 34.3750 EUR\n"},
+      {{{"OutputStyle", "LEDGER"}}, "P 1996/03/26 IBM 34.3750 USD\n"},
+      {{{"OutputStyle", "GNUCASH"}, {"Namespace", "FUND"}}, "1996-03-26,34.3750,FUND,IBM,USD\n"},
+      {{{"DateFormat", "DD.MM.YYYY"}, {"OutputFmt", "Date,Period,Type"}, {"Frequency", "W"}},
+       "\"26.03.1996\",\"W\",\"PRC\"\n"},
+      // An empty item keeps its place: a daily price has no time.
+      {{{"OutputFmt", "Time,Close,Time"}}, ",34.3750,\n"},
+      {{{"OutputFmt", "Namespace,Currency"}}, "\"\",\"USD\"\n"},
+  };
+  for (const Case& c : cases) {
+    p = RunParameters{};
+    for (const auto& [key, value] : c.keys) ASSERT_TRUE(ApplyParameter(t.conv, key, value));
+    EXPECT_EQ(Emit(), c.line) << (c.keys.empty() ? "default" : c.keys.back().second);
+  }
+}
+
+TEST_F(OutputLineTest, BareItemsAreQuotedWhereCsvNeedsIt) {
+  ASSERT_TRUE(ApplyParameter(t.conv, "Quote", "NONE"));
+  t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
+  r.Date = "03/26/96";
+  r.Close = 1;
+  struct Case {
+    const char* symbol;
+    const char* line;
+  } cases[] = {
+      {"A,B", "\"A,B\",1.0000\n"},
+      {"A\"B", "\"A\"\"B\",1.0000\n"},
+      {"A;B", "A;B,1.0000\n"},
+      {"A\rB", "\"A\rB\",1.0000\n"},
+  };
+  for (const Case& c : cases) {
+    r.Symbol = c.symbol;
+    EXPECT_EQ(Emit(), c.line) << c.symbol;
+  }
+  ASSERT_TRUE(ApplyParameter(t.conv, "Separator", "SEMICOLON"));
+  r.Symbol = "A;B";
+  EXPECT_EQ(Emit(), "\"A;B\";1.0000\n");
+}
+
+TEST_F(OutputLineTest, WindowGetsTheHeaderOnce) {
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputStyle", "CSV"));
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputFmt", "Symbol,Close"));
+  ASSERT_EQ(OpenRunOutput(t.conv), 0);
+  r.Date = "03/26/96";
+  r.Close = 2;
+  r.Symbol = "IBM";
+  EXPECT_EQ(Emit(), "Symbol,Close\nIBM,2.0000\n");
+  EXPECT_EQ(Emit(), "IBM,2.0000\n");
+}
+
+TEST_F(OutputLineTest, RenamedSymbolsAreNotedOnceARun) {
+  ASSERT_TRUE(ApplyParameter(t.conv, "OutputStyle", "BEANCOUNT"));
+  ASSERT_EQ(OpenRunOutput(t.conv), 0);
+  r.Date = "03/26/96";
+  r.Close = 2;
+  for (const char* symbol : {"brk/b", "IBM", "BRK/B"}) {
+    r.Symbol = symbol;
+    Emit();
+  }
+  EXPECT_EQ(t.console.text(), "1996-03-26 price BRK-B 2.0000 USD\n");
+  EXPECT_EQ(t.conv.report.notes,
+            std::vector<std::string>{
+                "symbol \"BRK/B\" is written as BRK-B, a name that OutputStyle BEANCOUNT takes"});
+}
+
 TEST_F(OutputLineTest, RoundsLikePrintf) {
   t.conv.params.OutputFmt = {kCloseColumn};
   r.Symbol = "X";
@@ -144,6 +229,10 @@ TEST(AppendFixed4, EqualsPrintf) {
     char got[512];
     char* end = AppendFixed4(got, v);
     ASSERT_EQ(std::string(got, end), expected) << std::hexfloat << v;
+    // The database stores the number that the text stands for.
+    if (std::isfinite(v) && std::fabs(v) < 1e300) {
+      ASSERT_EQ(RoundedToFixed4(v), std::strtod(expected, nullptr)) << std::hexfloat << v;
+    }
   }
 }
 

@@ -100,6 +100,10 @@ TEST_F(ParameterFileTest, ColumnLists) {
       {"Close,Close", {5, 5}},
       {"Price,\"Change\"", {5, 6}},
       {"\"Price\",'Change'", {}},  // the whole value loses its first and last character first
+      {"Time,OpenInt,Period,Currency,Namespace", {10, 11, 12, 13, 14}},
+      // Each name is cut to 20 characters before it is trimmed.
+      {"Close,                   Open", {5}},
+      {"Close,                Open", {5, 4}},
   };
   // The columns are the entries up to the first 0.
   auto columns = [](Fmt fmt) {
@@ -111,6 +115,83 @@ TEST_F(ParameterFileTest, ColumnLists) {
     EXPECT_EQ(columns(Parse(std::string("OutputFmt=") + c.value + "\n").OutputFmt), c.fmt) << c.value;
     EXPECT_EQ(columns(Parse(std::string("InputFmt=") + c.value + "\n").OutputFmt), c.fmt) << c.value;
   }
+}
+
+TEST_F(ParameterFileTest, ColumnListLeavesTheReadersFieldTableAlone) {
+  t.conv.fields.ConfigureFixed({{kPrice, 3, 9}});
+  Parse("OutputFmt=Symbol,Close\n");
+  EXPECT_FALSE(t.conv.fields.CommaSeparated);
+  EXPECT_EQ(t.conv.fields.FieldCount, 1);
+  EXPECT_EQ(t.conv.fields.Kind[0], kPrice);
+}
+
+TEST_F(ParameterFileTest, OutputStyleSetsTheFormAndLaterKeysRefineIt) {
+  RunParameters& p = Parse("DateFormat=YYYYMMDD\nOutputStyle=csv\nSeparator=SEMICOLON\nCurrency=eur\n");
+  EXPECT_EQ(p.OutputStyle.view(), "CSV");
+  EXPECT_EQ(p.Form.date, DateFormat::kIso) << "a key before the style is overridden";
+  EXPECT_EQ(p.Form.separator, ';');
+  EXPECT_TRUE(p.Form.header);
+  EXPECT_FALSE(p.Form.quote);
+  EXPECT_EQ(p.OutputFmt, (Fmt{1, 2, 4, 7, 8, 5, 9}));
+  EXPECT_EQ(p.Currency.view(), "EUR");
+  EXPECT_EQ(OutputParameterFault(p), nullptr);
+
+  p = Parse("OutputStyle=GNUCASH\n");
+  EXPECT_EQ(p.Namespace.view(), "NYSE");
+  p = Parse("OutputStyle=GNUCASH\nNamespace=FUND\nOutputStyle=\n");
+  EXPECT_EQ(p.Namespace.view(), "FUND");
+  EXPECT_TRUE(p.Form == OutputForm{}) << "an empty style is the default shape";
+  EXPECT_EQ(p.OutputFmt, (Fmt{1, 5, 2, 3, 9}));
+}
+
+TEST_F(ParameterFileTest, RefusedOutputValuesAreNamed) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {"DateFormat=ISO\n", "DateFormat"},
+      {"Header=perhaps\n", "Header"},
+      {"Separator=|\n", "Separator"},
+      {"Quote=single\n", "Quote"},
+      {"LineEnd=CR\n", "LineEnd"},
+      {"OutputStyle=EXCEL\nDateFormat=ISO\n", "OutputStyle"},  // the first one is named
+      {"OutputStyle=SQLITE\n", "Output Data"},                 // a database needs a file
+      {"OutputStyle=SQLITE\nOutputData=prices.db\n", nullptr},
+      {"OutputData=prices.db\nDateFormat=DD.MM.YYYY\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* fault = OutputParameterFault(Parse(c.text));
+    EXPECT_STREQ(fault, c.fault) << c.text;
+  }
+}
+
+TEST_F(ParameterFileTest, CommandLineSettingsOverrideTheFile) {
+  t.conv.settings = {{"Service", "metastock"},
+                     {" OutputStyle ", "\"CSV\""},
+                     {"service", "telechart"},
+                     {"DateFromat", "YYYYMMDD"},
+                     {"Header", "sometimes"}};
+  RunParameters& p = Parse("Service=PRODIGY\nDnldData=x.csv\nOutputStyle=LEDGER\n");
+  EXPECT_EQ(p.Service.view(), "TELECHART");
+  ASSERT_EQ(t.conv.report.notes.size(), 2u);
+  EXPECT_EQ(
+      t.conv.report.notes[0],
+      "--set: unknown key \"DateFromat\" (the nearest known key is DateFormat); the setting is ignored");
+  EXPECT_EQ(t.conv.report.notes[1], "--set: Header: \"sometimes\" is not a value it takes (YES, NO)");
+  EXPECT_STREQ(OutputParameterFault(p), "Header");
+  t.conv.settings.resize(3);
+  t.conv.report.notes.clear();
+  EXPECT_EQ(p.DnldData.view(), "X.CSV");
+  EXPECT_EQ(p.OutputStyle.view(), "CSV");
+
+  // With settings and no file name, no file is read.
+  t.conv.ParameterFileName.clear();
+  EXPECT_EQ(ParseParameterFile(t.conv), 0);
+  EXPECT_EQ(t.conv.params.Service.view(), "TELECHART");
+  EXPECT_TRUE(t.conv.params.DnldData.empty());
+  EXPECT_EQ(t.console.text(), "");
+  t.conv.settings.clear();
+  EXPECT_EQ(ParseParameterFile(t.conv), 1) << "without either, the missing file is reported";
 }
 
 TEST_F(ParameterFileTest, OverlongValuesAreCut) {

@@ -203,6 +203,25 @@ TEST(BlockPipeline, InputEndsAsOnOneThread) {
   }
 }
 
+TEST(BlockPipeline, OutputFormsWriteWhatOneThreadWrites) {
+  // Forms of each line alone are written in blocks; a header the window owes
+  // its first line, a naming rule and a file per security keep one thread.
+  std::mt19937 rng(1925);
+  std::string input = Generate(rng, 200, ProdigyLine);
+  const std::string run = "Service=PRODIGY\nDnldData=C:\\IN.TXT\nBegDate=06/26/96\n";
+  const char* forms[] = {
+      "OutputData=C:\\OUT.CSV\nDateFormat=YYYY-MM-DD\nSeparator=TAB\nQuote=NONE\nLineEnd=LF\n",
+      "OutputData=C:\\OUT.CSV\nHeader=YES\n",
+      "Header=YES\nDateFormat=DD.MM.YYYY\n",
+      "OutputStyle=LEDGER\n",
+      "OutputData=C:\\OUT.CSV\nOutputStyle=BEANCOUNT\n",
+  };
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    ExpectSameAsOneThread(input, run + form);
+  }
+}
+
 TEST(BlockPipeline, LastSymbolShownCarriesOverFromTheRunBefore) {
   // The second run's first symbol was the first run's last: no "Processing:" for it.
   const std::string first =

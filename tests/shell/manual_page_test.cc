@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "core/output_form.h"
 #include "shell/command_line.h"
 #include "test_support.h"
 
@@ -97,6 +98,18 @@ TEST(ManualPage, NamesEveryParameterKeyAliasAndColumn) {
   std::string page = RenderedPage();
   for (const auto& key : keys) EXPECT_TRUE(HasWord(page, key)) << "parameter key " << key;
   for (const auto& column : columns) EXPECT_TRUE(HasWord(page, column)) << "column " << column;
+}
+
+TEST(ManualPage, NamesEveryOutputStyleAndDateFormat) {
+  std::set<std::string> formats = Scrape("core/output_form.cc", R"re(\{"([A-Z/.-]+)", k[A-Za-z0-9]+\})re");
+  ASSERT_TRUE(formats.count("MM/DD/YY") && formats.count("DD.MM.YYYY"));
+  std::string help = UsageText();
+  for (std::string_view style : OutputStyleNames()) EXPECT_TRUE(HasWord(help, std::string(style))) << style;
+  for (const auto& format : formats) EXPECT_NE(help.find(format), std::string::npos) << format;
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
+  std::string page = RenderedPage();
+  for (std::string_view style : OutputStyleNames()) EXPECT_TRUE(HasWord(page, std::string(style))) << style;
+  for (const auto& format : formats) EXPECT_NE(page.find(format), std::string::npos) << format;
 }
 
 TEST(ManualPage, NamesEverySwitchAsDoesTheHelp) {
