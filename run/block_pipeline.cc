@@ -302,7 +302,9 @@ void BlockPipeline::Stop() {
   work_ready_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  // What was not written out is dropped with its blocks.
   blocks_.clear();
+  filled_ = taken_ = written_ = 0;
 }
 
 // Blocks of conversions like the run's, and the workers.
