@@ -187,6 +187,7 @@ void FileWriter::Adopt(int fd) {
   failed_ = false;
   sync_on_close_ = false;
   error_ = 0;
+  written_ = written_back_ = 0;
   capacity_ = kWriteBlock;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
@@ -204,6 +205,7 @@ void FileWriter::Attach(int fd, std::size_t buffer_size) {
   failed_ = false;
   sync_on_close_ = false;
   error_ = 0;
+  written_ = written_back_ = 0;
   capacity_ = buffer_size < 1 ? 1 : buffer_size;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
@@ -251,6 +253,7 @@ void FileWriter::Put(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        Wrote(static_cast<std::size_t>(n));
       }
       return;
     }
@@ -293,8 +296,19 @@ bool FileWriter::Flush() {
     }
     done += static_cast<std::size_t>(n);
   }
+  Wrote(done);
   used_ = 0;
   return !failed_;
+}
+
+void FileWriter::Wrote(std::size_t size) {
+  constexpr std::uint64_t kWritebackBytes = 8u << 20;
+  written_ += size;
+  if (!sync_on_close_ || written_ - written_back_ < kWritebackBytes) return;
+  // Only a hint: a refusal leaves all of it to the sync at close.
+  static_cast<void>(::sync_file_range(fd_, static_cast<off_t>(written_back_),
+                                      static_cast<off_t>(written_ - written_back_), SYNC_FILE_RANGE_WRITE));
+  written_back_ = written_;
 }
 
 bool FileWriter::Close() {

@@ -4,6 +4,7 @@
 // end in "\r\n". Both classes buffer in large blocks and never allocate per line.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,6 +110,10 @@ class FileWriter {
  private:
   void Put(const char* data, std::size_t size);
   void Grow(std::size_t size);  // in memory: room for size more bytes
+  // Counts bytes written; a writer that syncs on close starts the disk's
+  // writeback of every few megabytes as they go, so the final sync waits
+  // only for the last of them.
+  void Wrote(std::size_t size);
 
   int fd_ = -1;
   bool memory_ = false;
@@ -119,6 +124,8 @@ class FileWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
+  std::uint64_t written_back_ = 0;
 };
 
 }  // namespace qrfx
