@@ -81,6 +81,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
 
  private:
   void Start(const Conversion& conv);
+  Block& Slot(std::size_t n);
+  void AddWorkerIfBehind();
   void Work();
   void StartBlock(Block& block);
   void ReadBlock(Block& block);
@@ -96,8 +98,10 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   const int jobs_;
   const std::size_t block_bytes_;
   LayoutReader read_ = nullptr;
-  std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size]
-  std::vector<char> carry_;                     // input after the last cut
+  std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
+  const Conversion* run_ = nullptr;             // what a new block copies its settings from
+  bool started_ = false;
+  std::vector<char> carry_;  // input after the last cut
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
@@ -304,31 +308,44 @@ void BlockPipeline::Stop() {
   workers_.clear();
   // What was not written out is dropped with its blocks.
   blocks_.clear();
+  started_ = false;
   filled_ = taken_ = written_ = 0;
 }
 
 // Blocks of conversions like the run's, and the workers.
 void BlockPipeline::Start(const Conversion& conv) {
-  const bool to_file = conv.output.file.IsOpen();
   // Twice as many blocks as workers, so that one slow block does not leave
-  // the others idle; past 24 workers only two more, for the memory.
+  // the others idle; past 24 workers only two more, for the memory. Blocks
+  // and workers come as the work needs them: a small input starts few.
   const auto jobs = static_cast<std::size_t>(jobs_);
   const std::size_t count = std::max(jobs + 2, std::min(jobs * 2, std::size_t{48}));
   blocks_.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    auto block = std::make_unique<Block>(conv.clock);
-    block->conv.params = conv.params;
-    block->conv.paths = conv.paths;
-    if (to_file) block->conv.output.file.CollectInMemory();
-    blocks_.push_back(std::move(block));
-  }
+  blocks_.resize(count);
+  run_ = &conv;
+  started_ = true;
   carry_.clear();
   input_left_ = true;
   pipe_waits_ = false;
   filled_ = taken_ = written_ = 0;
   ended_ = 0;
   stopping_ = false;
-  for (int i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+Block& BlockPipeline::Slot(std::size_t n) {
+  std::unique_ptr<Block>& slot = blocks_[n % blocks_.size()];
+  if (!slot) {
+    slot = std::make_unique<Block>(run_->clock);
+    slot->conv.params = run_->params;
+    slot->conv.paths = run_->paths;
+    if (run_->output.file.IsOpen()) slot->conv.output.file.CollectInMemory();
+  }
+  return *slot;
+}
+
+// One more worker while blocks wait for one and there are fewer than asked for.
+void BlockPipeline::AddWorkerIfBehind() {
+  if (workers_.size() < static_cast<std::size_t>(jobs_) && workers_.size() < filled_ - written_)
+    workers_.emplace_back([this] { Work(); });
 }
 
 Block& BlockPipeline::WaitFor(std::size_t n) {
@@ -340,7 +357,7 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
 
 std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
   if (ended_ != 0) return ended_;
-  if (workers_.empty()) Start(conv);
+  if (!started_) Start(conv);
   // What is ready goes out; a full ring waits for its oldest block.
   while (written_ < filled_ &&
          (filled_ - written_ == blocks_.size() || IsDone(*blocks_[written_ % blocks_.size()]))) {
@@ -350,7 +367,7 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
       return ended_;
     }
   }
-  Block& block = *blocks_[filled_ % blocks_.size()];
+  Block& block = Slot(filled_);
   block.task = std::move(task);
   block.written = std::move(written);
   block.has_first = false;
@@ -362,6 +379,7 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
     ++filled_;
   }
   work_ready_.notify_one();
+  AddWorkerIfBehind();
   return 0;
 }
 
@@ -399,7 +417,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
         continue;
       }
       // A free block takes the next piece of input.
-      Block& block = *blocks_[filled_ % blocks_.size()];
+      Block& block = Slot(filled_);
       block.task = nullptr;
       block.written = nullptr;
       block.conv.price = start;
@@ -413,6 +431,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
         ++filled_;
       }
       work_ready_.notify_one();
+      AddWorkerIfBehind();
       continue;
     }
     if (written_ == filled_) break;
