@@ -9,8 +9,8 @@ std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReade
   return read(conv, first);
 }
 
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written) {
-  if (conv.security_reader != nullptr)
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last) {
+  if (conv.security_reader != nullptr && !(last && conv.security_reader->Idle()))
     return conv.security_reader->Convert(conv, std::move(task), std::move(written));
   std::int16_t result = task(conv);
   written(result != 0);

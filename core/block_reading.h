@@ -46,6 +46,8 @@ class SecurityReader {
   /// written out; the result of a security written before it that ended the
   /// run (a failed write), else 0.
   virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
+  /// True when every security taken has been written out.
+  virtual bool Idle() const = 0;
   /// Writes out every security taken; as Convert for its result.
   virtual std::int16_t Finish(Conversion& conv) = 0;
 };
@@ -54,8 +56,11 @@ class SecurityReader {
 /// then reaches the window in order), else at once; then calls written on
 /// the run's thread, in order, unless the run ended before it (a failed write).
 /// The task may report errors that are only shown; anything else the reader
-/// shows itself must come after FinishSecurities.
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written);
+/// shows itself must come after FinishSecurities. The last security of a
+/// run (last set) is converted at once, straight into the run's output, when
+/// nothing is waiting to be written before it: a lone security gains nothing
+/// from another thread and would be written twice.
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
 
 /// Writes out the securities converted so far: before the reader shows
 /// anything of its own, and after its last security.

@@ -118,7 +118,7 @@ std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDi
       run.progress.Converted();
     }
   };
-  return ConvertSecurity(conv, std::move(convert), std::move(count));
+  return ConvertSecurity(conv, std::move(convert), std::move(count), position == total);
 }
 
 }  // namespace

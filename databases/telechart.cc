@@ -210,7 +210,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
         progress.NotConverted();
       }
     };
-    result = ConvertSecurity(conv, std::move(read), std::move(count_it));
+    result = ConvertSecurity(conv, std::move(read), std::move(count_it), entry == count);
   }
   if (std::int16_t finished = FinishSecurities(conv); result == 0) result = finished;
   if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());

@@ -78,6 +78,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   std::int16_t Finish(Conversion& conv) override;
+  bool Idle() const override { return ended_ == 0 && (!started_ || written_ == filled_); }
 
  private:
   void Start(const Conversion& conv);
