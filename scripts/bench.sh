@@ -178,7 +178,7 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   echo "== MetaStock beside atem ($((runs * 3)) runs each, taken in turns, medians)"
   # Small directories take milliseconds: both programs are started directly
   # (no shell between) and in turns, so that a load of the machine falls on both.
-  in_turns() {  # qrfx-parameter-file directory; sets q_s q_kb a_s a_kb
+  in_turns() {  # qrfx-parameter-file directory atem-output; sets q_s q_kb a_s a_kb
     local q_times=() a_times=() i
     q_kb=0 a_kb=0
     for ((i = 0; i < runs * 3; i++)); do
@@ -186,7 +186,7 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
       time_once "$qrfx" "$1" || true
       q_times+=("$elapsed")
       [ "$kb" -gt "$q_kb" ] && q_kb=$kb
-      time_once "$QRFX_BENCH_ATEM" -o atem-case.atem "$2" || true
+      time_once "$QRFX_BENCH_ATEM" -o "$3" "$2" || true
       a_times+=("$elapsed")
       [ "$kb" -gt "$a_kb" ] && a_kb=$kb
     done
@@ -194,16 +194,26 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
     a_s=$(printf '%s\n' "${a_times[@]}" | median)
   }
   atem_report=()
+  atem_null_report=()
   atem_case() {  # name directory target-ratio
     local name=$1 dir=$2 target=$3
     printf 'Service=METASTOCK\r\nServiceDir=%s\r\nOutputData=atem-case.out\r\n' "$dir" >atem-case.par
     printf 'OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\r\n' >>atem-case.par
     printf 'BegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' >>atem-case.par
     local q_s q_kb a_s a_kb r verdict
-    in_turns atem-case.par "$dir"
+    in_turns atem-case.par "$dir" atem-case.atem
     r=$(ratio "$q_s" "$a_s")
     verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
     atem_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
+      "$name" "$q_s" "$q_kb" "$a_s" "$a_kb" "$r" "$target" "$verdict")")
+    # The conversion alone: both write to /dev/null, so neither waits for a
+    # disk (qrfx syncs a regular output file before renaming it into place;
+    # atem does not sync).
+    sed 's|^OutputData=.*|OutputData=/dev/null\r|' atem-case.par >atem-null.par
+    in_turns atem-null.par "$dir" /dev/null
+    r=$(ratio "$q_s" "$a_s")
+    verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
+    atem_null_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
       "$name" "$q_s" "$q_kb" "$a_s" "$a_kb" "$r" "$target" "$verdict")")
   }
   atem_case gityoav "$real/gityoav_metastock2pd/data" 1.0
@@ -215,8 +225,12 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   atem_case micro-bitcoin "$real/traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin" 1.0
   atem_case "generated 255 x 5000" "$work/mstock" 0.8
   atem_case "generated 5000, XMASTER" "$work/mstock5000" 0.8
+  echo "-- to an output file (qrfx syncs it before renaming it into place)"
   printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
   printf '%s\n' "${atem_report[@]}"
+  echo "-- to /dev/null (the conversion alone)"
+  printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
+  printf '%s\n' "${atem_null_report[@]}"
 fi
 
 if [ "${QRFX_BENCH_MICRO:-1}" != 0 ]; then
