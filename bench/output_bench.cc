@@ -50,6 +50,29 @@ class PriceSeries {
   std::vector<std::string> symbols_;
 };
 
+// One run into the database at name: open, the prices in one transaction,
+// commit; false (and the benchmark skipped) when the database fails.
+bool WriteDatabase(benchmark::State& state, const char* name, const PriceSeries& series, int rows,
+                   PriceRecord& r) {
+  SqliteOutput db;
+  if (!db.Open(name)) {
+    state.SkipWithError("cannot open the database");
+    return false;
+  }
+  for (int i = 0; i < rows; ++i) {
+    series.Fill(r, i);
+    if (!db.Insert(r)) {
+      state.SkipWithError("cannot insert");
+      return false;
+    }
+  }
+  if (!db.Commit()) {
+    state.SkipWithError("cannot commit");
+    return false;
+  }
+  return true;
+}
+
 void BM_SqliteRun(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   PriceSeries series(rows);
@@ -60,16 +83,7 @@ void BM_SqliteRun(benchmark::State& state) {
   PriceRecord r;
   for (auto _ : state) {
     // Each run writes the same prices again: the replacing path after the first.
-    SqliteOutput db;
-    if (!db.Open(name)) {
-      state.SkipWithError("cannot open the database");
-      break;
-    }
-    for (int i = 0; i < rows; ++i) {
-      series.Fill(r, i);
-      db.Insert(r);
-    }
-    if (!db.Commit()) state.SkipWithError("cannot commit");
+    if (!WriteDatabase(state, name, series, rows, r)) break;
   }
   std::remove(name);
   state.SetItemsProcessed(state.iterations() * rows);
@@ -86,17 +100,9 @@ void BM_SqliteFreshRun(benchmark::State& state) {
     int fd = ::mkstemp(name);
     if (fd >= 0) ::close(fd);
     std::remove(name);
-    SqliteOutput db;
-    if (!db.Open(name)) {
-      state.SkipWithError("cannot open the database");
-      break;
-    }
-    for (int i = 0; i < rows; ++i) {
-      series.Fill(r, i);
-      db.Insert(r);
-    }
-    if (!db.Commit()) state.SkipWithError("cannot commit");
+    const bool written = WriteDatabase(state, name, series, rows, r);
     std::remove(name);
+    if (!written) break;
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
