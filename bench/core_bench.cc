@@ -21,15 +21,9 @@
 namespace qrfx {
 namespace {
 
-// A console that drops its text: the benchmarks measure the core alone.
-class NullConsole : public HeadlessConsole {
- public:
-  void PrintText(std::string_view) override {}
-  void Flush() override {}
-};
-
+// A conversion whose console drops its text: the benchmarks measure the core alone.
 struct BenchConversion {
-  NullConsole console;
+  SilentConsole console;
   FixedClock clock{CivilDate{1996, 3, 15}};
   Conversion conv{console, clock};
   BenchConversion() { conv.params.BegDate = "12/31/99"; }

@@ -17,12 +17,6 @@
 namespace qrfx {
 namespace {
 
-class NullConsole : public HeadlessConsole {
- public:
-  void PrintText(std::string_view) override {}
-  void Flush() override {}
-};
-
 // Securities of 300 daily prices each, every one a new key.
 class PriceSeries {
  public:
@@ -110,7 +104,7 @@ BENCHMARK(BM_SqliteFreshRun)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRea
 
 // Price lines of a style to /dev/null, beside BM_EmitPriceRecord's default line.
 void BM_EmitStyledLine(benchmark::State& state, const char* style) {
-  NullConsole console;
+  SilentConsole console;
   FixedClock clock{CivilDate{1996, 3, 15}};
   Conversion conv{console, clock};
   static_cast<void>(ApplyParameter(conv, "OutputStyle", style));  // a known key

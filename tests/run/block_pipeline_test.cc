@@ -272,17 +272,41 @@ TEST(BlockPipeline, WriteFailureEndsAtTheSameLine) {
 
 int AvailableCoresOrMax() { return std::min(AvailableCores(), kMaxJobs); }
 
-// A TeleChart directory of many symbols: one whose NDX file is a pipe (an
-// "Error in File" notice in the middle), a BASENAME that promises one symbol
-// more than it names (a notice after the last one) and a ticker list with a
-// symbol the directory lacks (a note).
-struct TeleChartRun {
+struct DatabaseRun {
   test::RunOutcome outcome;
   std::int64_t emitted = 0;
   std::vector<std::string> notes;
 };
 
-TeleChartRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+// Runs a parameter text on jobs threads, under a file size limit when one is given.
+DatabaseRun RunOnThreads(test::TestConversion& t, int jobs, const std::string& text, rlim_t file_size_limit) {
+  t.conv.jobs = jobs;
+  DatabaseRun r;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (file_size_limit > 0) limit.emplace(file_size_limit);
+    r.outcome = test::RunParameterText(t, text);
+  }
+  r.emitted = t.conv.emitted_count;
+  r.notes = t.conv.report.notes;
+  return r;
+}
+
+// Everything a run leaves, the same on several threads as on one.
+void ExpectSameRun(const DatabaseRun& many, const DatabaseRun& one) {
+  EXPECT_EQ(many.outcome.output, one.outcome.output);
+  EXPECT_EQ(many.outcome.window, one.outcome.window);
+  EXPECT_EQ(many.outcome.status, one.outcome.status);
+  EXPECT_EQ(many.outcome.exit_code, one.outcome.exit_code);
+  EXPECT_EQ(many.emitted, one.emitted);
+  EXPECT_EQ(many.notes, one.notes);
+}
+
+// A TeleChart directory of many symbols: one whose NDX file is a pipe (an
+// "Error in File" notice in the middle), a BASENAME that promises one symbol
+// more than it names (a notice after the last one) and a ticker list with a
+// symbol the directory lacks (a note).
+DatabaseRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
   test::TestConversion t;
   std::vector<TeleChartSecurity> securities;
   std::mt19937 rng(2000);
@@ -302,16 +326,8 @@ TeleChartRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_si
   test::WriteFile(t.dir / "TC/T.TXT", "S3\r\nS17\r\nS40\r\nNOPE\r\nS59\r\n");
   std::filesystem::remove(t.dir / "TC/S/S17.NDX");
   EXPECT_EQ(::mkfifo((t.dir / "TC/S/S17.NDX").c_str(), 0600), 0);
-  t.conv.jobs = jobs;
-  TeleChartRun r;
-  {
-    std::optional<FileSizeLimit> limit;
-    if (file_size_limit > 0) limit.emplace(file_size_limit);
-    r.outcome = test::RunParameterText(t, "Service=TELECHART\nServiceDir=C:\\TC\nBegDate=01/01/90\n" + extra);
-  }
-  r.emitted = t.conv.emitted_count;
-  r.notes = t.conv.report.notes;
-  return r;
+  return RunOnThreads(t, jobs, "Service=TELECHART\nServiceDir=C:\\TC\nBegDate=01/01/90\n" + extra,
+                      file_size_limit);
 }
 
 TEST(BlockPipeline, TeleChartSymbolsSideBySideWriteWhatOneThreadWrites) {
@@ -328,24 +344,17 @@ TEST(BlockPipeline, TeleChartSymbolsSideBySideWriteWhatOneThreadWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TeleChartRun one = ConvertTeleChart(1, c.extra, c.limit);
+    DatabaseRun one = ConvertTeleChart(1, c.extra, c.limit);
     EXPECT_NE(one.outcome.window.find("Error in File:"), std::string::npos);
     EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
-    for (int jobs : {2, 6}) {
-      TeleChartRun many = ConvertTeleChart(jobs, c.extra, c.limit);
-      EXPECT_EQ(many.outcome.output, one.outcome.output);
-      EXPECT_EQ(many.outcome.window, one.outcome.window);
-      EXPECT_EQ(many.outcome.status, one.outcome.status);
-      EXPECT_EQ(many.emitted, one.emitted);
-      EXPECT_EQ(many.notes, one.notes);
-    }
+    for (int jobs : {2, 6}) ExpectSameRun(ConvertTeleChart(jobs, c.extra, c.limit), one);
   }
 }
 
 // A MetaStock directory of 40 issues: one whose price file is cut in the
 // middle of a record (its prices up to there, an error noted), one whose price
 // file is missing and one without a symbol (notices between the issues).
-TeleChartRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+DatabaseRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
   test::TestConversion t;
   std::vector<SampleIssue> issues = LargeDatabase(40, 300);
   issues[12].ticker = "";
@@ -355,17 +364,9 @@ TeleChartRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_si
   std::string cut = test::ReadFile(t.dir / "MS/F8.DAT");
   test::WriteFile(t.dir / "MS/F8.DAT", cut.substr(0, cut.size() / 2 + 3));
   std::filesystem::remove(t.dir / "MS/F30.DAT");
-  t.conv.jobs = jobs;
-  TeleChartRun r;
-  {
-    std::optional<FileSizeLimit> limit;
-    if (file_size_limit > 0) limit.emplace(file_size_limit);
-    r.outcome = test::RunParameterText(
-        t, "Service=METASTOCK\nServiceDir=C:\\MS\nBegDate=01/01/70\nEndDate=12/31/99\n" + extra);
-  }
-  r.emitted = t.conv.emitted_count;
-  r.notes = t.conv.report.notes;
-  return r;
+  return RunOnThreads(t, jobs,
+                      "Service=METASTOCK\nServiceDir=C:\\MS\nBegDate=01/01/70\nEndDate=12/31/99\n" + extra,
+                      file_size_limit);
 }
 
 TEST(BlockPipeline, MetaStockIssuesSideBySideWriteWhatOneThreadWrites) {
@@ -381,18 +382,10 @@ TEST(BlockPipeline, MetaStockIssuesSideBySideWriteWhatOneThreadWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TeleChartRun one = ConvertMetaStock(1, c.extra, c.limit);
+    DatabaseRun one = ConvertMetaStock(1, c.extra, c.limit);
     EXPECT_NE(one.outcome.window.find("ERROR: "), std::string::npos);
     EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
-    for (int jobs : {2, 6}) {
-      TeleChartRun many = ConvertMetaStock(jobs, c.extra, c.limit);
-      EXPECT_EQ(many.outcome.output, one.outcome.output);
-      EXPECT_EQ(many.outcome.window, one.outcome.window);
-      EXPECT_EQ(many.outcome.status, one.outcome.status);
-      EXPECT_EQ(many.outcome.exit_code, one.outcome.exit_code);
-      EXPECT_EQ(many.emitted, one.emitted);
-      EXPECT_EQ(many.notes, one.notes);
-    }
+    for (int jobs : {2, 6}) ExpectSameRun(ConvertMetaStock(jobs, c.extra, c.limit), one);
   }
 }
 
