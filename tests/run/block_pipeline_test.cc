@@ -330,27 +330,6 @@ DatabaseRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_siz
                       file_size_limit);
 }
 
-TEST(BlockPipeline, TeleChartSymbolsSideBySideWriteWhatOneThreadWrites) {
-  struct Case {
-    const char* name;
-    std::string extra;
-    rlim_t limit;
-  } cases[] = {
-      {"to a file", "OutputData=C:\\OUT.CSV\n", 0},
-      {"to the window, weekly", "Frequency=W\n", 0},
-      {"a ticker list", "OutputData=C:\\OUT.CSV\nTickData=C:\\TC\\T.TXT\n", 0},
-      {"a write that fails", "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n",
-       200 * 1024},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DatabaseRun one = ConvertTeleChart(1, c.extra, c.limit);
-    EXPECT_NE(one.outcome.window.find("Error in File:"), std::string::npos);
-    EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
-    for (int jobs : {2, 6}) ExpectSameRun(ConvertTeleChart(jobs, c.extra, c.limit), one);
-  }
-}
-
 // A MetaStock directory of 40 issues: one whose price file is cut in the
 // middle of a record (its prices up to there, an error noted), one whose price
 // file is missing and one without a symbol (notices between the issues).
@@ -369,23 +348,32 @@ DatabaseRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_siz
                       file_size_limit);
 }
 
-TEST(BlockPipeline, MetaStockIssuesSideBySideWriteWhatOneThreadWrites) {
+TEST(BlockPipeline, DatabaseSecuritiesSideBySideWriteWhatOneThreadWrites) {
+  using Convert = DatabaseRun (*)(int, const std::string&, rlim_t);
+  const std::string kFailingFormat =
+      "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n";
   struct Case {
     const char* name;
+    Convert convert;
+    const char* damage;  // what the one-thread run shows of the damaged file
     std::string extra;
     rlim_t limit;
   } cases[] = {
-      {"to a file", "OutputData=C:\\OUT.CSV\n", 0},
-      {"to the window, monthly", "Frequency=M\n", 0},
-      {"a write that fails", "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n",
-       150 * 1024},
+      {"TeleChart to a file", ConvertTeleChart, "Error in File:", "OutputData=C:\\OUT.CSV\n", 0},
+      {"TeleChart to the window, weekly", ConvertTeleChart, "Error in File:", "Frequency=W\n", 0},
+      {"TeleChart, a ticker list", ConvertTeleChart,
+       "Error in File:", "OutputData=C:\\OUT.CSV\nTickData=C:\\TC\\T.TXT\n", 0},
+      {"TeleChart, a write that fails", ConvertTeleChart, "Error in File:", kFailingFormat, 200 * 1024},
+      {"MetaStock to a file", ConvertMetaStock, "ERROR: ", "OutputData=C:\\OUT.CSV\n", 0},
+      {"MetaStock to the window, monthly", ConvertMetaStock, "ERROR: ", "Frequency=M\n", 0},
+      {"MetaStock, a write that fails", ConvertMetaStock, "ERROR: ", kFailingFormat, 150 * 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DatabaseRun one = ConvertMetaStock(1, c.extra, c.limit);
-    EXPECT_NE(one.outcome.window.find("ERROR: "), std::string::npos);
+    DatabaseRun one = c.convert(1, c.extra, c.limit);
+    EXPECT_NE(one.outcome.window.find(c.damage), std::string::npos);
     EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
-    for (int jobs : {2, 6}) ExpectSameRun(ConvertMetaStock(jobs, c.extra, c.limit), one);
+    for (int jobs : {2, 6}) ExpectSameRun(c.convert(jobs, c.extra, c.limit), one);
   }
 }
 
