@@ -128,8 +128,9 @@ class TeleChartDirectory {
   // The real path of the symbol's NDX file, "<letter>\<symbol>.NDX" below
   // the data directory: each component matched in its directory's listing,
   // spelled as built where no entry matches. A symbol holding "\" or "/"
-  // names a file further down, which is followed; empty when a component is
-  // "." or "..", which could lead out of the letter directory.
+  // names a file further down, which is followed; empty when one of the
+  // symbol's components is "." or "..", which could lead out of the letter
+  // directory (a letter "." is the data directory itself).
   std::string NdxPath(std::string_view symbol) {
     std::string relative(1, symbol[0]);
     relative += '\\';
@@ -140,9 +141,10 @@ class TeleChartDirectory {
     for (std::size_t pos = 0; pos < relative.size();) {
       const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
       const std::string part = relative.substr(pos, end - pos);
+      const bool letter = pos == 0;
       pos = end + 1;
       if (part.empty()) continue;
-      if (part == "." || part == "..") return {};
+      if (!letter && (part == "." || part == "..")) return {};
       const std::string* entry = listing->Find(part);
       path = Join(path, entry ? *entry : part);
       if (pos < relative.size()) {
