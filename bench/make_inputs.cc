@@ -334,7 +334,7 @@ void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
       erec[ms::kEMasterId] = erec[ms::kEMasterId + 1] = '6';
       erec[ms::kEMasterFileNumber] = static_cast<unsigned char>(n);
       erec[ms::kEMasterFieldCount] = 7;
-      erec[ms::kEMasterFieldBits] = ms::FieldBitsOfCount(7);
+      erec[ms::kEMasterFieldBits] = ms::FieldBitsOf(7, 'D');
       std::memcpy(erec + ms::kEMasterTicker, ticker.data(), ticker.size());
       std::memcpy(erec + ms::kEMasterName, name.data(), name.size());
       erec[ms::kEMasterPeriod] = 'D';
@@ -350,7 +350,7 @@ void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
       std::memcpy(xrec + ms::kXMasterName, name.data(), name.size());
       xrec[ms::kXMasterPeriod] = 'D';
       PutLittle16(xrec + ms::kXMasterFileNumber, static_cast<unsigned>(n));
-      xrec[ms::kXMasterFieldBits] = ms::FieldBitsOfCount(7);
+      xrec[ms::kXMasterFieldBits] = ms::FieldBitsOf(7, 'D');
       PutLittle32(xrec + ms::kXMasterFirstDate, FullDate(first));
       PutLittle32(xrec + ms::kXMasterLastDate, FullDate(last));
       std::fwrite(xrec, 1, sizeof xrec, xmaster);

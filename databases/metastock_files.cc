@@ -60,6 +60,21 @@ float EMasterDate(const std::uint8_t* p) {
   return date > 0.0f && date < 99991232.0f ? date : 0.0f;
 }
 
+// The layout of an issue's price records, from what its index entries store:
+// - XMASTER stores the value bits alone, and they are taken as they are;
+// - MASTER stores the number of values and the period: the bits follow from
+//   both (FieldBitsOf: an intraday record holds the time after the date);
+// - EMASTER stores the number, the bits and the period. The bits name the
+//   values when they hold the date and there are as many as the number says,
+//   which fixes the size of a record; bits that disagree with it (or are left
+//   empty, as older files do) give way to the number and the period.
+// A MASTER entry that EMASTER lists as well (same file number and ticker)
+// takes EMASTER's layout when it has as many values as MASTER's own number.
+std::uint8_t AgreedFieldBits(int number_of_fields, char period, std::uint8_t stored_bits) {
+  if ((stored_bits & kDateField) != 0 && std::popcount(stored_bits) == number_of_fields) return stored_bits;
+  return ms::FieldBitsOf(number_of_fields, period);
+}
+
 std::int16_t DateCode(char period) { return period == 'D' ? 0 : (period == 'W' ? 1 : 2); }
 
 // The issue loop's form of a ticker: trimmed and unquoted.
@@ -116,15 +131,21 @@ bool ReadEMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& is
   return count >= 1 && static_cast<long>(whole) == count;
 }
 
-// The long names of EMASTER for MASTER's entries that it lists as well.
-void TakeLongNames(std::vector<IssueInfo>& master, const std::vector<IssueInfo>& emaster) {
-  std::unordered_map<std::uint16_t, const IssueInfo*> by_file;
+// EMASTER's long names and value bits for MASTER's entries that it lists as
+// well: the entry of the same file number and ticker, of any that share the
+// number in a damaged file.
+void TakeEMasterDetails(std::vector<IssueInfo>& master, const std::vector<IssueInfo>& emaster) {
+  std::unordered_multimap<std::uint16_t, const IssueInfo*> by_file;
   for (const IssueInfo& e : emaster) by_file.emplace(e.file_number, &e);
   for (IssueInfo& m : master) {
-    auto it = by_file.find(m.file_number);
-    if (it == by_file.end()) continue;
-    const IssueInfo& e = *it->second;
-    if (SameTicker(e.ticker.view(), TrimAndUnquote(m.ticker.view()))) m.long_name = e.long_name.view();
+    auto [from, to] = by_file.equal_range(m.file_number);
+    const std::string_view ticker = TrimAndUnquote(m.ticker.view());
+    auto same =
+        std::find_if(from, to, [&](const auto& e) { return SameTicker(e.second->ticker.view(), ticker); });
+    if (same == to) continue;
+    const IssueInfo& e = *same->second;
+    m.long_name = e.long_name.view();
+    m.field_bits = AgreedFieldBits(m.number_of_fields, m.period, e.field_bits);
   }
 }
 
@@ -253,12 +274,12 @@ std::uint16_t ReadIssueCount(Conversion& conv, const BinaryFile& master) {
 void ParseIssueRecord(const std::uint8_t* record, IssueInfo& info) {
   info.file_number = record[ms::kMasterFileNumber];
   info.number_of_fields = record[ms::kMasterFieldCount];
-  info.field_bits = FieldBitsOfCount(record[ms::kMasterFieldCount]);
   info.name = StoredText(record + ms::kMasterName, ms::kMasterNameWidth);
   info.long_name.clear();
   info.start_date = DecodeMbf(record + ms::kMasterFirstDate);
   info.end_date = DecodeMbf(record + ms::kMasterLastDate);
   info.period = static_cast<char>(record[ms::kMasterPeriod]);
+  info.field_bits = ms::FieldBitsOf(info.number_of_fields, info.period);
   info.date_code = DateCode(info.period);
   info.ticker = StoredText(record + ms::kMasterTicker, ms::kMasterTickerWidth);
   info.auto_select = record[ms::kMasterAutoSelect] == '*';
@@ -268,14 +289,12 @@ void ParseIssueRecord(const std::uint8_t* record, IssueInfo& info) {
 void ParseEMasterRecord(const std::uint8_t* record, IssueInfo& info) {
   info.file_number = record[ms::kEMasterFileNumber];
   info.number_of_fields = record[ms::kEMasterFieldCount];
-  // Older files leave the value bits empty: the count's lowest bits then.
-  info.field_bits = record[ms::kEMasterFieldBits] != 0 ? record[ms::kEMasterFieldBits]
-                                                       : FieldBitsOfCount(info.number_of_fields);
   info.ticker = StoredText(record + ms::kEMasterTicker, ms::kEMasterTickerWidth);
   info.name = StoredText(record + ms::kEMasterName, ms::kEMasterNameWidth);
   info.long_name = StoredText(record + ms::kEMasterLongName, ms::kEMasterLongNameWidth);
   if (info.long_name.empty()) info.long_name = info.name.view();
   info.period = static_cast<char>(record[ms::kEMasterPeriod]);
+  info.field_bits = AgreedFieldBits(info.number_of_fields, info.period, record[ms::kEMasterFieldBits]);
   info.date_code = DateCode(info.period);
   info.start_date = EMasterDate(record + ms::kEMasterFirstDate);
   info.end_date = EMasterDate(record + ms::kEMasterLastDate);
@@ -341,7 +360,7 @@ void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaSt
     out.issues = std::move(emaster);
   } else {
     out.master_error = master_error;
-    TakeLongNames(out.issues, emaster);
+    TakeEMasterDetails(out.issues, emaster);
   }
   out.master_issues = static_cast<int>(out.issues.size());
 

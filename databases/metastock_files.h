@@ -19,7 +19,7 @@ namespace qrfx {
 
 struct Conversion;
 
-using metastock::FieldBitsOfCount;
+using metastock::FieldBitsOf;
 using metastock::kCloseField;
 using metastock::kDateField;
 using metastock::kHighField;

@@ -74,9 +74,9 @@ inline constexpr std::size_t kValueSize = 4;
 inline constexpr std::size_t kPriceLastRecord = 2;  ///< Header: records + 1, 16 bits.
 inline constexpr std::size_t kPriceHeaderRead = 4;  ///< The header bytes the reader needs.
 
-/// Value bits of a price record (XMASTER and EMASTER store them; a MASTER
-/// entry of n fields has the lowest n). The values present come in the
-/// order of kStoredOrder.
+/// Value bits of a price record: which of the values a record holds. EMASTER
+/// and XMASTER store them; MASTER stores only the number of values and the
+/// period. The values present come in the order of kStoredOrder.
 enum PriceField : std::uint8_t {
   kDateField = 1,
   kHighField = 2,
@@ -90,10 +90,19 @@ enum PriceField : std::uint8_t {
 inline constexpr PriceField kStoredOrder[] = {kDateField, kTimeField,  kOpenField,   kHighField,
                                               kLowField,  kCloseField, kVolumeField, kOpenInterestField};
 
-/// The value bits of a MASTER entry of n fields: its lowest n bits (0 when
-/// n is 0 or more than 8).
-constexpr std::uint8_t FieldBitsOfCount(int number_of_fields) {
+/// The intraday period byte: its records hold the time of the bar.
+inline constexpr char kIntradayPeriod = 'I';
+
+/// The value bits of an entry of n values that stores no bits of its own:
+/// the date; for an intraday entry (of at least 2 values) the time; then the
+/// lowest bits in the order high, low, close, volume, open, open interest
+/// (and the time, for 8 values of another period). So 5 values are DHLCV,
+/// 6 DOHLCV and 7 DOHLCVI daily; 5 DTHLC, 6 DTHLCV, 7 DTOHLCV and 8
+/// DTOHLCVI intraday. 0 when n is 0 or more than 8.
+constexpr std::uint8_t FieldBitsOf(int number_of_fields, char period) {
   if (number_of_fields <= 0 || number_of_fields > 8) return 0;
+  if (period == kIntradayPeriod && number_of_fields >= 2)
+    return static_cast<std::uint8_t>(kTimeField | ((1u << (number_of_fields - 1)) - 1u));
   return static_cast<std::uint8_t>((1u << number_of_fields) - 1u);
 }
 

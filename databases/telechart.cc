@@ -51,11 +51,6 @@ std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineC
   return TrimAndUnquote(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// A symbol that would take its NDX path out of its letter directory.
-bool LeavesLetterDirectory(std::string_view symbol) {
-  return symbol.find_first_of("\\/") != std::string_view::npos;
-}
-
 // Reads whole NDX records into buffer; their count, 0 at the end (a trailing
 // part of a record is dropped).
 std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t capacity_records) {
@@ -130,16 +125,35 @@ class TeleChartDirectory {
     listing_.Read(real_dir_);
   }
 
-  // The real path of the symbol's NDX file; its spelling as built when it is not there.
+  // The real path of the symbol's NDX file, "<letter>\<symbol>.NDX" below
+  // the data directory: each component matched in its directory's listing,
+  // spelled as built where no entry matches. A symbol holding "\" or "/"
+  // names a file further down, which is followed; empty when one of the
+  // symbol's components is "." or "..", which could lead out of the letter
+  // directory (a letter "." is the data directory itself).
   std::string NdxPath(std::string_view symbol) {
-    const std::string letter(1, symbol[0]);
-    const std::string file = std::string(symbol) + ".NDX";
-    auto [it, added] = letters_.try_emplace(letter);
-    const std::string* letter_entry = listing_.Find(letter);
-    std::string path = Join(real_dir_, letter_entry ? *letter_entry : letter);
-    if (added && letter_entry) it->second.Read(path);
-    const std::string* file_entry = it->second.Find(file);
-    return Join(path, file_entry ? *file_entry : file);
+    std::string relative(1, symbol[0]);
+    relative += '\\';
+    relative.append(symbol);
+    relative += ".NDX";
+    std::string path = real_dir_;
+    const DirectoryListing* listing = &listing_;
+    for (std::size_t pos = 0; pos < relative.size();) {
+      const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
+      const std::string part = relative.substr(pos, end - pos);
+      const bool letter = pos == 0;
+      pos = end + 1;
+      if (part.empty()) continue;
+      if (!letter && (part == "." || part == "..")) return {};
+      const std::string* entry = listing->Find(part);
+      path = Join(path, entry ? *entry : part);
+      if (pos < relative.size()) {
+        auto [it, added] = below_.try_emplace(path);
+        if (added && entry) it->second.Read(path);
+        listing = &it->second;
+      }
+    }
+    return path;
   }
 
  private:
@@ -149,7 +163,8 @@ class TeleChartDirectory {
 
   std::string real_dir_;
   DirectoryListing listing_;
-  std::map<std::string, DirectoryListing> letters_;
+  // The listings of the directories below, by real path.
+  std::map<std::string, DirectoryListing> below_;
 };
 
 }  // namespace
@@ -187,7 +202,6 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     BoundedText<kSymbolChars> symbol(line);
     UpperCaseInPlace(symbol);
     if (tickers && !tickers->Contains(symbol.view())) continue;
-    if (LeavesLetterDirectory(symbol.view())) continue;
     progress.Show(entry, count);
     // "%s%c\%s.NDX", upper-cased.
     ndx_path = data_dir;
@@ -227,8 +241,9 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
                          std::string_view symbol, bool& whole) {
   whole = false;
   BinaryFile file;
-  if (!file.Open(real_path)) {
-    // Missing, a folder, or a FIFO or device in its place: no records.
+  if (real_path.empty() || !file.Open(real_path)) {
+    // Missing, a path that cannot name it, a folder, or a FIFO or device in
+    // its place: no records.
     ReportError(conv, kFileError, ndx_path, 1);
     return 0;
   }

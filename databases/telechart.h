@@ -22,11 +22,12 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir);
 std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir);
 
 /// Emits the prices of one NDX file (ndx_path for messages, real_path to
-/// read) within the date window and frequency. A file that is missing or
-/// shorter than its header is reported as an "Error in File" of line 1 and
-/// passed over; a piece of a record at its end is reported with the line of
-/// that record, after the records before it. whole tells whether the file
-/// was read without either. 0, or EmitPriceRecord's first non-zero result.
+/// read, empty when no file can be there) within the date window and
+/// frequency. A file that is missing or shorter than its header is reported
+/// as an "Error in File" of line 1 and passed over; a piece of a record at
+/// its end is reported with the line of that record, after the records
+/// before it. whole tells whether the file was read without either. 0, or
+/// EmitPriceRecord's first non-zero result.
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
                          std::string_view symbol, bool& whole);
 

@@ -40,7 +40,7 @@ void PutNulPadded(std::string& out, std::size_t offset, std::size_t width, const
 
 unsigned FieldBits(const SampleIssue& issue) {
   if (issue.field_bits != 0) return issue.field_bits;
-  return issue.fields >= 8 ? 0xFFu : ms::FieldBitsOfCount(issue.fields);
+  return issue.fields > 8 ? 0xFFu : ms::FieldBitsOf(issue.fields, issue.period);
 }
 
 void PutFloat(std::string& out, std::size_t offset, float value) {

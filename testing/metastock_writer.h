@@ -25,11 +25,11 @@ struct SampleIssue {
   std::string ticker;  ///< Stored as given (case kept), blank-padded.
   std::string name;
   int file_number = 1;
-  int fields = 7;  ///< Values per price record: the lowest `fields` value bits.
+  int fields = 7;  ///< Values per price record, laid out as FieldBitsOf says.
   char period = 'D';
   std::vector<SamplePrice> prices;
   bool extended = false;        ///< Listed in XMASTER, prices in F<n>.MWD.
-  std::uint8_t field_bits = 0;  ///< XMASTER's value bits; 0: the lowest `fields` bits.
+  std::uint8_t field_bits = 0;  ///< EMASTER's and XMASTER's value bits; 0: FieldBitsOf.
 };
 
 /// How the files of a written directory are spelled.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "databases/metastock_conversion.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -289,12 +291,134 @@ TEST(MetaStockFiles, ErrorTexts) {
   EXPECT_STREQ(MetaStockErrorText(24), "Unknown error code");
 }
 
-TEST(MetaStockFiles, FieldBitsOfACount) {
-  EXPECT_EQ(FieldBitsOfCount(5), kDateField | kHighField | kLowField | kCloseField | kVolumeField);
-  EXPECT_EQ(FieldBitsOfCount(6), FieldBitsOfCount(5) | kOpenField);
-  EXPECT_EQ(FieldBitsOfCount(8), 0xFF);
-  EXPECT_EQ(FieldBitsOfCount(0), 0);
-  EXPECT_EQ(FieldBitsOfCount(9), 0);
+TEST(MetaStockFiles, FieldBitsOfACountOutsideTheLayouts) {
+  // A count no record layout has gives no values; one intraday value is the date.
+  EXPECT_EQ(FieldBitsOf(0, 'D'), 0);
+  EXPECT_EQ(FieldBitsOf(9, 'I'), 0);
+  EXPECT_EQ(FieldBitsOf(1, 'I'), kDateField);
+}
+
+// The value bits of letters in their stored order: Date, Time, Open, High,
+// Low, Close, Volume, open Interest.
+std::uint8_t BitsOf(std::string_view letters) {
+  static constexpr std::string_view kLetters = "DTOHLCVI";
+  std::uint8_t bits = 0;
+  for (char c : letters) bits |= metastock::kStoredOrder[kLetters.find(c)];
+  return bits;
+}
+
+TEST(MetaStockFiles, EveryStoredLayoutThroughTheReader) {
+  // Where an issue is listed, what its entry stores (number of values,
+  // period, value bits: "" for none), and the values its records hold.
+  enum class Listed { kMaster, kMasterAndEMaster, kEMasterAlone, kXMaster };
+  struct Case {
+    Listed listed;
+    int fields;
+    char period;
+    const char* stored_bits;
+    const char* expected;
+  } cases[] = {
+      // MASTER alone: the number and the period.
+      {Listed::kMaster, 5, 'D', "", "DHLCV"},
+      {Listed::kMaster, 6, 'D', "", "DOHLCV"},
+      {Listed::kMaster, 7, 'D', "", "DOHLCVI"},
+      {Listed::kMaster, 8, 'D', "", "DTOHLCVI"},
+      {Listed::kMaster, 7, 'W', "", "DOHLCVI"},
+      {Listed::kMaster, 5, 'I', "", "DTHLC"},
+      {Listed::kMaster, 6, 'I', "", "DTHLCV"},
+      {Listed::kMaster, 7, 'I', "", "DTOHLCV"},
+      {Listed::kMaster, 8, 'I', "", "DTOHLCVI"},
+      // EMASTER's bits for MASTER's entry when they agree with its number.
+      {Listed::kMasterAndEMaster, 5, 'D', "DOHLC", "DOHLC"},
+      {Listed::kMasterAndEMaster, 7, 'D', "DTOHLCV", "DTOHLCV"},
+      {Listed::kMasterAndEMaster, 6, 'I', "DTOHLC", "DTOHLC"},
+      {Listed::kMasterAndEMaster, 8, 'I', "DTOHLCVI", "DTOHLCVI"},
+      {Listed::kMasterAndEMaster, 7, 'I', "DOHLCVI", "DOHLCVI"},
+      {Listed::kMasterAndEMaster, 7, 'I', "", "DTOHLCV"},
+      {Listed::kMasterAndEMaster, 7, 'D', "DHLCV", "DOHLCVI"},
+      {Listed::kMasterAndEMaster, 5, 'D', "THLCV", "DHLCV"},
+      // EMASTER in place of a missing MASTER: the same rule.
+      {Listed::kEMasterAlone, 6, 'D', "DTHLCV", "DTHLCV"},
+      {Listed::kEMasterAlone, 7, 'I', "", "DTOHLCV"},
+      {Listed::kEMasterAlone, 5, 'I', "DTOHLCV", "DTHLC"},
+      // XMASTER stores the bits alone.
+      {Listed::kXMaster, 5, 'I', "DHLCV", "DHLCV"},
+      {Listed::kXMaster, 6, 'D', "DTOHLC", "DTOHLC"},
+      {Listed::kXMaster, 8, 'I', "DTOHLCVI", "DTOHLCVI"},
+  };
+  const SamplePrice stored{1131115, 8.585f, 8.65f, 8.5f, 8.625f, 1713.0f, 7.0f, 90500.0f};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.fields) + c.period + " stored " + c.stored_bits;
+    SCOPED_TRACE(what);
+    TestConversion t;
+    SampleIssue issue{"SYM", "NAME", 1, c.fields, c.period, {stored}};
+    issue.field_bits = BitsOf(c.expected);  // the layout the price file is written in
+    if (c.listed == Listed::kXMaster) {
+      issue.extended = true;
+      issue.file_number = 256;
+      issue.field_bits = BitsOf(c.stored_bits);
+    }
+    WriteMetaStockDirectory(t.dir.path(), {issue});
+    if (c.listed == Listed::kMasterAndEMaster || c.listed == Listed::kEMasterAlone) {
+      std::string emaster = EMasterFileBytes({issue});
+      emaster[metastock::kEMasterRecordSize + metastock::kEMasterFieldBits] =
+          static_cast<char>(BitsOf(c.stored_bits));
+      WriteFile(t.Path("EMASTER"), emaster);
+    }
+    if (c.listed == Listed::kEMasterAlone) std::filesystem::remove(t.Path("MASTER"));
+
+    MetaStockDirectory dir;
+    ReadMetaStockDirectory(t.conv, Dir(t), dir);
+    ASSERT_EQ(dir.issues.size(), 1u);
+    IssueInfo& entry = dir.issues[0];
+    EXPECT_EQ(entry.field_bits, BitsOf(c.expected));
+    OpenDirectoryIssue(t.conv, dir, entry);
+    ASSERT_EQ(entry.number_of_records, 1);
+    DatRecord r;
+    ReadNextPriceRecord(t.conv, entry, r);
+    CloseIssue(entry);
+    const std::string_view has = c.expected;
+    auto held = [&](char letter, float value) { return has.find(letter) != has.npos ? value : 0.0f; };
+    EXPECT_EQ(r.date, 1131115.0f);
+    EXPECT_EQ(r.time, held('T', stored.time));
+    EXPECT_EQ(r.open, held('O', stored.open));
+    EXPECT_EQ(r.high, held('H', stored.high));
+    EXPECT_EQ(r.low, held('L', stored.low));
+    EXPECT_EQ(r.close, held('C', stored.close));
+    EXPECT_EQ(r.volume, held('V', stored.volume));
+    EXPECT_EQ(r.open_interest, held('I', stored.open_interest));
+
+    // The listing shows the same values.
+    t.console.ClearText();
+    ListMetaStockDatabase(t.conv, t.dir.path());
+    EXPECT_NE(t.console.text().find(std::string(" ") + c.period + " " + c.expected + " "), std::string::npos)
+        << t.console.text();
+  }
+}
+
+TEST(MetaStockFiles, EMasterEntryOfTheSameFileNumberAndTicker) {
+  // A damaged EMASTER lists file number 1 twice: the entry whose ticker is
+  // MASTER's gives the long name and the values, before or after the other.
+  SampleIssue issue{"IBM", "INTL BUS MACHINES", 1, 7, 'I', {{1131115, 1, 2, 0.5f, 1.5f, 10, 0, 93000}}};
+  SampleIssue other = issue;
+  other.ticker = "XYZ";
+  other.name = "SOMETHING ELSE";
+  other.field_bits = BitsOf("DOHLCVI");
+  SampleIssue extended = issue;
+  extended.name = "INTERNATIONAL BUSINESS MACHINES";
+  extended.field_bits = BitsOf("DTOHLCV");
+  for (bool matching_first : {false, true}) {
+    SCOPED_TRACE(matching_first ? "matching entry first" : "matching entry second");
+    TestConversion t;
+    WriteMetaStockDirectory(t.dir.path(), {issue});
+    WriteFile(t.Path("EMASTER"),
+              EMasterFileBytes(matching_first ? std::vector{extended, other} : std::vector{other, extended}));
+    MetaStockDirectory dir;
+    ReadMetaStockDirectory(t.conv, Dir(t), dir);
+    ASSERT_EQ(dir.issues.size(), 1u);
+    EXPECT_EQ(dir.issues[0].long_name.view(), "INTERNATIONAL BUSINESS MACHINES");
+    EXPECT_EQ(dir.issues[0].field_bits, BitsOf("DTOHLCV"));
+  }
 }
 
 }  // namespace

@@ -202,8 +202,6 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
        "atem/msdir_bbfinance", nullptr, 0, "0 No errors.", 59, 40},
       {"blank tickers, symbols in the names, volumes past 2^31", "@/msdir_mininge", nullptr,
        "rudimeier_atem/VERIFY.txt", "atem/msdir_mininge", nullptr, 0, "0 No errors.", 91956, 25},
-      {"intraday stooq", "@/msdir_stooq", nullptr, "rudimeier_atem/VERIFY.txt", "atem/msdir_stooq", nullptr,
-       0, "0 No errors.", 2, 1},
       {"Hang Seng Mini, 255 + 11 issues", "traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini",
        nullptr, "traderjoe1968_metastock/VERIFY.txt", "tj_hsm", nullptr, 0, "0 No errors.", 21592, 266},
       {"Micro Bitcoin", "traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin", nullptr,
@@ -280,6 +278,23 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
       }
     }
   }
+}
+
+TEST_F(RealData, IntradayBarsOfSevenValuesHoldTheirTime) {
+  // MASTER alone lists seven values of an intraday issue: date, time, open,
+  // high, low, close and volume (the listing of VERIFY.txt reads them as a
+  // daily record, so its columns are not used here).
+  TestConversion t({2024, 1, 1});
+  t.SetParameterFile("Service=METASTOCK\nServiceDir=" + unpacked_->path() +
+                     "/msdir_stooq\nOutputData=" + t.Path("OUT.CSV") +
+                     "\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume\n"
+                     "BegDate=01/01/1900\nEndDate=12/31/2099\n");
+  t.conv.StatusFileName = t.Path("STATUS.TXT");
+  RunGuarded(t.conv);
+  EXPECT_EQ(ReadFile(t.Path("OUT.CSV")),
+            "\"2HR.DE\",\"11/15/13\",09:05:00,8.5850,8.6500,8.5850,8.6500,1713\r\n"
+            "\"2HR.DE\",\"11/15/13\",09:15:00,8.5910,8.5910,8.5900,8.5900,296\r\n");
+  EXPECT_EQ(ReadFile(t.Path("STATUS.TXT")).rfind("0 No errors.", 0), 0u);
 }
 
 }  // namespace

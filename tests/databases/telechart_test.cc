@@ -327,11 +327,33 @@ TEST_F(TeleChartTest, PassesOverSymbolsWithoutAFile) {
   // TickData naming nothing that exists takes every symbol.
   t.conv.params.TickData = "C:\\NONE.TXT";
   EXPECT_EQ(Run(), Box("Error in File:C:\\TC\\N\\NOFILE.NDX (Line 1)") +
+                       Box("Error in File:C:\\TC\\A\\A/../../OUT.NDX (Line 1)") +
+                       Box("Error in File:C:\\TC\\A\\A\\..\\..\\OUT.NDX (Line 1)") +
                        Box("Error in File:C:\\TC\\P\\PIPE.NDX (Line 1)") +
                        "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\n");
-  EXPECT_EQ(summary, "Symbols converted: 1, not converted: 2\n");
+  EXPECT_EQ(summary, "Symbols converted: 1, not converted: 4\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(t.conv.report.StatusCode, 0);
+}
+
+TEST_F(TeleChartTest, SymbolsWithSeparatorsFollowTheirPath) {
+  // "A\B" names B.NDX in the folder A of the letter A, "Q/R" the same way;
+  // the folders are matched without regard to case. D\E has no file; the
+  // letter of .X is the data directory itself.
+  test::WriteFile(t.dir / "tc/BASENAME", "5\r\nA\\B\r\nQ/R\r\nC\r\nD\\E\r\n.X\r\n");
+  WriteNdxIn(t, "tc/A/a/b.ndx", {Price(1996, 3, 15, 1.0f)});
+  WriteNdxIn(t, "tc/Q/Q/R.NDX", {Price(1996, 3, 15, 2.0f)});
+  WriteNdxIn(t, "tc/C/C.NDX", {Price(1996, 3, 15, 3.0f)});
+  WriteNdxIn(t, "tc/.X.NDX", {Price(1996, 3, 15, 4.0f)});
+  Dir("tc/D");
+  EXPECT_EQ(Run(),
+            "\"A\\B\",1.0000,\"03/15/96\",\"PRC\",123\n"
+            "\"Q/R\",2.0000,\"03/15/96\",\"PRC\",123\n"
+            "\"C\",3.0000,\"03/15/96\",\"PRC\",123\n" +
+                Box("Error in File:C:\\TC\\D\\D\\E.NDX (Line 1)") +
+                "\".X\",4.0000,\"03/15/96\",\"PRC\",123\n");
+  EXPECT_EQ(summary, "Symbols converted: 4, not converted: 1\n");
+  EXPECT_EQ(result, 0);
 }
 
 class StatusLineConsole : public RecordingConsole {
