@@ -57,6 +57,18 @@ bool OutputIsInput(const Conversion& conv, std::string_view input) {
   return input == output.view() || SameExistingFile(conv, input, output.view());
 }
 
+// A run that wrote not one price says why it may have found none: the dates
+// bound what a database gives, the layout what a download gives.
+void NoteNoPrice(Conversion& conv) {
+  const RunParameters& p = conv.params;
+  if (IsDatabaseService(p.Service.view())) {
+    AddNote(conv, "no price between BegDate and EndDate: " + std::string(p.BegDate.view()) + " to " +
+                      std::string(p.EndDate.view()));
+  } else {
+    AddNote(conv, "no price in \"" + p.DnldData.written() + "\"");
+  }
+}
+
 // A run stopped before its reader: the completion notice, and the result.
 std::int16_t EndEarly(Conversion& conv, std::int16_t result) {
   FinishRun(conv);
@@ -139,6 +151,7 @@ std::int16_t ConvertData(Conversion& conv) {
   if (chosen) {
     ParallelReading blocks(conv);  // a reader of one-line quotes may use every core
     result = chosen->reader(conv);
+    if (result == 0 && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
   } else {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }
