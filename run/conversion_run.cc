@@ -116,6 +116,21 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   return result;
 }
 
+void EndInterruptedRun(Conversion& conv) {
+  OutputStream& out = conv.output;
+  out.file.Discard();
+  if (out.database) {
+    out.database->Rollback();
+    out.database.reset();
+  }
+  out.per_security = false;  // the securities' files already in place stay
+  static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
+  conv.report.StatusCode = kFileError;
+  conv.report.StatusMessage = "Conversion interrupted.";
+  conv.report.ErrorNumber = 0;
+  WriteStatusFile(conv);
+}
+
 std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);

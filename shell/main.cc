@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     console->Flush();
     status = ExitStatus(conv);
   }
-  if (terminal != nullptr && terminal->interrupted()) status = 130;
+  if (terminal != nullptr && terminal->interrupted()) status = kInterruptedExitStatus;
   console.reset();
   return status;
 }
