@@ -123,7 +123,7 @@ void EndInterruptedRun(Conversion& conv) {
     out.database->Rollback();
     out.database.reset();
   }
-  out.per_security = false;  // the securities' files already in place stay
+  out.per_security = false;                // the securities' files already in place stay
   static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";

@@ -102,8 +102,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!v) return cl;
       std::optional<int> jobs = ParseJobs(*v);
       if (!jobs) {
-        cl.error = "'" + std::string(name) + "' takes a number of threads from 1 to " + std::to_string(kMaxJobs) +
-                   ", not '" + *v + "'";
+        cl.error = "'" + std::string(name) + "' takes a number of threads from 1 to " +
+                   std::to_string(kMaxJobs) + ", not '" + *v + "'";
         return cl;
       }
       cl.jobs = *jobs;

@@ -238,7 +238,8 @@ TEST(StartShell, ExitDuringARunAsksAndAConfirmedExitEndsItAsInterrupted) {
     int id;
     bool confirmed;
   };
-  for (Case c : {Case{kExitId, true}, Case{kFileExitId, true}, Case{kExitId, false}, Case{kFileExitId, false}}) {
+  for (Case c :
+       {Case{kExitId, true}, Case{kFileExitId, true}, Case{kExitId, false}, Case{kFileExitId, false}}) {
     SCOPED_TRACE(std::to_string(c.id) + (c.confirmed ? " confirmed" : " declined"));
     test::TempDir dir;
     test::WriteFile(dir / "run.par", "Service=Prodigy\nDnldData=prodigy.csv\nOutputData=out.csv\n");
