@@ -1,7 +1,9 @@
 #include "run/conversion_run.h"
 
 #include "core/conversion.h"
+#include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
+#include "databases/period_selection.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
@@ -57,13 +59,22 @@ bool OutputIsInput(const Conversion& conv, std::string_view input) {
   return input == output.view() || SameExistingFile(conv, input, output.view());
 }
 
+// A date bound as the database readers take it: mm/dd/yy, or mm/dd/yyyy
+// where the parameter file gave the century ("01/01/00" alone would read as 2000).
+std::string BoundText(std::string_view date, std::string_view written) {
+  if (FourDigitYear(written) < 0 || date.size() < 6) return std::string(date);
+  const long month_day = ParseInteger(date.substr(0, 2)) * 100 + ParseInteger(date.substr(3, 2));
+  const long year = (DatabaseDateBound(date, written) - month_day) / 10000 + 1900;
+  return std::string(date.substr(0, 6)) + std::to_string(year);
+}
+
 // A run that wrote not one price says why it may have found none: the dates
 // bound what a database gives, the layout what a download gives.
 void NoteNoPrice(Conversion& conv) {
   const RunParameters& p = conv.params;
   if (IsDatabaseService(p.Service.view())) {
-    AddNote(conv, "no price between BegDate and EndDate: " + std::string(p.BegDate.view()) + " to " +
-                      std::string(p.EndDate.view()));
+    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.BegDateWritten) +
+                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten));
   } else {
     AddNote(conv, "no price in \"" + p.DnldData.written() + "\"");
   }
