@@ -73,7 +73,8 @@ TEST_F(ConversionRunTest, ARunWithoutAPriceSaysSo) {
       {"BegDate=01/01/90\nEndDate=12/31/90\n", "no price between BegDate and EndDate: 01/01/90 to 12/31/90"},
       {"BegDate=01/01/1900\nEndDate=12/31/1949\n",
        "no price between BegDate and EndDate: 01/01/1900 to 12/31/1949"},
-      {"BegDate=19960302\nEndDate=03/03/96\n", "no price between BegDate and EndDate: 03/02/1996 to 03/03/96"},
+      {"BegDate=19960302\nEndDate=03/03/96\n",
+       "no price between BegDate and EndDate: 03/02/1996 to 03/03/96"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dates);
