@@ -52,6 +52,13 @@ endforeach()
 if(samples EQUAL 0)
   list(APPEND failures "no sample files found in ${SOURCE_DIR}/examples")
 endif()
+# Each sample's out/ folder is there, empty, for the sample to write into.
+file(GLOB sample_dirs LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*")
+foreach(d IN LISTS sample_dirs)
+  if(IS_DIRECTORY "${SOURCE_DIR}/examples/${d}" AND NOT IS_DIRECTORY "${prefix}/share/doc/qrfx/examples/${d}/out")
+    list(APPEND failures "no examples/${d}/out/ folder installed")
+  endif()
+endforeach()
 file(GLOB_RECURSE installed_files RELATIVE "${prefix}/share/doc/qrfx/examples"
      "${prefix}/share/doc/qrfx/examples/*")
 foreach(f IN LISTS installed_files)

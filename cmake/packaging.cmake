@@ -3,16 +3,17 @@
 #   bin/qrfx
 #   share/man/man1/qrfx.1
 #   share/doc/qrfx/README.md
-#   share/doc/qrfx/examples/<sample>/...   (every sample folder, without out/)
+#   share/doc/qrfx/examples/<sample>/...   (every sample folder, out/ empty)
 
 include(GNUInstallDirs)
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/qrfx.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The folder is read when installing, so samples added later need no change
-# here; out/ holds what scripts/run-samples.sh wrote and is left behind.
+# here; out/ holds what scripts/run-samples.sh wrote and is left behind, all
+# but the folder itself, which a copied sample writes into.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN out EXCLUDE)
+        REGEX "/out/.+" EXCLUDE)
 
 if(QRFX_BUILD_TESTS)
   add_test(NAME install_layout

@@ -100,6 +100,9 @@ class ConsoleWindow {
 
   /// A message box with a caption; returns when the user has closed it.
   virtual void ShowMessage(std::string_view caption, std::string_view text) = 0;
+  /// A message box asking a question: true when the user answers Yes, false
+  /// for No (and where there is nobody to answer).
+  virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
 
   /// A line of progress shown outside the text (a status line); empty clears it.
   virtual void ShowStatusLine(std::string_view text) = 0;

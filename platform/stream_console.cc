@@ -55,6 +55,11 @@ void HeadlessConsole::ShowMessage(std::string_view caption, std::string_view tex
   messages_.emplace_back(caption, text);
 }
 
+bool HeadlessConsole::AskYesNo(std::string_view caption, std::string_view text) {
+  messages_.emplace_back(caption, text);
+  return question_answer_;
+}
+
 bool HeadlessConsole::Choose(int id) {
   const MenuCallback* command = windows_.Command(id);
   if (command == nullptr) return false;

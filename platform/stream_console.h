@@ -40,6 +40,8 @@ class HeadlessConsole : public ConsoleWindow {
   void RunEventLoop() override {}
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
+  /// Gives the answer set with SetQuestionAnswer (No unless set).
+  bool AskYesNo(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view) override {}
   void ShowNotes(const std::vector<std::string>& notes) override { notes_ = notes; }
   void Flush() override {}
@@ -50,13 +52,15 @@ class HeadlessConsole : public ConsoleWindow {
   bool PressF1(HelpPlace place);
   /// The answer the next open-file dialog gives (nothing: cancel).
   void SetDialogAnswer(std::optional<std::string> path) { dialog_answer_ = std::move(path); }
+  /// The answer every following question gets.
+  void SetQuestionAnswer(bool yes) { question_answer_ = yes; }
 
   /// An open window; throws std::out_of_range when there is none.
   const WindowSet::Window& window(WindowHandle handle) const;
   bool IsOpen(WindowHandle handle) const { return windows_.Find(handle) != nullptr; }
   const MenuTable& menu() const { return windows_.menu(); }
   const std::string& about_text() const { return windows_.about(); }
-  /// Caption and text of every message box shown, oldest first.
+  /// Caption and text of every message box shown, questions included, oldest first.
   const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
   const std::vector<FileFilter>& last_dialog_filters() const { return last_filters_; }
   int dialog_count() const { return dialog_count_; }
@@ -73,6 +77,7 @@ class HeadlessConsole : public ConsoleWindow {
 
  private:
   std::optional<std::string> dialog_answer_;
+  bool question_answer_ = false;
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
   std::map<WindowHandle, int> page_ups_;

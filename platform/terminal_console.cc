@@ -276,6 +276,9 @@ void TerminalConsole::CheckInterrupt() {
 }
 
 void TerminalConsole::Service() {
+  // Once the main window is gone no key is served: a run unwinding past a
+  // status line must not meet a second Exit.
+  if (!windows_.main_open()) return;
   Clock::time_point now = Clock::now();
   if (print_depth_ == 0 && now - last_poll_ >= kPollInterval) {
     last_poll_ = now;

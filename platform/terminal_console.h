@@ -52,6 +52,7 @@ class TerminalConsole : public ConsoleWindow {
   void RunEventLoop() override;
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
+  bool AskYesNo(std::string_view caption, std::string_view text) override;
   void ShowStatusLine(std::string_view text) override;
   /// Named in the status line; F2 lists them in a message box.
   void ShowNotes(const std::vector<std::string>& notes) override;
@@ -108,7 +109,6 @@ class TerminalConsole : public ConsoleWindow {
   /// Draws a centred box with a caption, wrapped text lines and a button row.
   void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
                    Style button_style);
-  bool AskYesNo(std::string_view caption, std::string_view text);
   std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
                                         std::string initial);
   void SaveBuffer();

@@ -1,7 +1,9 @@
 #include "run/conversion_run.h"
 
 #include "core/conversion.h"
+#include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
+#include "databases/period_selection.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
@@ -57,6 +59,27 @@ bool OutputIsInput(const Conversion& conv, std::string_view input) {
   return input == output.view() || SameExistingFile(conv, input, output.view());
 }
 
+// A date bound as the database readers take it: mm/dd/yy, or mm/dd/yyyy
+// where the parameter file gave the century ("01/01/00" alone would read as 2000).
+std::string BoundText(std::string_view date, std::string_view written) {
+  if (FourDigitYear(written) < 0 || date.size() < 6) return std::string(date);
+  const long month_day = ParseInteger(date.substr(0, 2)) * 100 + ParseInteger(date.substr(3, 2));
+  const long year = (DatabaseDateBound(date, written) - month_day) / 10000 + 1900;
+  return std::string(date.substr(0, 6)) + std::to_string(year);
+}
+
+// A run that wrote not one price says why it may have found none: the dates
+// bound what a database gives, the layout what a download gives.
+void NoteNoPrice(Conversion& conv) {
+  const RunParameters& p = conv.params;
+  if (IsDatabaseService(p.Service.view())) {
+    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.BegDateWritten) +
+                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten));
+  } else {
+    AddNote(conv, "no price in \"" + p.DnldData.written() + "\"");
+  }
+}
+
 // A run stopped before its reader: the completion notice, and the result.
 std::int16_t EndEarly(Conversion& conv, std::int16_t result) {
   FinishRun(conv);
@@ -104,6 +127,21 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   return result;
 }
 
+void EndInterruptedRun(Conversion& conv) {
+  OutputStream& out = conv.output;
+  out.file.Discard();
+  if (out.database) {
+    out.database->Rollback();
+    out.database.reset();
+  }
+  out.per_security = false;                // the securities' files already in place stay
+  static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
+  conv.report.StatusCode = kFileError;
+  conv.report.StatusMessage = "Conversion interrupted.";
+  conv.report.ErrorNumber = 0;
+  WriteStatusFile(conv);
+}
+
 std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);
@@ -139,6 +177,7 @@ std::int16_t ConvertData(Conversion& conv) {
   if (chosen) {
     ParallelReading blocks(conv);  // a reader of one-line quotes may use every core
     result = chosen->reader(conv);
+    if (result == 0 && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
   } else {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }

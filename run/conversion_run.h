@@ -16,5 +16,9 @@ std::int16_t RunConversion(Conversion& conv);
 [[nodiscard]] std::int16_t ConvertData(Conversion& conv);
 /// Opens the output file and the downloaded file; 0, or 2.
 [[nodiscard]] std::int16_t OpenRunFiles(Conversion& conv);
+/// Ends a run cut off half-way: what it was writing is dropped (an output
+/// file keeps what it held before the run, a database its earlier prices),
+/// its files are closed and the status file says "2 Conversion interrupted.".
+void EndInterruptedRun(Conversion& conv);
 
 }  // namespace qrfx

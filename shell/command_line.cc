@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "run/block_pipeline.h"
+
 namespace qrfx {
 namespace {
 
@@ -25,7 +27,7 @@ std::optional<CivilDate> ParseToday(std::string_view text) {
   return d;
 }
 
-// A count of worker threads: a positive number of at most four digits.
+// A count of worker threads: 1 to kMaxJobs.
 std::optional<int> ParseJobs(std::string_view text) {
   if (text.empty() || text.size() > 4) return std::nullopt;
   int jobs = 0;
@@ -33,7 +35,7 @@ std::optional<int> ParseJobs(std::string_view text) {
     if (c < '0' || c > '9') return std::nullopt;
     jobs = jobs * 10 + (c - '0');
   }
-  if (jobs < 1) return std::nullopt;
+  if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
   return jobs;
 }
 
@@ -100,7 +102,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!v) return cl;
       std::optional<int> jobs = ParseJobs(*v);
       if (!jobs) {
-        cl.error = "'" + std::string(name) + "' takes a number of threads such as 4, not '" + *v + "'";
+        cl.error = "'" + std::string(name) + "' takes a number of threads from 1 to " +
+                   std::to_string(kMaxJobs) + ", not '" + *v + "'";
         return cl;
       }
       cl.jobs = *jobs;
@@ -159,7 +162,7 @@ std::string UsageText() {
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "  -j, --jobs N             convert on N threads (default: the Jobs key of the\n"
          "                           parameter file, else one per available core);\n"
-         "                           1 converts on one\n"
+         "                           1 converts on one, 64 at most\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
          "      --code-page N        show bytes above 127 in the window as code page N\n"
          "                           (437, 850 or 1252, the default) where the terminal\n"

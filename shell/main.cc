@@ -10,6 +10,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "platform/clock.h"
+#include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"
@@ -90,6 +91,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
       return 2;
     }
+    // A folder that is not there is a mistake on the command line, not a database error.
+    if (const std::string real = conv.paths.Resolve(cl.list_database); !IsDirectory(real)) {
+      const bool exists = conv.paths.Test(cl.list_database) != kPathMissing;
+      std::fprintf(stderr, "qrfx: '--list-database' takes a folder: '%s' %s\n", cl.list_database.c_str(),
+                   exists ? "is not a folder" : "does not exist");
+      return 2;
+    }
     int status = 0;
     try {
       status = ListMetaStockDatabase(conv, cl.list_database);
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
     console->Flush();
     status = ExitStatus(conv);
   }
-  if (terminal != nullptr && terminal->interrupted()) status = 130;
+  if (terminal != nullptr && terminal->interrupted()) status = kInterruptedExitStatus;
   console.reset();
   return status;
 }

@@ -14,6 +14,10 @@ const char kAboutText[] = "QRFX.EXE - Tarvelle Conversion Filter";
 const char kRunBusyCaption[] = "Parameter File";
 const char kRunBusyText[] =
     "A conversion is still running. Choose the next parameter file when it is complete.";
+const char kExitCaption[] = "Exit";
+const char kExitText[] =
+    "A conversion is still running. End it and leave the program? What it has written is thrown away; "
+    "an output file keeps what it held before.";
 const char kEndedText[] =
     "A MetaStock file error has ended the program's conversions. Close the window to end the program.";
 
@@ -43,6 +47,11 @@ std::int16_t RunGuarded(Conversion& conv) {
   conv.window.FollowText(kMainWindow);
   try {
     return RunConversion(conv);
+  } catch (const MainWindowClosed&) {
+    // The window went while the run was writing: it ends as interrupted.
+    conv.run_interrupted = true;
+    EndInterruptedRun(conv);
+    throw;
   } catch (const MetaStockError& e) {
     // The lines already written stay in the output file; a database keeps
     // only whole runs.
@@ -71,7 +80,9 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.window.SetMenuCommand(main, kParameterFileId,
                              [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
   conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
-  conv.window.SetMenuCommand(main, kExitId, [&conv](WindowHandle w, int id) { ExitProgram(conv, w, id); });
+  // Both Exits ask first while a run is converting.
+  for (int id : {kExitId, kFileExitId})
+    conv.window.SetMenuCommand(main, id, [&conv](WindowHandle w, int item) { ExitProgram(conv, w, item); });
   conv.window.DrawMenuBar(main);
   // F1: what the program is for from the main window, how it is worked from a help window.
   conv.window.SetContextHelp(HelpPlace::kMain, kHelpDescription);
@@ -122,9 +133,19 @@ std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
   return RunGuarded(conv);
 }
 
-void ExitProgram(Conversion& conv, WindowHandle, int) { conv.window.CloseMainWindow(); }
+void ExitProgram(Conversion& conv, WindowHandle, int) {
+  if (!conv.run_in_progress) {
+    conv.window.CloseMainWindow();
+    return;
+  }
+  if (!conv.window.AskYesNo(kExitCaption, kExitText)) return;  // the run goes on
+  conv.window.CloseMainWindow();
+  // The run ends here, not at the next line it would write.
+  throw MainWindowClosed{};
+}
 
 int ExitStatus(const Conversion& conv) {
+  if (conv.run_interrupted) return kInterruptedExitStatus;
   if (conv.fatal_exit_code != 0) return conv.fatal_exit_code;
   if (conv.report.StatusCode != 0 && conv.report.ErrorNumber != 0) return conv.report.ErrorNumber;
   return conv.report.StatusCode;

@@ -1,5 +1,5 @@
 // Converts every bundled sample in examples/ on one thread and on several
-// and expects the same files and report from both.
+// and expects the same files and report from both, and no error.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST(Samples, EverySampleGivesTheSameBytesOnOneThreadAndOnSeveral) {
       }
       EXPECT_EQ(report[1], report[0]);
       EXPECT_EQ(left[1], left[0]);
-      EXPECT_NE(left[0].count("STATUS.TXT"), 0u);
+      // The sample converts as it comes, out of a fresh clone.
+      EXPECT_EQ(left[0]["STATUS.TXT"], "0 No errors.\r\n") << report[0];
     }
   }
   EXPECT_GT(samples, 0) << "no samples found below examples/";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_support.h"
+#include "testing/metastock_writer.h"
 
 namespace qrfx {
 namespace {
@@ -55,6 +58,36 @@ TEST_F(ConversionRunTest, DatesDefaultToToday) {
   Run("Service=PRODIGY\nDnldData=C:\\Q.CSV\nBegDate=4/1\nEndDate=2/29/1996\n");
   EXPECT_EQ(t.conv.params.BegDate.view(), "04/01/95");
   EXPECT_EQ(t.conv.params.EndDate.view(), "02/29/96");
+}
+
+// The sample database holds prices from 01/02/96 to 03/28/96 on weekdays, and of 2025 and 2026.
+TEST_F(ConversionRunTest, ARunWithoutAPriceSaysSo) {
+  std::filesystem::create_directory(t.Path("MS"));
+  WriteMetaStockDirectory(t.Path("MS"), ExampleDatabase());
+  struct Case {
+    std::string dates;
+    std::string note;  // empty: prices were written, nothing is noted
+  };
+  const Case cases[] = {
+      {"", ""},  // today, 03/15/96, has prices
+      {"BegDate=01/01/90\nEndDate=12/31/90\n", "no price between BegDate and EndDate: 01/01/90 to 12/31/90"},
+      {"BegDate=01/01/1900\nEndDate=12/31/1949\n",
+       "no price between BegDate and EndDate: 01/01/1900 to 12/31/1949"},
+      {"BegDate=19960302\nEndDate=03/03/96\n",
+       "no price between BegDate and EndDate: 03/02/1996 to 03/03/96"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dates);
+    Run("Service=METASTOCK\nServiceDir=C:\\MS\nOutputData=C:\\OUT.CSV\n" + c.dates);
+    const std::vector<std::string>& notes = t.console.notes();
+    if (c.note.empty()) {
+      EXPECT_TRUE(notes.empty()) << notes.front();
+      EXPECT_NE(test::ReadFile(t.Path("OUT.CSV")), "");
+    } else {
+      EXPECT_EQ(notes, std::vector<std::string>{c.note});
+      EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "");
+    }
+  }
 }
 
 TEST_F(ConversionRunTest, DatabaseServiceIgnoresDownload) {

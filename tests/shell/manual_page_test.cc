@@ -87,6 +87,24 @@ TEST(ManualPage, RendersWithoutWarnings) {
   }
 }
 
+// A line written twice in a row shows twice on the page ("BegDate BegDate").
+TEST(ManualPage, NoLineRepeatsTheOneBeforeIt) {
+  std::string page = ReadFile(PagePath());
+  std::string previous;
+  int number = 0;
+  for (std::size_t from = 0; from < page.size();) {
+    std::size_t nl = page.find('\n', from);
+    if (nl == std::string::npos) nl = page.size();
+    std::string line = page.substr(from, nl - from);
+    ++number;
+    if (!line.empty()) {
+      EXPECT_NE(line, previous) << "line " << number << " repeats the line before it";
+    }
+    previous = line;
+    from = nl + 1;
+  }
+}
+
 TEST(ManualPage, NamesEveryParameterKeyAliasAndColumn) {
   if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
   std::set<std::string> keys = Scrape("core/run_parameters.cc", R"re(is\("([A-Za-z]+)"\))re");

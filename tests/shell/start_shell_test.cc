@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/conversion.h"
 #include "test_support.h"
 
@@ -192,14 +195,92 @@ TEST(StartShell, NoRunsAfterAMetaStockError) {
 }
 
 TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {
-  test::TestConversion t;
-  StartShell(t.conv, {});
-  ASSERT_TRUE(t.console.Choose(17));
-  ASSERT_TRUE(t.console.Choose(17));
-  EXPECT_EQ(t.console.window(2).title, "Conversion Filter Help");
-  EXPECT_NE(t.console.text(3).find("QRCOMP.LST"), std::string::npos);
-  ASSERT_TRUE(t.console.Choose(30));
-  EXPECT_FALSE(t.console.AnyWindowOpen());
+  for (int exit_id : {kExitId, kFileExitId}) {
+    SCOPED_TRACE(exit_id);
+    test::TestConversion t;
+    StartShell(t.conv, {});
+    ASSERT_TRUE(t.console.Choose(17));
+    ASSERT_TRUE(t.console.Choose(17));
+    EXPECT_EQ(t.console.window(2).title, "Conversion Filter Help");
+    EXPECT_NE(t.console.text(3).find("QRCOMP.LST"), std::string::npos);
+    ASSERT_TRUE(t.console.Choose(exit_id));
+    EXPECT_FALSE(t.console.AnyWindowOpen());
+    EXPECT_TRUE(t.console.messages().empty()) << "without a run nothing is asked";
+  }
+}
+
+// Chooses a menu item with an answer ready for its question once the run
+// writes a text, as the window serves a key between two lines of a run.
+class ChoosesDuringRun : public RecordingConsole {
+ public:
+  ChoosesDuringRun(int id, bool answer, std::string trigger)
+      : id_(id), answer_(answer), trigger_(std::move(trigger)) {}
+  void PrintText(std::string_view text) override {
+    RecordingConsole::PrintText(text);
+    if (chosen_ || text.find(trigger_) == std::string_view::npos) return;
+    chosen_ = true;
+    SetQuestionAnswer(answer_);
+    Choose(id_);
+  }
+
+ private:
+  int id_;
+  bool answer_;
+  std::string trigger_;
+  bool chosen_ = false;
+};
+
+TEST(StartShell, ExitDuringARunAsksAndAConfirmedExitEndsItAsInterrupted) {
+  const std::string kThreePrices = std::string(kProdigyCsv) +
+                                   "\"CPL\",\"03/09/93\",32 3/8,-0.25,32.625,32.625,32.25,211400,\"   \"\n"
+                                   "\"DELL\",\"03/09/93\",20,0,20,20,20,1000,\"   \"\n";
+  struct Case {
+    int id;
+    bool confirmed;
+  };
+  for (Case c :
+       {Case{kExitId, true}, Case{kFileExitId, true}, Case{kExitId, false}, Case{kFileExitId, false}}) {
+    SCOPED_TRACE(std::to_string(c.id) + (c.confirmed ? " confirmed" : " declined"));
+    test::TempDir dir;
+    test::WriteFile(dir / "run.par", "Service=Prodigy\nDnldData=prodigy.csv\nOutputData=out.csv\n");
+    test::WriteFile(dir / "prodigy.csv", kThreePrices);
+    test::WriteFile(dir / "out.csv", "previous\r\n");
+    InFolder in(dir.path());
+    ChoosesDuringRun console(c.id, c.confirmed, "Processing: CPL");
+    FixedClock clock({1996, 3, 15});
+    Conversion conv(console, clock);
+    conv.jobs = 1;
+    bool ended = false;
+    try {
+      StartShell(conv, {"run.par", "status.txt"});
+    } catch (const MainWindowClosed&) {
+      ended = true;
+    }
+    ASSERT_EQ(console.messages().size(), 1u);
+    EXPECT_EQ(console.messages()[0].first, "Exit");
+    EXPECT_NE(console.messages()[0].second.find("still running"), std::string::npos);
+    EXPECT_EQ(ended, c.confirmed);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"out.csv", "prodigy.csv", "run.par", "status.txt"}))
+        << "no temporary file is left";
+    if (c.confirmed) {
+      EXPECT_EQ(test::ReadFile(dir / "out.csv"), "previous\r\n");
+      EXPECT_EQ(test::ReadFile(dir / "status.txt"), "2 Conversion interrupted.\r\n");
+      EXPECT_EQ(console.text().find("Processing: DELL"), std::string::npos) << "the run ended at once";
+      EXPECT_EQ(ExitStatus(conv), kInterruptedExitStatus);
+    } else {
+      EXPECT_EQ(test::ReadFile(dir / "out.csv"),
+                "\"CCBF\",38.7500,\"03/09/93\",\"PRC\",582\r\n"
+                "\"CPL\",32.3750,\"03/09/93\",\"PRC\",2114\r\n"
+                "\"DELL\",20.0000,\"03/09/93\",\"PRC\",10\r\n");
+      EXPECT_EQ(test::ReadFile(dir / "status.txt"), "0 No errors.\r\n");
+      EXPECT_NE(console.text().find("Conversion complete."), std::string::npos);
+      EXPECT_EQ(ExitStatus(conv), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -268,6 +270,51 @@ TEST_F(TerminalWindow, HelpDuringALongRunAndNoSecondRunInside) {
   ASSERT_TRUE(s.WaitForGone("Files of type:"));
   s.Keys("M-x");
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Alt+X and File > Exit during a run ask; No lets the run go on, Yes ends it
+// as interrupted: the previous output kept, no temporary file, exit 130.
+TEST_F(TerminalWindow, ExitDuringALongRunAsksFirst) {
+  const std::vector<std::string> kExits[] = {{"M-x"}, {"M-f", "x"}};
+  for (const std::vector<std::string>& exit_keys : kExits) {
+    SCOPED_TRACE(exit_keys[0]);
+    TempDir dir;
+    PriceFeed feed(dir / "feed.csv");
+    ASSERT_TRUE(feed.ok());
+    WriteFile(dir / "feed.par", "Service=Prodigy\nDnldData=feed.csv\nOutputData=out.csv\n");
+    WriteFile(dir / "out.csv", "previous\r\n");
+    Session s(dir.path(), std::string(kToday) + " feed.par");
+    auto choose_exit = [&] {
+      for (const std::string& key : exit_keys) {
+        s.Keys(key);
+        if (key == "M-f") {
+          ASSERT_TRUE(s.WaitForText("Save Buffer...")) << s.Screen();
+        }
+      }
+      ASSERT_TRUE(s.WaitForText("still running")) << s.Screen();
+    };
+    ASSERT_TRUE(s.WaitForText("Processing: S3")) << s.Screen();
+    choose_exit();
+    EXPECT_NE(s.Screen().find("[ Yes ]"), std::string::npos) << s.Screen();
+    s.Keys("n");
+    ASSERT_TRUE(s.WaitForGone("still running")) << s.Screen();
+    std::string before = s.Screen();
+    ASSERT_TRUE(s.WaitFor([&](const std::string& sc) { return sc != before; })) << "the run goes on";
+    EXPECT_EQ(s.Screen().find("Conversion complete."), std::string::npos);
+
+    choose_exit();
+    s.Keys("y");
+    EXPECT_EQ(s.WaitForExit(), 130);
+    EXPECT_TRUE(s.TerminalRestored());
+    EXPECT_EQ(ReadFile(dir / "out.csv"), "previous\r\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"exit.txt", "feed.csv", "feed.par", "out.csv", "stty.after",
+                                              "stty.before"}))
+        << "no temporary file is left";
+  }
 }
 
 TEST_F(TerminalWindow, SaveBufferWritesTitleAndText) {
