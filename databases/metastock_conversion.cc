@@ -161,7 +161,7 @@ std::int16_t ReadMetaStockDatabase(Conversion& conv) {
   return ReadMetaStockIssues(conv, FindMetaStockDataDir(conv));
 }
 
-std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
+std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
   MetaStockDirectory directory;
   ReadMetaStockDirectory(conv, dir, directory);
   std::optional<TickerList> list;

@@ -27,7 +27,7 @@ std::string MetaStockDataDirOf(const Conversion& conv, std::string_view dir);
 /// problem of one issue or index is reported and the next goes on; the
 /// first MetaStock error becomes the run's status. 0, 2 after a ticker-list
 /// report, or EmitPriceRecord's first non-zero result.
-std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir);
+std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir);
 
 /// Opens an issue of dir and writes its prices within the date window and
 /// at the run's frequency, under symbol, then closes it. A price file that
