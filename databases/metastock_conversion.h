@@ -14,6 +14,10 @@ struct MetaStockDirectory;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadMetaStockDatabase(Conversion& conv);
+/// Volumes are written as stored (rounded) unless VolumeDiv is above 0.
+inline constexpr std::int32_t kMetaStockVolumeDivisor = 1;
+/// The directory read when ServiceDir is empty.
+inline constexpr const char* kMetaStockDefaultDir = "\\MSTOCK";
 
 /// The data directory: ServiceDir (or "\MSTOCK") when it holds MASTER, else
 /// its DATA subdirectory.
