@@ -91,7 +91,7 @@ void ParseColumnList(Conversion& conv, std::string_view value) {
     std::string_view name = names[static_cast<std::size_t>(i)].view();
     if (name.empty()) {
       // Only an empty name with more after it is a mistake; the list's end is not.
-      if (!ended && i + 1 < kMaxFields && !names[static_cast<std::size_t>(i + 1)].empty())
+      if (!ended && i + 1 < kMaxFields && !names[static_cast<std::size_t>(i) + 1].empty())
         AddNote(conv, "OutputFmt: an empty name ends the columns; the names after it are not written");
       break;
     }

@@ -140,7 +140,8 @@ std::string MetaStockDataDirOf(const Conversion& conv, std::string_view service_
 
 std::string FindMetaStockDataDir(const Conversion& conv) {
   const auto& service_dir = conv.params.ServiceDir;
-  return MetaStockDataDirOf(conv, service_dir.empty() ? std::string_view("\\MSTOCK") : service_dir.view());
+  return MetaStockDataDirOf(
+      conv, service_dir.empty() ? std::string_view(kMetaStockDefaultDir) : service_dir.view());
 }
 
 std::string IssueSymbol(const IssueInfo& entry) {
@@ -161,7 +162,7 @@ std::int16_t ReadMetaStockDatabase(Conversion& conv) {
   return ReadMetaStockIssues(conv, FindMetaStockDataDir(conv));
 }
 
-std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
+std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
   MetaStockDirectory directory;
   ReadMetaStockDirectory(conv, dir, directory);
   std::optional<TickerList> list;
@@ -204,7 +205,7 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
   const RunParameters& p = conv.params;
   const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
   const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
-  const std::int32_t divisor = VolumeDivisor(p, 1);
+  const std::int32_t divisor = VolumeDivisor(p, kMetaStockVolumeDivisor);
   const bool has_time = (info.field_bits & kTimeField) != 0;
   PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv);

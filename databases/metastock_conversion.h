@@ -14,6 +14,10 @@ struct MetaStockDirectory;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadMetaStockDatabase(Conversion& conv);
+/// Volumes are written as stored (rounded) unless VolumeDiv is above 0.
+inline constexpr std::int32_t kMetaStockVolumeDivisor = 1;
+/// The directory read when ServiceDir is empty.
+inline constexpr const char* kMetaStockDefaultDir = "\\MSTOCK";
 
 /// The data directory: ServiceDir (or "\MSTOCK") when it holds MASTER, else
 /// its DATA subdirectory.
@@ -27,7 +31,7 @@ std::string MetaStockDataDirOf(const Conversion& conv, std::string_view dir);
 /// problem of one issue or index is reported and the next goes on; the
 /// first MetaStock error becomes the run's status. 0, 2 after a ticker-list
 /// report, or EmitPriceRecord's first non-zero result.
-std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir);
+std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir);
 
 /// Opens an issue of dir and writes its prices within the date window and
 /// at the run's frequency, under symbol, then closes it. A price file that

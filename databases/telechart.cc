@@ -72,7 +72,8 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
   for (const MbfValue& v : {high, low, close, volume, open})
     if (v.zero || !std::isfinite(v.value)) return false;
   PriceRecord& price = conv.price;
-  if (!RoundVolume(volume.value, VolumeDivisor(conv.params, 100), price.Volume)) return false;
+  if (!RoundVolume(volume.value, VolumeDivisor(conv.params, kTeleChartVolumeDivisor), price.Volume))
+    return false;
   SetDatabaseDate(date.value, price);
   price.High = high.value;
   price.Low = low.value;
@@ -85,7 +86,7 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
 
 std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   RunParameters& p = conv.params;
-  if (p.ServiceDir.empty()) p.ServiceDir = "\\TC2000";
+  if (p.ServiceDir.empty()) p.ServiceDir = kTeleChartDefaultDir;
   data_dir.assign(p.ServiceDir.view().substr(0, kDataDirChars));
   std::string dir = data_dir;
   AppendBackslash(dir);

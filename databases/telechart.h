@@ -11,6 +11,10 @@ struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadTeleChartDatabase(Conversion& conv);
+/// Volumes are shown in hundreds unless VolumeDiv is above 0.
+inline constexpr std::int32_t kTeleChartVolumeDivisor = 100;
+/// The directory read when ServiceDir is empty.
+inline constexpr const char* kTeleChartDefaultDir = "\\TC2000";
 
 /// The data directory (at most 127 characters) from ServiceDir (made "\TC2000"
 /// when empty): ServiceDir itself when it holds BASENAME, else the directory its

@@ -162,7 +162,7 @@ std::string FileDialogModel::Join(std::string_view name) const {
   return folder_ + std::string(name);
 }
 
-void FileDialogModel::MoveTo(std::string folder) {
+void FileDialogModel::MoveTo(std::string_view folder) {
   folder_ = NormalizeFolder(folder);
   Refresh();
 }

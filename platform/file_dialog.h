@@ -61,7 +61,7 @@ class FileDialogModel {
 
  private:
   std::string Join(std::string_view name) const;
-  void MoveTo(std::string folder);
+  void MoveTo(std::string_view folder);
 
   std::vector<FileFilter> filters_;
   int filter_index_ = 0;

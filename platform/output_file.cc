@@ -63,7 +63,7 @@ std::string FollowLinks(const std::string& real_path) {
     ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
     link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
+    path = link.front() == '/' ? link : FolderOf(path).append("/").append(link);
   }
   return path;  // a loop of links: opening it says so
 }

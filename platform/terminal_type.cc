@@ -23,6 +23,8 @@ bool TerminalTypeUsable(int fd, std::string* why) {
     return false;
   }
   const char* cup = tigetstr("cup");
+  // curses marks a capability that is not a string with (char*)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   if (!addressable) {

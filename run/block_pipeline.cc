@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/output_form.h"
 #include "platform/cores.h"
 #include "platform/stream_console.h"
+#include "platform/thread_annotations.h"
 
 namespace qrfx {
 namespace {
@@ -108,12 +108,14 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::size_t written_ = 0;  // blocks written out
   std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable block_done_;
-  std::size_t filled_ = 0;  // blocks handed to the workers
-  std::size_t taken_ = 0;   // blocks a worker has taken
-  bool stopping_ = false;
+  // Blocks handed to the workers: written with mutex_ held, by the run's
+  // thread only, which alone reads it without.
+  std::size_t filled_ = 0;
+  std::size_t taken_ QRFX_GUARDED_BY(mutex_) = 0;  // blocks a worker has taken
+  bool stopping_ QRFX_GUARDED_BY(mutex_) = false;
   std::vector<std::thread> workers_;
 };
 
@@ -121,8 +123,8 @@ void BlockPipeline::Work() {
   for (;;) {
     Block* block;
     {
-      std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [this] { return stopping_ || taken_ < filled_; });
+      MutexLock lock(mutex_);
+      lock.Wait(work_ready_, [this]() QRFX_REQUIRES(mutex_) { return stopping_ || taken_ < filled_; });
       if (stopping_) return;
       block = blocks_[taken_++ % blocks_.size()].get();
     }
@@ -138,7 +140,7 @@ void BlockPipeline::Work() {
       block->failure = std::current_exception();
     }
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       block->done = true;
     }
     block_done_.notify_one();
@@ -295,13 +297,13 @@ std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
 }
 
 bool BlockPipeline::IsDone(const Block& block) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return block.done;
 }
 
 void BlockPipeline::Stop() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   work_ready_.notify_all();
@@ -310,6 +312,8 @@ void BlockPipeline::Stop() {
   // What was not written out is dropped with its blocks.
   blocks_.clear();
   started_ = false;
+  // No worker is left, but taken_ and stopping_ are read and written with the lock held only.
+  MutexLock lock(mutex_);
   filled_ = taken_ = written_ = 0;
 }
 
@@ -327,8 +331,9 @@ void BlockPipeline::Start(const Conversion& conv) {
   carry_.clear();
   input_left_ = true;
   pipe_waits_ = false;
-  filled_ = taken_ = written_ = 0;
   ended_ = 0;
+  MutexLock lock(mutex_);
+  filled_ = taken_ = written_ = 0;
   stopping_ = false;
 }
 
@@ -351,8 +356,8 @@ void BlockPipeline::AddWorkerIfBehind() {
 
 Block& BlockPipeline::WaitFor(std::size_t n) {
   Block& block = *blocks_[n % blocks_.size()];
-  std::unique_lock lock(mutex_);
-  block_done_.wait(lock, [&block] { return block.done; });
+  MutexLock lock(mutex_);
+  lock.Wait(block_done_, [&block] { return block.done; });
   return block;
 }
 
@@ -376,7 +381,7 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
   block.failure = nullptr;
   block.conv.price = conv.price;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ++filled_;
   }
   work_ready_.notify_one();
@@ -428,7 +433,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       block.failure = nullptr;
       FillBlock(conv, block);
       {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         ++filled_;
       }
       work_ready_.notify_one();

@@ -2,49 +2,14 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
-#include "databases/metastock_conversion.h"
 #include "databases/period_selection.h"
-#include "databases/telechart.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
 #include "run/block_pipeline.h"
-#include "services/aol.h"
-#include "services/compuserve.h"
-#include "services/delphi.h"
-#include "services/genie.h"
-#include "services/prodigy.h"
+#include "run/service_table.h"
 
 namespace qrfx {
 namespace {
-
-using Reader = std::int16_t (*)(Conversion&);
-
-struct ServiceEntry {
-  const char* name;
-  Reader reader;
-};
-
-// Compared in this order, without regard to case; the first match runs.
-// One line per service, kept apart so each can be added on its own.
-constexpr ServiceEntry kServices[] = {
-    {"COMPUSERVE", ReadCompuServeFile},
-
-    {"PRODIGY", ReadProdigyFile},
-
-    {"TELECHART", ReadTeleChartDatabase},
-
-    {"DELPHI", ReadDelphiCapture},
-
-    {"GENIE", ReadGenieCapture},
-
-    {"AOL", ReadAolCapture},
-
-    {"METASTOCK", ReadMetaStockDatabase},
-};
-
-bool IsDatabaseService(std::string_view service) {
-  return EqualsIgnoreCase(service, "TELECHART") || EqualsIgnoreCase(service, "METASTOCK");
-}
 
 // True when two DOS paths name one existing file, whatever their texts.
 bool SameExistingFile(const Conversion& conv, std::string_view a, std::string_view b) {
@@ -167,14 +132,7 @@ std::int16_t ConvertData(Conversion& conv) {
   ShowProgress(conv, 1);
 
   std::int16_t result = 0;
-  const ServiceEntry* chosen = nullptr;
-  for (const ServiceEntry& s : kServices) {
-    if (EqualsIgnoreCase(p.Service.view(), s.name)) {
-      chosen = &s;
-      break;
-    }
-  }
-  if (chosen) {
+  if (const ServiceInfo* chosen = FindService(p.Service.view())) {
     ParallelReading blocks(conv);  // a reader of one-line quotes may use every core
     result = chosen->reader(conv);
     if (result == 0 && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);

@@ -8,8 +8,8 @@
 # New inputs go to build/fuzz/corpus/<target>/ (fuzz/corpus/ stays as it is
 # committed); a crash or a failed check leaves its input in
 # build/fuzz/findings/<target>/ and makes the script fail.
-# Without clang and its libFuzzer runtime (QRFX_FUZZ=1 scripts/install-deps.sh
-# installs both) the run is skipped with a notice.
+# Without clang and its libFuzzer runtime (scripts/install-deps.sh installs
+# both) the run is skipped with a notice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -31,10 +31,11 @@ command -v hledger >/dev/null || need+=(hledger)
 if [ "${QRFX_PACKAGE:-0}" = 1 ]; then
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 fi
-if [ "${QRFX_FUZZ:-0}" = 1 ]; then
-  command -v clang++ >/dev/null || need+=(clang)
-  [ -d /usr/lib/llvm-14/lib/clang ] || need+=(libclang-rt-14-dev)
-fi
+# clang and its sanitizer runtimes: the ThreadSanitizer build, the lock
+# annotations' check, clang-tidy in lint, and the fuzz targets.
+command -v clang++ >/dev/null || need+=(clang)
+compgen -G '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.tsan-x86_64.a' >/dev/null || need+=(libclang-rt-14-dev)
+{ command -v clang-tidy && command -v run-clang-tidy; } >/dev/null || need+=(clang-tidy)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"

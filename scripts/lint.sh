@@ -1,7 +1,27 @@
 #!/usr/bin/env bash
-# Fails when a C++ source differs from what clang-format (.clang-format) makes of it.
+# Fails when a C++ source differs from what clang-format (.clang-format) makes
+# of it, or when clang-tidy (.clang-tidy) finds anything in the program's
+# sources. clang-tidy reads the compile commands of a clang configuration
+# (the tidy preset), so that no GCC-only flag reaches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || { echo "lint: clang-format is not installed" >&2; exit 1; }
+for tool in clang-format clang-tidy run-clang-tidy clang++; do
+  command -v "$tool" >/dev/null || { echo "lint: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
+
+cmake --preset tidy >/dev/null
+# The layers and the test writers; a header is checked where it is included.
+sources=()
+while IFS= read -r file; do sources+=("$PWD/$file"); done < <(
+  git ls-files 'platform/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' 'testing/*.cc')
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! run-clang-tidy -quiet -j "${QRFX_LINT_JOBS:-8}" -p build/tidy "${sources[@]}" >"$log" 2>&1 ||
+    grep -qE '(warning|error): ' "$log"; then
+  sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -vE '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter)'
+  echo "lint: clang-tidy found the above" >&2
+  exit 1
+fi
+echo "lint: clang-tidy finds nothing"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
-# then the build with AddressSanitizer and UndefinedBehaviorSanitizer. In CI
+# then the build with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the ThreadSanitizer build (clang) over the tests that run threads: the
+# pipeline, --jobs and the end-to-end runs (the tsan test preset's filter). In CI
 # (CI set) or with QRFX_FUZZ=1 every fuzz target then runs for
 # QRFX_FUZZ_SECONDS (10) on its corpus; QRFX_FUZZ=0 leaves that out.
 set -euo pipefail
@@ -14,6 +16,10 @@ for preset in release debug; do
   scripts/build.sh "$preset"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "=== tsan build"
+scripts/build.sh tsan
+# A race fails the test it is found in.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" ctest --preset tsan -j "$jobs"
 
 fuzz=${QRFX_FUZZ:-}
 [ -z "$fuzz" ] && { [ -n "${CI:-}" ] && fuzz=1 || fuzz=0; }

@@ -34,7 +34,7 @@ bool AllDigits(std::string_view text) {
 }
 
 std::int64_t DividedVolume(const Conversion& conv, std::int32_t volume) {
-  return DivideVolume(volume, VolumeDivisor(conv.params, 1));
+  return DivideVolume(volume, VolumeDivisor(conv.params, kCompuServeVolumeDivisor));
 }
 
 // Volume, high, low, close and the Update date of a split quote line

@@ -15,6 +15,8 @@ struct FieldTable;
 /// Reads the whole input and emits its prices; the reader's result, or -1
 /// when the input holds no non-empty line.
 std::int16_t ReadCompuServeFile(Conversion& conv);
+/// Volumes are kept as CompuServe gives them unless VolumeDiv is above 0.
+inline constexpr std::int32_t kCompuServeVolumeDivisor = 1;
 
 /// The five layouts the first non-empty line can announce.
 enum class CompuServeLayout { kHistory, kQQuotes, kWinCim, kNavcis, kBasicQuotes };

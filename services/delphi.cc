@@ -30,7 +30,7 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
   // The quote lines carry no date: every price is dated BegDate.
   DateText date;
   NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
-  const std::int32_t divisor = VolumeDivisor(conv.params, 100);
+  const std::int32_t divisor = VolumeDivisor(conv.params, kDelphiVolumeDivisor);
 
   InputLine line;
   std::int16_t result = 0;

@@ -9,5 +9,7 @@ struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadDelphiCapture(Conversion& conv);
+/// Volumes are shown in hundreds unless VolumeDiv is above 0.
+inline constexpr std::int32_t kDelphiVolumeDivisor = 100;
 
 }  // namespace qrfx

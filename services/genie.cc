@@ -121,7 +121,7 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q)
       break;
   }
   // The volume is in hundreds already: divided only when asked to.
-  r.Volume = DivideVolume(volume, VolumeDivisor(conv.params, 1));
+  r.Volume = DivideVolume(volume, VolumeDivisor(conv.params, kGenieVolumeDivisor));
 }
 
 }  // namespace

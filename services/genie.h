@@ -12,6 +12,8 @@ struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadGenieCapture(Conversion& conv);
+/// Volumes, in hundreds already, are kept unless VolumeDiv is above 0.
+inline constexpr std::int32_t kGenieVolumeDivisor = 1;
 
 /// The field table of a quote line: nine fixed-column fields.
 void ConfigureGenieQuoteLine(FieldTable& t);

@@ -36,7 +36,7 @@ std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
     r.Close = v[2].price;
     r.High = v[5].price;
     r.Low = v[6].price;
-    r.Volume = DivideVolume(v[7].integer, VolumeDivisor(conv.params, 100));
+    r.Volume = DivideVolume(v[7].integer, VolumeDivisor(conv.params, kProdigyVolumeDivisor));
   });
 }
 

@@ -11,6 +11,8 @@ struct InputLine;
 
 /// Reads the whole input and emits its prices; the reader's result.
 std::int16_t ReadProdigyFile(Conversion& conv);
+/// Current-quote volumes are shown in hundreds unless VolumeDiv is above 0.
+inline constexpr std::int32_t kProdigyVolumeDivisor = 100;
 
 /// The two layouts, each given the first non-empty line already read.
 std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line);

@@ -360,18 +360,15 @@ constexpr int kPageUps = 6;
 }  // namespace
 
 const std::vector<HelpItem>& HelpMenuItems() {
-  static const std::vector<HelpItem> items = {
-      {"&Description", kHelpDescription},
-      {"Operatio&n", kHelpOperation},
-      {"&Parameters", kHelpParameters},
-      {"&CompuServe", kHelpCompuServe},
-      {"P&rodigy", kHelpProdigy},
-      {"&Telechart", kHelpTeleChart},
-      {"&Metastock", kHelpMetaStock},
-      {"D&elphi", kHelpDelphi},
-      {"&GEnie", kHelpGenie},
-      {"A&OL", kHelpAol},
-  };
+  static const std::vector<HelpItem> items = [] {
+    std::vector<HelpItem> list = {
+        {"&Description", kHelpDescription},
+        {"Operatio&n", kHelpOperation},
+        {"&Parameters", kHelpParameters},
+    };
+    for (const ServiceInfo& s : Services()) list.push_back({s.help_label, s.help_topic});
+    return list;
+  }();
   return items;
 }
 

@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "platform/console_window.h"
+#include "run/service_table.h"  // HelpTopic, and each service's item
 
 namespace qrfx {
 
 struct Conversion;
-
-/// Help item ids, one per topic.
-enum HelpTopic : int {
-  kHelpDescription = 15,
-  kHelpOperation = 16,
-  kHelpParameters = 17,
-  kHelpCompuServe = 18,
-  kHelpProdigy = 19,
-  kHelpGenie = 20,
-  kHelpDelphi = 21,
-  kHelpAol = 22,
-  kHelpTeleChart = 23,
-  kHelpMetaStock = 24,
-};
 
 /// One item of the Help menu: its label ("&" marks the letter) and topic id.
 struct HelpItem {
@@ -31,7 +18,8 @@ struct HelpItem {
   int id;
 };
 
-/// The Help items in menu order, below the platform's About.
+/// The Help items in menu order, below the platform's About: the program's
+/// own topics, then one per service in the service table's order.
 const std::vector<HelpItem>& HelpMenuItems();
 
 /// The lines of a topic, without line breaks; empty for an unknown id.

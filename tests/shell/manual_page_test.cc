@@ -1,8 +1,9 @@
 // The manual page docs/qrfx.1 and the --help text against the program they
 // describe: the page must render cleanly, and every parameter key and alias,
 // column name, command-line switch and menu label the code knows must be in
-// it. The names are read from the sources, so a key or switch added to the
-// code without a word in the page fails here.
+// it. The names are read from the sources (and the services from their
+// table), so a key, switch or service added to the code without a word in
+// the page fails here.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,7 +16,9 @@
 #include <string>
 
 #include "core/output_form.h"
+#include "run/service_table.h"
 #include "shell/command_line.h"
+#include "shell/help_topics.h"
 #include "test_support.h"
 
 namespace qrfx::test {
@@ -71,6 +74,87 @@ bool HasWord(const std::string& text, const std::string& word) {
     if (starts && ends) return true;
   }
   return false;
+}
+
+// The rendered text of a subsection (a heading such as "   METASTOCK" on a
+// line of its own) up to the next heading; empty when there is none.
+std::string Subsection(const std::string& page, const std::string& heading) {
+  std::size_t at = page.find("\n   " + heading + "\n");
+  if (at == std::string::npos) return "";
+  std::size_t begin = at + heading.size() + 5;
+  std::smatch next;
+  std::string rest = page.substr(begin);
+  if (std::regex_search(rest, next, std::regex("\n(   )?[^ \n]")))
+    rest.resize(static_cast<std::size_t>(next.position(0)));
+  return rest;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(ServiceTable, FindsServicesByNameInAnyCaseOnly) {
+  for (const ServiceInfo& s : Services()) {
+    std::string lower = s.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(FindService(lower), &s) << s.name;
+    EXPECT_EQ(IsDatabaseService(lower), s.kind == ServiceKind::kDatabase) << s.name;
+  }
+  for (const char* name : {"", "METASTOCKS", "META", "TC2000", " AOL"}) {
+    EXPECT_EQ(FindService(name), nullptr) << name;
+    EXPECT_FALSE(IsDatabaseService(name)) << name;
+  }
+}
+
+// Each row of the service table against the Help menu, its help topic and
+// the manual page: a service added to the table without them, or a reader
+// whose volume rule or default folder changes without a word, fails here.
+TEST(ManualPage, DescribesEveryServiceAsItsTableRowSays) {
+  const std::string parameters = JoinLines(HelpTopicLines(kHelpParameters));
+  std::set<int> topics;
+  for (const ServiceInfo& s : Services()) {
+    SCOPED_TRACE(s.name);
+    EXPECT_TRUE(topics.insert(s.help_topic).second) << "a second service with topic " << s.help_topic;
+    bool in_menu = false;
+    for (const HelpItem& item : HelpMenuItems())
+      in_menu = in_menu || (item.id == s.help_topic && std::string(item.label) == s.help_label);
+    EXPECT_TRUE(in_menu) << s.help_label;
+    const std::string topic = JoinLines(HelpTopicLines(s.help_topic));
+    EXPECT_FALSE(topic.empty());
+    EXPECT_TRUE(HasWord(parameters, s.name)) << "the Parameters topic's Service line";
+    if (s.default_folder != nullptr) {
+      EXPECT_NE(topic.find("If ServiceDir not specified in Parameter file, " + std::string(s.default_folder) +
+                           " used."),
+                std::string::npos)
+          << topic;
+    }
+  }
+  // Every Help item after the program's own topics is a service's.
+  for (const HelpItem& item : HelpMenuItems()) {
+    if (item.id == kHelpDescription || item.id == kHelpOperation || item.id == kHelpParameters) continue;
+    EXPECT_TRUE(topics.count(item.id)) << item.label;
+  }
+
+  if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
+  const std::string page = RenderedPage();
+  ASSERT_FALSE(Subsection(page, "METASTOCK").empty()) << "the page's subsections are not found";
+  for (const ServiceInfo& s : Services()) {
+    SCOPED_TRACE(s.name);
+    const std::string section = Subsection(page, s.name);
+    ASSERT_FALSE(section.empty()) << "no subsection of SERVICES";
+    // A database is found by ServiceDir, a text service reads DnldData.
+    EXPECT_TRUE(HasWord(section, s.kind == ServiceKind::kDatabase ? "ServiceDir" : "DnldData")) << section;
+    if (s.volume_divisor == 1) {
+      EXPECT_TRUE(std::regex_search(section, std::regex("not divided|as stored|no volume"))) << section;
+    } else {
+      EXPECT_NE(section.find("divided by " + std::to_string(s.volume_divisor)), std::string::npos) << section;
+    }
+    if (s.default_folder != nullptr) {
+      EXPECT_NE(page.find(s.default_folder), std::string::npos);
+    }
+  }
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {

@@ -1,0 +1,55 @@
+#include "run/service_table.h"
+
+#include "databases/metastock_conversion.h"
+#include "databases/telechart.h"
+#include "platform/ascii.h"
+#include "services/aol.h"
+#include "services/compuserve.h"
+#include "services/delphi.h"
+#include "services/genie.h"
+#include "services/prodigy.h"
+
+namespace qrfx {
+namespace {
+
+constexpr ServiceKind kText = ServiceKind::kTextService;
+constexpr ServiceKind kDatabase = ServiceKind::kDatabase;
+// AOL's portfolio display shows no volume: there is nothing to divide.
+constexpr std::int32_t kAolVolumeDivisor = 1;
+
+// One row per service, kept apart so each can be added on its own.
+constexpr ServiceInfo kServices[] = {
+    {"COMPUSERVE", ReadCompuServeFile, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
+     kHelpCompuServe},
+
+    {"PRODIGY", ReadProdigyFile, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
+
+    {"TELECHART", ReadTeleChartDatabase, kDatabase, kTeleChartDefaultDir, kTeleChartVolumeDivisor,
+     "&Telechart", kHelpTeleChart},
+
+    {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
+     "&Metastock", kHelpMetaStock},
+
+    {"DELPHI", ReadDelphiCapture, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
+
+    {"GENIE", ReadGenieCapture, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
+
+    {"AOL", ReadAolCapture, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+};
+
+}  // namespace
+
+std::span<const ServiceInfo> Services() { return kServices; }
+
+const ServiceInfo* FindService(std::string_view name) {
+  for (const ServiceInfo& s : kServices)
+    if (EqualsIgnoreCase(name, s.name)) return &s;
+  return nullptr;
+}
+
+bool IsDatabaseService(std::string_view name) {
+  const ServiceInfo* service = FindService(name);
+  return service != nullptr && service->kind == ServiceKind::kDatabase;
+}
+
+}  // namespace qrfx

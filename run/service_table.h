@@ -1,0 +1,53 @@
+#pragma once
+// The services a parameter file's Service key can name, one row each: the
+// run picks its reader here, the Help menu its topic, and the manual page's
+// test what the page must say of it. A new service is its reader's file pair
+// and one row of kServices (run/service_table.cc).
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qrfx {
+
+struct Conversion;
+
+/// Help item ids, one per topic: the program's own three, then one per service.
+enum HelpTopic : int {
+  kHelpDescription = 15,
+  kHelpOperation = 16,
+  kHelpParameters = 17,
+  kHelpCompuServe = 18,
+  kHelpProdigy = 19,
+  kHelpGenie = 20,
+  kHelpDelphi = 21,
+  kHelpAol = 22,
+  kHelpTeleChart = 23,
+  kHelpMetaStock = 24,
+};
+
+/// What a service's reader reads: a downloaded or captured file (DnldData),
+/// or a database directory (ServiceDir).
+enum class ServiceKind { kTextService, kDatabase };
+
+/// One service.
+struct ServiceInfo {
+  const char* name;                     ///< As the Service key names it, upper case.
+  std::int16_t (*reader)(Conversion&);  ///< Reads the whole input; its result.
+  ServiceKind kind;
+  const char* default_folder;   ///< Read when ServiceDir is empty; nullptr for none.
+  std::int32_t volume_divisor;  ///< The reader's divisor unless VolumeDiv is above 0.
+  const char* help_label;       ///< Its Help menu item ("&" marks the letter).
+  HelpTopic help_topic;
+};
+
+/// Every service, in the order of the Help menu.
+std::span<const ServiceInfo> Services();
+
+/// The service of that name, compared without regard to case; nullptr when none.
+const ServiceInfo* FindService(std::string_view name);
+
+/// True when the service reads a database directory instead of a download.
+bool IsDatabaseService(std::string_view name);
+
+}  // namespace qrfx
