@@ -1,6 +1,7 @@
 #include "run/conversion_run.h"
 
 #include "core/conversion.h"
+#include "core/output_form.h"
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/file_status.h"
@@ -124,6 +125,12 @@ std::int16_t ConvertData(Conversion& conv) {
   }
   if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && TestPath(conv, p.TickData) != kPathFile)
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
+  // A form that shows times where the run holds intraday bars decides its
+  // columns before the header is written.
+  if (p.Form.time_when_intraday && EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
+      MetaStockHoldsIntraday(conv)) {
+    AddTimeColumn(p.OutputFmt);
+  }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
   ShowProgress(conv, 1);

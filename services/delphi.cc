@@ -52,6 +52,7 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
       r.Date = date.view();
       // A mutual fund shows "Bid/Asked" under Last and its bid in cents.
       r.Close = Contains(line.view(), "Bid/Asked") ? v[2].price * 0.01f : v[1].price;
+      r.Held = kHeldVolume;
       r.High = 0.0;
       r.Low = 0.0;
       r.Volume = DivideVolume(v[6].integer, divisor);

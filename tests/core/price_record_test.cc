@@ -95,6 +95,7 @@ TEST_F(OutputLineTest, FormsShapeTheLine) {
   r.Low = 34.25;
   r.Close = 34.375;
   r.Volume = 3648;
+  r.Held = kHeldOpen | kHeldQuote;
   struct Case {
     std::vector<std::pair<const char*, const char*>> keys;
     const char* line;
