@@ -89,8 +89,7 @@ TEST(OutputTargets, CenturiesSurviveInEveryStyle) {
       {"OutputStyle=LEDGER", "OUT.CSV", "P 1925/01/02 CENT 12.5000 USD", "P 2026/01/02 T 25.0000 USD"},
       {"OutputStyle=AMIBROKER", "OUT.CSV", "CENT,19250102,,12.0000,13.5000,11.5000,12.5000,1000\r",
        "T,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
-      {"OutputStyle=METASTOCK-ASCII", "OUT.CSV",
-       "CENT,D,19250102,,12.0000,13.5000,11.5000,12.5000,1000\r",
+      {"OutputStyle=METASTOCK-ASCII", "OUT.CSV", "CENT,D,19250102,,12.0000,13.5000,11.5000,12.5000,1000\r",
        "T,D,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
   };
   for (const Case& c : cases) {
@@ -162,6 +161,95 @@ TEST(OutputTargets, SqliteHoldsTheCenturies) {
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
     return row == "CENT|2026-01-02||94.96|96.46|94.46|95.46|1000|0.0";
   }));
+}
+
+// Two days of three intraday bars with every value, and a daily issue of
+// five values (no open, no open interest).
+std::vector<SampleIssue> IntradayDatabase() {
+  auto bar = [](long date, float time, float close) {
+    SamplePrice p = Price(date, close);
+    p.time = time;
+    p.open_interest = 7.0f;
+    return p;
+  };
+  return {
+      {"MIN",
+       "ONE MINUTE",
+       1,
+       8,
+       'I',
+       {bar(1260105, 93000, 10.0f), bar(1260105, 93100, 11.0f), bar(1260105, 93200, 12.0f),
+        bar(1260106, 93000, 13.0f), bar(1260106, 93100, 14.0f), bar(1260106, 93200, 15.0f)}},
+      {"DAY", "DAILY", 2, 5, 'D', {Price(1260105, 20.0f), Price(1260106, 21.0f)}},
+  };
+}
+
+TEST(OutputTargets, IntradayBarsAndMissingValuesInTheStyles) {
+  struct Case {
+    const char* keys;
+    const char* output;
+  } cases[] = {
+      // A Time column, since the run holds intraday bars; the daily issue has no time and no open.
+      {"OutputStyle=CSV",
+       "Symbol,Date,Time,Open,High,Low,Close,Volume\n"
+       "MIN,2026-01-05,09:30:00,9.5000,11.0000,9.0000,10.0000,1000\n"
+       "MIN,2026-01-05,09:31:00,10.5000,12.0000,10.0000,11.0000,1000\n"
+       "MIN,2026-01-05,09:32:00,11.5000,13.0000,11.0000,12.0000,1000\n"
+       "MIN,2026-01-06,09:30:00,12.5000,14.0000,12.0000,13.0000,1000\n"
+       "MIN,2026-01-06,09:31:00,13.5000,15.0000,13.0000,14.0000,1000\n"
+       "MIN,2026-01-06,09:32:00,14.5000,16.0000,14.0000,15.0000,1000\n"
+       "DAY,2026-01-05,,,21.0000,19.0000,20.0000,1000\n"
+       "DAY,2026-01-06,,,22.0000,20.0000,21.0000,1000\n"},
+      // One price a day: the day's last bar.
+      {"OutputStyle=GNUCASH",
+       "Date,Amount,From Namespace,From Symbol,Currency To\n"
+       "2026-01-05,12.0000,NYSE,MIN,USD\n2026-01-06,15.0000,NYSE,MIN,USD\n"
+       "2026-01-05,20.0000,NYSE,DAY,USD\n2026-01-06,21.0000,NYSE,DAY,USD\n"},
+      {"OutputStyle=LEDGER\nFrequency=W",
+       "P 2026/01/05 MIN 12.0000 USD\nP 2026/01/06 MIN 15.0000 USD\n"
+       "P 2026/01/05 DAY 20.0000 USD\nP 2026/01/06 DAY 21.0000 USD\n"},
+      {"OutputStyle=METASTOCK-ASCII\nOutputFmt=Symbol,Period,Date,Time,Open,Close,OpenInt",
+       "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<CLOSE>,<OPENINT>\r\n"
+       "MIN,I,20260105,093000,9.5000,10.0000,7.0000\r\nMIN,I,20260105,093100,10.5000,11.0000,7.0000\r\n"
+       "MIN,I,20260105,093200,11.5000,12.0000,7.0000\r\nMIN,I,20260106,093000,12.5000,13.0000,7.0000\r\n"
+       "MIN,I,20260106,093100,13.5000,14.0000,7.0000\r\nMIN,I,20260106,093200,14.5000,15.0000,7.0000\r\n"
+       "DAY,D,20260105,,,20.0000,\r\nDAY,D,20260106,,,21.0000,\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestConversion t;
+    WriteMetaStockDirectory(t.dir.path(), IntradayDatabase());
+    test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + c.keys + "\n");
+    EXPECT_EQ(r.status, "0 No errors.\r\n") << c.keys << r.window;
+    EXPECT_EQ(ReadFile(t.Path("OUT.CSV")), c.output) << c.keys;
+  }
+}
+
+TEST(OutputTargets, SqliteStoresNullForWhatTheInputDoesNotHold) {
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), IntradayDatabase());
+  test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
+  ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(t.Path("PRICES.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT symbol, date, time, quote(open), close, volume, quote(open_interest) "
+                               "FROM prices WHERE time IN ('', '09:32:00') ORDER BY symbol, date",
+                               -1, &query, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> rows;
+  while (sqlite3_step(query) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < 7; ++i)
+      row += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, i)));
+    rows.push_back(row);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{
+                "DAY|2026-01-05||NULL|20.0|1000|NULL", "DAY|2026-01-06||NULL|21.0|1000|NULL",
+                "MIN|2026-01-05|09:32:00|11.5|12.0|1000|7.0", "MIN|2026-01-06|09:32:00|14.5|15.0|1000|7.0"}));
 }
 
 bool HaveTool(const std::string& command);
