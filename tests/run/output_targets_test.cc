@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@
 namespace qrfx {
 namespace {
 
+using test::HaveTool;
+using test::PythonWithPandas;
 using test::ReadFile;
+using test::Shell;
 using test::TempDir;
 using test::TestConversion;
 using test::WriteFile;
@@ -252,9 +256,6 @@ TEST(OutputTargets, SqliteStoresNullForWhatTheInputDoesNotHold) {
                 "MIN|2026-01-05|09:32:00|11.5|12.0|1000|7.0", "MIN|2026-01-06|09:32:00|14.5|15.0|1000|7.0"}));
 }
 
-bool HaveTool(const std::string& command);
-std::pair<int, std::string> Shell(const std::string& dir, const std::string& command);
-
 // Counts the prices stored, or -1 when the database cannot be read (a
 // journal left by a killed run is rolled back on the way).
 int StoredPrices(const std::string& path) {
@@ -458,19 +459,6 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
 
 // The programs that read the styles.
 
-bool HaveTool(const std::string& command) {
-  return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command in dir; its standard output and error together, and its exit status.
-std::pair<int, std::string> Shell(const std::string& dir, const std::string& command) {
-  std::string out = dir + "/.shell-out";
-  int status = std::system(("cd '" + dir + "' && (" + command + ") >'" + out + "' 2>&1").c_str());
-  std::string text = ReadFile(out);
-  fs::remove(out);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
 // Converts the century database with qrfx itself, the settings on its command line.
 std::string ConvertWithQrfx(const TempDir& dir, const std::string& output,
                             const std::vector<std::string>& settings) {
@@ -547,15 +535,6 @@ TEST_F(Consumer, LedgerAndHledgerReadThePriceLines) {
   EXPECT_TRUE(Contains(h_text, "P 2026-01-02 T 25.0000 USD")) << h_text;
 }
 
-// A Python that has pandas: Debian's python3-pandas belongs to the system's python3.
-std::string PythonWithPandas() {
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    if (std::system((std::string(python) + " -c 'import pandas' >/dev/null 2>&1").c_str()) == 0)
-      return python;
-  }
-  return {};
-}
-
 TEST_F(Consumer, PandasParsesTheCsvDates) {
   std::string python = PythonWithPandas();
   if (python.empty())
@@ -583,6 +562,110 @@ TEST_F(Consumer, Sqlite3ReadsTheDatabase) {
   // A daily update of the same prices changes nothing.
   ConvertWithQrfx(dir, "prices.db", {"OutputStyle=SQLITE"});
   EXPECT_EQ(Shell(dir.path(), query).second, "ok\n9|1925-01-02|2026-01-02\n95.46\n");
+}
+
+// Reads what each style wrote from a real directory with pandas, and prints
+// per style its rows, the rows that repeat a key and the closes that are no number.
+constexpr char kReadStylesWithPandas[] = R"(import glob, pandas as pd
+def report(name, frames, keys, close):
+    print(name, sum(len(f) for f in frames), sum(int(f.duplicated(keys).sum()) for f in frames),
+          sum(int(f[close].isna().sum()) for f in frames))
+csv = pd.read_csv('csv.txt', parse_dates=['Date'], dtype={'Time': str})
+report('CSV', [csv], [c for c in ('Symbol', 'Date', 'Time') if c in csv.columns], 'Close')
+gnucash = pd.read_csv('gnucash.txt', parse_dates=['Date'])
+report('GNUCASH', [gnucash], ['From Symbol', 'Date'], 'Amount')
+metastock = pd.read_csv('metastock.txt', dtype={'<TIME>': str})
+report('METASTOCK-ASCII', [metastock], ['<TICKER>', '<DATE>', '<TIME>'], '<CLOSE>')
+amibroker = pd.read_csv('amibroker.txt', skiprows=3, header=None, dtype={2: str})
+report('AMIBROKER', [amibroker], [0, 1, 2], 6)
+portfolio = [pd.read_csv(f, sep=';', parse_dates=['Date']) for f in sorted(glob.glob('portfolio/*.csv'))]
+report('PORTFOLIO', portfolio, ['Date'], 'Close')
+)";
+
+TEST(OutputTargets, ProgramsReadEveryStyleOfRealDirectories) {
+  const std::string root = test::RealDataDir();
+  if (!fs::exists(root)) QRFX_SKIP_OR_FAIL("no real data at " + root);
+  const std::string python = PythonWithPandas();
+  if (python.empty() || !HaveTool("bean-check") || !HaveTool("ledger") || !HaveTool("hledger") ||
+      !HaveTool("sqlite3"))
+    QRFX_SKIP_OR_FAIL("pandas, bean-check, ledger, hledger or sqlite3 is missing (scripts/install-deps.sh)");
+  TempDir unpacked;
+  for (const char* archive : {"msdir_equis_a", "msdir_stooq"}) {
+    auto [status, text] =
+        Shell(unpacked.path(), "tar xJf '" + root + "/rudimeier_atem/test/" + archive + ".tar.xz'");
+    ASSERT_EQ(status, 0) << text;
+  }
+  const std::string oko = root + "/okomarov_metastockread/sampleData";
+  struct Case {
+    std::string dir;
+    long prices;      // written by the styles of every price
+    long days;        // by those of one price a day
+    bool keys_known;  // false: the stored times of the layout are not read yet, keys may repeat
+  } cases[] = {
+      {oko, 48555, 48555, true},
+      {oko + "/Intraday", 64885, 130, true},
+      {unpacked / "msdir_equis_a", 11331, 11331, true},
+      {unpacked / "msdir_stooq", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    TempDir work;
+    fs::create_directory(work / "portfolio");
+    for (auto [style, output] : {std::pair{"CSV", "csv.txt"},
+                                 {"GNUCASH", "gnucash.txt"},
+                                 {"METASTOCK-ASCII", "metastock.txt"},
+                                 {"AMIBROKER", "amibroker.txt"},
+                                 {"PORTFOLIO", "portfolio/"},
+                                 {"BEANCOUNT", "prices.beancount"},
+                                 {"LEDGER", "prices.ledger"},
+                                 {"SQLITE", "prices.db"}}) {
+      test::ProcessResult r =
+          test::RunQrfx({"--batch", "--set", "Service=METASTOCK", "--set", "ServiceDir=" + c.dir, "--set",
+                         "BegDate=01/01/1900", "--set", "EndDate=12/31/2099", "--set",
+                         std::string("OutputStyle=") + style, "--set", std::string("OutputData=") + output},
+                        work.path());
+      ASSERT_EQ(r.exit_code, 0) << style << r.out << r.err;
+    }
+
+    WriteFile(work / "read.py", kReadStylesWithPandas);
+    auto [status, text] = Shell(work.path(), python + " read.py");
+    ASSERT_EQ(status, 0) << text;
+    if (c.keys_known) {
+      const std::string all = std::to_string(c.prices) + " 0 0\n";
+      const std::string days = std::to_string(c.days) + " 0 0\n";
+      EXPECT_EQ(text, "CSV " + all + "GNUCASH " + days + "METASTOCK-ASCII " + all + "AMIBROKER " + all +
+                          "PORTFOLIO " + days);
+    }
+
+    auto [stored_status, stored] =
+        Shell(work.path(), "sqlite3 prices.db 'PRAGMA integrity_check; SELECT count(*) FROM prices'");
+    EXPECT_EQ(stored_status, 0) << stored;
+    // A price that repeated a stored key would have replaced it.
+    EXPECT_EQ(stored.rfind("ok\n", 0), 0u) << stored;
+    if (c.keys_known) {
+      EXPECT_EQ(stored, "ok\n" + std::to_string(c.prices) + "\n");
+    }
+
+    // Two prices of one commodity and day that disagree are an error to this plugin.
+    WriteFile(work / "main.beancount",
+              "plugin \"beancount.plugins.unique_prices\"\n1900-01-01 commodity USD\n"
+              "include \"prices.beancount\"\n");
+    auto [bean_status, bean_text] = Shell(work.path(), "bean-check main.beancount");
+    EXPECT_EQ(bean_status, 0) << bean_text;
+    EXPECT_EQ(bean_text, "");
+
+    auto [ledger_status, ledger_text] = Shell(work.path(), "ledger -f prices.ledger pricedb");
+    EXPECT_EQ(ledger_status, 0) << ledger_text;
+    auto [h_status, h_text] = Shell(work.path(), "hledger -f prices.ledger prices");
+    EXPECT_EQ(h_status, 0) << h_text;
+    std::vector<std::string> prices = Lines(h_text);
+    std::set<std::string> keys;
+    for (const std::string& line : prices) keys.insert(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+    EXPECT_EQ(keys.size(), prices.size()) << "a commodity has two prices on one day";
+    if (c.keys_known) {
+      EXPECT_EQ(static_cast<long>(prices.size()), c.days);
+    }
+  }
 }
 
 }  // namespace
