@@ -135,29 +135,38 @@ TEST(OutputTargets, WeeksOfTheLastCenturyEndOnItsFridays) {
   EXPECT_EQ(r.output, "Date\n1925-01-01\n1925-01-02\n1925-01-09\n1925-01-16\n") << r.window;
 }
 
+// The rows a query of the database at path gives, their values between "|";
+// empty when the database or the query cannot be read.
+std::vector<std::string> StoredRows(const std::string& path, const char* sql) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(query); ++i) {
+        const unsigned char* text = sqlite3_column_text(query, i);
+        row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+      }
+      rows.push_back(row);
+    }
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return rows;
+}
+
 TEST(OutputTargets, SqliteHoldsTheCenturies) {
   TestConversion t;
   WriteMetaStockDirectory(t.dir.path(), CenturyDatabase());
   test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
   ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
   EXPECT_TRUE(Contains(r.window, "Output data is in")) << r.window;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(t.Path("PRICES.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* query = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT symbol, date, time, open, high, low, close, volume, open_interest "
-                               "FROM prices ORDER BY date, symbol",
-                               -1, &query, nullptr),
-            SQLITE_OK);
-  std::vector<std::string> rows;
-  while (sqlite3_step(query) == SQLITE_ROW) {
-    std::ostringstream row;
-    for (int i = 0; i < 9; ++i)
-      row << (i ? "|" : "") << reinterpret_cast<const char*>(sqlite3_column_text(query, i));
-    rows.push_back(row.str());
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  std::vector<std::string> rows =
+      StoredRows(t.Path("PRICES.DB"),
+                 "SELECT symbol, date, time, open, high, low, close, volume, open_interest "
+                 "FROM prices ORDER BY date, symbol");
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCenturyPrices));
   EXPECT_EQ(rows.front(), "CENT|1925-01-02||12.0|13.5|11.5|12.5|1000|0.0");
   // Stored as the text output shows it: 95.46 in single precision is 95.4600.
@@ -233,23 +242,10 @@ TEST(OutputTargets, SqliteStoresNullForWhatTheInputDoesNotHold) {
   WriteMetaStockDirectory(t.dir.path(), IntradayDatabase());
   test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
   ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(t.Path("PRICES.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* query = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT symbol, date, time, quote(open), close, volume, quote(open_interest) "
-                               "FROM prices WHERE time IN ('', '09:32:00') ORDER BY symbol, date",
-                               -1, &query, nullptr),
-            SQLITE_OK);
-  std::vector<std::string> rows;
-  while (sqlite3_step(query) == SQLITE_ROW) {
-    std::string row;
-    for (int i = 0; i < 7; ++i)
-      row += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, i)));
-    rows.push_back(row);
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  std::vector<std::string> rows =
+      StoredRows(t.Path("PRICES.DB"),
+                 "SELECT symbol, date, time, open, close, volume, open_interest "
+                 "FROM prices WHERE time IN ('', '09:32:00') ORDER BY symbol, date");
   EXPECT_EQ(rows,
             (std::vector<std::string>{
                 "DAY|2026-01-05||NULL|20.0|1000|NULL", "DAY|2026-01-06||NULL|21.0|1000|NULL",
