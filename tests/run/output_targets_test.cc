@@ -560,6 +560,38 @@ TEST_F(Consumer, Sqlite3ReadsTheDatabase) {
   EXPECT_EQ(Shell(dir.path(), query).second, "ok\n9|1925-01-02|2026-01-02\n95.46\n");
 }
 
+TEST(OutputTargets, EachReaderLeavesWhatItsInputLacksEmpty) {
+  struct Case {
+    const char* example;  // a folder of examples/ and its parameter file
+    const char* par;
+    std::vector<std::string> lines;  // among the lines of OutputStyle=CSV
+  } cases[] = {
+      {"aol", "aol.par", {"ABT,1996-03-15,,,,41.0000,"}},
+      {"genie", "genie.par", {"CPL,1996-03-26,,32.6250,32.3750,32.5000,767", "FIIIX,1996-03-26,,,,12.0700,"}},
+      {"prodigy", "prodigy.par", {"CPL,1993-03-09,,32.6250,32.2500,32.3750,2114"}},
+      {"prodigy-closing", "closing.par", {"CCBF,1993-06-10,,,,36.2500,"}},
+      {"delphi", "delphi.par", {"CPL,1996-03-26,,,,32.3750,1651", "FIIIX,1996-03-26,,,,12.1700,"}},
+      // Weekly and monthly volumes are not passed on.
+      {"compuserve-history",
+       "history.par",
+       {"HRB,1993-04-13,,35.1250,34.3750,34.3750,3648", "CCBF,1993-04-16,,51.0000,49.5000,50.2500,"}},
+      {"telechart", "telechart.par", {"CPL,1996-03-01,35.5000,36.1250,35.2500,35.6250,1000"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    test::CopyTree(test::SourceDir() + "/examples/" + c.example, dir.path());
+    test::ProcessResult r = test::RunQrfx({"--batch", "--today", "1996-03-15", c.par, "--set",
+                                           "OutputStyle=CSV", "--set", "OutputData=prices.csv"},
+                                          dir.path());
+    ASSERT_EQ(r.exit_code, 0) << c.example << r.out << r.err;
+    std::vector<std::string> lines = Lines(ReadFile(dir / "prices.csv"));
+    for (const std::string& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << c.example << ": no line " << line << "\n"
+          << ReadFile(dir / "prices.csv");
+  }
+}
+
 // Reads what each style wrote from a real directory with pandas, and prints
 // per style its rows, the rows that repeat a key and the closes that are no number.
 constexpr char kReadStylesWithPandas[] = R"(import glob, pandas as pd
