@@ -209,9 +209,7 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
         if (Shown(form, r, kHeldVolume)) p = std::to_chars(p, p + 21, r.Volume).ptr;
         break;
       case kTimeColumn:
-        // A bar whose stored time is no time of day has none.
-        if (Shown(form, r, kHeldTime) && (r.Time >= 0 || !form.blank_missing))
-          p = AppendTime(p, form.time, r.Time);
+        if (r.Time >= 0 || !form.blank_missing) p = AppendTime(p, form.time, r.Time);
         break;
       case kOpenIntColumn:
         if (Shown(form, r, kHeldOpenInt)) p = AppendFixed4(p, r.OpenInt);

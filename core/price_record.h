@@ -13,15 +13,15 @@ struct Conversion;
 
 /// The values beside Symbol, Date and Close that an input may lack. Each
 /// reader states in PriceRecord::Held what its input (its layout, or the
-/// issue) holds; a form that writes missing values empty leaves out the rest.
+/// issue) holds; a form that writes missing values empty leaves out the
+/// rest. A time is held where Time is one.
 enum HeldValue : std::uint8_t {
   kHeldOpen = 1 << 0,
   kHeldHigh = 1 << 1,
   kHeldLow = 1 << 2,
   kHeldVolume = 1 << 3,
-  kHeldTime = 1 << 4,
-  kHeldOpenInt = 1 << 5,
-  kHeldChange = 1 << 6,
+  kHeldOpenInt = 1 << 4,
+  kHeldChange = 1 << 5,
 };
 /// High, low and volume: what most quote lines give beside the close.
 constexpr std::uint8_t kHeldQuote = kHeldHigh | kHeldLow | kHeldVolume;

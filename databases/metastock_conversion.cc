@@ -39,9 +39,11 @@ std::uint8_t HeldValues(std::uint8_t field_bits) {
     std::uint8_t field;
     std::uint8_t held;
   };
-  static constexpr Pair kPairs[] = {{kOpenField, kHeldOpen}, {kHighField, kHeldHigh},
-                                    {kLowField, kHeldLow},   {kVolumeField, kHeldVolume},
-                                    {kTimeField, kHeldTime}, {kOpenInterestField, kHeldOpenInt}};
+  static constexpr Pair kPairs[] = {{kOpenField, kHeldOpen},
+                                    {kHighField, kHeldHigh},
+                                    {kLowField, kHeldLow},
+                                    {kVolumeField, kHeldVolume},
+                                    {kOpenInterestField, kHeldOpenInt}};
   std::uint8_t held = 0;
   for (const Pair& p : kPairs)
     if (field_bits & p.field) held |= p.held;

@@ -125,7 +125,7 @@ TEST_F(OutputLineTest, StylesLeaveWhatTheInputDoesNotHoldEmpty) {
   r.Symbol = "IBM";
   r.Date = "03/26/96";
   r.Close = 34.375;
-  constexpr std::uint8_t kAll = kHeldOpen | kHeldQuote | kHeldTime | kHeldOpenInt;
+  constexpr std::uint8_t kAll = kHeldOpen | kHeldQuote | kHeldOpenInt;
   struct Case {
     std::vector<std::pair<const char*, const char*>> keys;
     std::uint8_t held;
@@ -156,7 +156,7 @@ TEST_F(OutputLineTest, StylesLeaveWhatTheInputDoesNotHoldEmpty) {
     r.High = held ? 35.125 : 0.0;
     r.Low = held ? 34.25 : 0.0;
     r.Volume = held ? 3648 : 0;
-    r.Time = c.held & kHeldTime ? 93000 : -1;
+    r.Time = c.held == kAll ? 93000 : -1;
     EXPECT_EQ(Emit(), c.line) << c.keys.front().second << " held " << int{c.held};
   }
 }
