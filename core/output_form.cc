@@ -11,37 +11,62 @@ namespace {
 
 using enum DateFormat;
 
-constexpr OutputForm kCsvForm{.date = kIso, .header = true, .quote = false, .crlf = false};
-constexpr OutputForm kGnuCashForm{
-    .date = kIso, .header = true, .names = HeaderNames::kGnuCash, .quote = false, .crlf = false};
-constexpr OutputForm kPortfolioForm{
-    .date = kIso, .header = true, .separator = ';', .quote = false, .crlf = false, .per_security = true};
+// Every style writes a value its input does not hold as an empty item.
+constexpr OutputForm kCsvForm{.date = kIso,
+                              .header = true,
+                              .quote = false,
+                              .crlf = false,
+                              .blank_missing = true,
+                              .time_when_intraday = true};
+// Price lists and journals keep one price a day.
+constexpr OutputForm kGnuCashForm{.date = kIso,
+                                  .header = true,
+                                  .names = HeaderNames::kGnuCash,
+                                  .quote = false,
+                                  .crlf = false,
+                                  .blank_missing = true,
+                                  .one_price_a_day = true};
+constexpr OutputForm kPortfolioForm{.date = kIso,
+                                    .header = true,
+                                    .separator = ';',
+                                    .quote = false,
+                                    .crlf = false,
+                                    .per_security = true,
+                                    .blank_missing = true,
+                                    .one_price_a_day = true};
 constexpr OutputForm kBeancountForm{.date = kIso,
                                     .separator = ' ',
                                     .quote = false,
                                     .crlf = false,
                                     .symbols = SymbolRule::kBeancount,
-                                    .extension = ".beancount"};
+                                    .extension = ".beancount",
+                                    .blank_missing = true,
+                                    .one_price_a_day = true};
 constexpr OutputForm kLedgerForm{.date = kYearSlash,
                                  .separator = ' ',
                                  .quote = false,
                                  .crlf = false,
                                  .symbols = SymbolRule::kLedger,
-                                 .extension = ".ledger"};
+                                 .extension = ".ledger",
+                                 .blank_missing = true,
+                                 .one_price_a_day = true};
 // The two charting programs run on Windows: their lines end in CR LF.
 constexpr OutputForm kAmiBrokerForm{.date = kCompact,
                                     .time = TimeFormat::kCompact,
                                     .header = true,
                                     .names = HeaderNames::kAmiBroker,
                                     .quote = false,
-                                    .extension = ".txt"};
+                                    .extension = ".txt",
+                                    .blank_missing = true};
 constexpr OutputForm kMetaStockForm{.date = kCompact,
                                     .time = TimeFormat::kCompact,
                                     .header = true,
                                     .names = HeaderNames::kMetaStock,
                                     .quote = false,
-                                    .extension = ".txt"};
-constexpr OutputForm kSqliteForm{.date = kIso, .quote = false, .crlf = false, .sink = OutputSink::kSqlite};
+                                    .extension = ".txt",
+                                    .blank_missing = true};
+constexpr OutputForm kSqliteForm{
+    .date = kIso, .quote = false, .crlf = false, .sink = OutputSink::kSqlite, .blank_missing = true};
 
 constexpr NamedStyle kStyles[] = {
     {"CSV",
@@ -204,6 +229,15 @@ std::array<std::string_view, 8> OutputStyleNames() {
   return names;
 }
 
+void AddTimeColumn(ColumnList& columns) {
+  auto end = std::find_if(columns.begin(), columns.end(), [](std::int16_t c) { return c <= 0; });
+  if (end == columns.end() || std::find(columns.begin(), end, kTimeColumn) != end) return;
+  auto date = std::find(columns.begin(), end, kDateColumn);
+  auto at = date == end ? end : date + 1;
+  std::move_backward(at, end, end + 1);
+  *at = kTimeColumn;
+}
+
 bool SetDateFormat(OutputForm& form, std::string_view value) {
   struct Entry {
     const char* name;
@@ -260,9 +294,15 @@ bool SetSeparator(OutputForm& form, std::string_view value) {
 }
 
 bool SetQuote(OutputForm& form, std::string_view value) {
-  for (const char* yes : {"", "DOUBLE", "YES", "ON", "1"}) {
+  if (value.empty()) {
+    form.quote = true;
+    form.double_quotes = OutputForm{}.double_quotes;
+    return true;
+  }
+  for (const char* yes : {"DOUBLE", "YES", "ON", "1"}) {
     if (EqualsIgnoreCase(value, yes)) {
       form.quote = true;
+      form.double_quotes = true;
       return true;
     }
   }
@@ -374,7 +414,8 @@ namespace {
 constexpr const char* kListingColumns[] = {"Index",  "File",   "Ticker", "Name",
                                            "Period", "Fields", "First",  "Last"};
 
-// A text item as the price line writes it (quoted, or bare unless it must be).
+// A text item as the price line writes it (quoted, or bare unless it must
+// be), a quote inside a quoted item doubled.
 void PutListingText(std::string& out, const OutputForm& form, std::string_view text) {
   const bool quote = form.quote || text.find_first_of(std::string{form.separator, '"', '\n', '\r'}) !=
                                        std::string_view::npos;
@@ -384,7 +425,7 @@ void PutListingText(std::string& out, const OutputForm& form, std::string_view t
   }
   out += '"';
   for (char c : text) {
-    if (c == '"' && !form.quote) out += '"';
+    if (c == '"' && (form.double_quotes || !form.quote)) out += '"';
     out += c;
   }
   out += '"';

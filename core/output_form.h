@@ -54,11 +54,21 @@ struct OutputForm {
   HeaderNames names = HeaderNames::kColumns;
   char separator = ',';
   bool quote = true;  ///< Symbol, Date and Type in double quotes.
-  bool crlf = true;   ///< Lines end in CR LF, else in LF.
+  /// A quote inside a quoted item is doubled, as CSV readers expect; the
+  /// default line writes it as it stands.
+  bool double_quotes = false;
+  bool crlf = true;  ///< Lines end in CR LF, else in LF.
   SymbolRule symbols = SymbolRule::kAsIs;
   OutputSink sink = OutputSink::kText;
   bool per_security = false;            ///< One file per security, whatever OutputData names.
   std::string_view extension = ".csv";  ///< Of the per-security files in a folder.
+  /// A value the input does not hold (PriceRecord::Held) is an empty item,
+  /// not 0: the default line writes 0.0000 for it.
+  bool blank_missing = false;
+  /// The reading program keeps one price a day: of intraday bars, the day's last.
+  bool one_price_a_day = false;
+  /// A Time column joins the columns, after the date, when the run holds intraday prices.
+  bool time_when_intraday = false;
 
   bool operator==(const OutputForm&) const = default;
 };
@@ -82,6 +92,10 @@ const NamedStyle* FindOutputStyle(std::string_view name);
 
 /// The names of every style, for the documentation and the tests.
 std::array<std::string_view, 8> OutputStyleNames();
+
+/// Puts the Time column after the Date column (at the end without one)
+/// unless columns has it or holds nine columns already.
+void AddTimeColumn(ColumnList& columns);
 
 /// Reads the value of a form key into form; false when the value is not one
 /// the key takes (the form is then unchanged). An empty value restores the

@@ -12,10 +12,18 @@
 namespace qrfx {
 namespace {
 
-char* AppendQuoted(char* out, std::string_view text) {
+// The text in double quotes; a quote inside it doubled where the form says.
+char* AppendQuoted(char* out, std::string_view text, bool double_quotes) {
   *out++ = '"';
-  CopyText(out, text.data(), text.size());
-  out += text.size();
+  if (!double_quotes || text.find('"') == std::string_view::npos) {
+    CopyText(out, text.data(), text.size());
+    out += text.size();
+  } else {
+    for (char c : text) {
+      if (c == '"') *out++ = '"';
+      *out++ = c;
+    }
+  }
   *out++ = '"';
   return out;
 }
@@ -102,6 +110,8 @@ void ResetPriceRecord(Conversion& conv) {
   r.Time = -1;
   r.OpenInt = 0.0;
   r.Year = 0;
+  r.Held = 0;
+  r.Period = 'D';
 }
 
 namespace {
@@ -114,23 +124,25 @@ bool NeedsCsvQuotes(std::string_view text, char separator) {
 
 // A text item: in double quotes as the default line has them, or bare,
 // unless it holds the separator, a quote or a line break: such an item is
-// quoted as CSV readers expect, its quotes doubled.
+// quoted all the same. A quoted item has its quotes doubled.
 char* AppendTextItem(char* out, const OutputForm& form, std::string_view text) {
-  if (form.quote) return AppendQuoted(out, text);
-  if (!NeedsCsvQuotes(text, form.separator)) {
-    CopyText(out, text.data(), text.size());
-    return out + text.size();
-  }
-  *out++ = '"';
-  for (char c : text) {
-    if (c == '"') *out++ = '"';
-    *out++ = c;
-  }
-  *out++ = '"';
-  return out;
+  if (form.quote) return AppendQuoted(out, text, form.double_quotes);
+  if (NeedsCsvQuotes(text, form.separator)) return AppendQuoted(out, text, true);
+  CopyText(out, text.data(), text.size());
+  return out + text.size();
 }
 
-char PeriodLetter(char frequency) { return frequency == 'M' || frequency == 'W' ? frequency : 'D'; }
+// Weekly and monthly selections make their own period; daily ones keep the
+// period of the stored series (intraday bars stay intraday).
+char PeriodLetter(char frequency, char stored) {
+  if (frequency == 'M' || frequency == 'W') return frequency;
+  return IsAsciiLetter(stored) ? ToUpperAscii(stored) : 'D';
+}
+
+// False when the form writes a value the input does not hold as an empty item.
+bool Shown(const OutputForm& form, const PriceRecord& r, std::uint8_t value) {
+  return !form.blank_missing || (r.Held & value) != 0;
+}
 
 // A symbol that the form's naming rule changes is reported once a run.
 void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
@@ -168,9 +180,9 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
         break;
       case kDateColumn:
         if (form.quote) {
-          *p++ = '"';
-          p = AppendDate(p, form.date, r);
-          *p++ = '"';
+          char date[24];
+          const auto length = static_cast<std::size_t>(AppendDate(date, form.date, r) - date);
+          p = AppendQuoted(p, std::string_view(date, length), form.double_quotes);
         } else {
           p = AppendDate(p, form.date, r);
         }
@@ -179,31 +191,31 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
         p = AppendTextItem(p, form, "PRC");
         break;
       case kOpenColumn:
-        p = AppendFixed4(p, r.Open);
+        if (Shown(form, r, kHeldOpen)) p = AppendFixed4(p, r.Open);
         break;
       case kCloseColumn:
         p = AppendFixed4(p, r.Close);
         break;
       case kChangeColumn:
-        p = AppendFixed4(p, r.Change);
+        if (Shown(form, r, kHeldChange)) p = AppendFixed4(p, r.Change);
         break;
       case kHighColumn:
-        p = AppendFixed4(p, r.High);
+        if (Shown(form, r, kHeldHigh)) p = AppendFixed4(p, r.High);
         break;
       case kLowColumn:
-        p = AppendFixed4(p, r.Low);
+        if (Shown(form, r, kHeldLow)) p = AppendFixed4(p, r.Low);
         break;
       case kVolumeColumn:
-        p = std::to_chars(p, p + 21, r.Volume).ptr;
+        if (Shown(form, r, kHeldVolume)) p = std::to_chars(p, p + 21, r.Volume).ptr;
         break;
       case kTimeColumn:
-        p = AppendTime(p, form.time, r.Time);
+        if (r.Time >= 0 || !form.blank_missing) p = AppendTime(p, form.time, r.Time);
         break;
       case kOpenIntColumn:
-        p = AppendFixed4(p, r.OpenInt);
+        if (Shown(form, r, kHeldOpenInt)) p = AppendFixed4(p, r.OpenInt);
         break;
       case kPeriodColumn: {
-        const char letter = PeriodLetter(params.Frequency);
+        const char letter = PeriodLetter(params.Frequency, r.Period);
         p = AppendTextItem(p, form, std::string_view(&letter, 1));
         break;
       }

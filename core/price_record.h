@@ -11,6 +11,21 @@ namespace qrfx {
 
 struct Conversion;
 
+/// The values beside Symbol, Date and Close that an input may lack. Each
+/// reader states in PriceRecord::Held what its input (its layout, or the
+/// issue) holds; a form that writes missing values empty leaves out the
+/// rest. A time is held where Time is one.
+enum HeldValue : std::uint8_t {
+  kHeldOpen = 1 << 0,
+  kHeldHigh = 1 << 1,
+  kHeldLow = 1 << 2,
+  kHeldVolume = 1 << 3,
+  kHeldOpenInt = 1 << 4,
+  kHeldChange = 1 << 5,
+};
+/// High, low and volume: what most quote lines give beside the close.
+constexpr std::uint8_t kHeldQuote = kHeldHigh | kHeldLow | kHeldVolume;
+
 struct PriceRecord {
   BoundedText<79> Symbol;
   DateText Date;
@@ -27,6 +42,10 @@ struct PriceRecord {
   /// The year of Date with its century where the reader knows it (the
   /// databases store it); 0 when only the two digits of Date are known.
   std::int16_t Year = 0;
+  /// The HeldValue bits of the values the input holds; 0, the close alone.
+  std::uint8_t Held = 0;
+  /// The period of the stored series: D daily, W weekly, M monthly, I intraday.
+  char Period = 'D';
 };
 
 enum OutputColumn : std::int16_t {
@@ -42,14 +61,15 @@ enum OutputColumn : std::int16_t {
   kVolumeColumn = 9,
   kTimeColumn = 10,
   kOpenIntColumn = 11,
-  kPeriodColumn = 12,     ///< D, W or M, as Frequency selects
+  kPeriodColumn = 12,     ///< W or M as Frequency selects, else the price's Period
   kCurrencyColumn = 13,   ///< the Currency parameter
   kNamespaceColumn = 14,  ///< the Namespace parameter
 };
 
 constexpr int kMaxOutputColumns = 9;
 
-/// Symbol empty, date "00/00/00", prices 0.0, volume 0.
+/// Symbol empty, date "00/00/00", prices 0.0, volume 0, nothing held
+/// beside the close, period D.
 void ResetPriceRecord(Conversion& conv);
 
 /// Writes record as one line when it is complete (its symbol upper-cased in

@@ -66,12 +66,24 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
   sqlite3_bind_text(insert_, 1, symbol_, static_cast<int>(symbol.size()), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 2, date_, Length(date_, date_end), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 3, time_, Length(time_, time_end), SQLITE_STATIC);
-  sqlite3_bind_double(insert_, 4, RoundedToFixed4(r.Open));
-  sqlite3_bind_double(insert_, 5, RoundedToFixed4(r.High));
-  sqlite3_bind_double(insert_, 6, RoundedToFixed4(r.Low));
-  sqlite3_bind_double(insert_, 7, RoundedToFixed4(r.Close));
-  sqlite3_bind_int64(insert_, 8, r.Volume);
-  sqlite3_bind_double(insert_, 9, RoundedToFixed4(r.OpenInt));
+  // A value the input does not hold is NULL, so that no query takes it for 0.
+  auto bind_price = [&](int column, std::uint8_t held, double value) {
+    if (held != 0 && (r.Held & held) == 0) {
+      sqlite3_bind_null(insert_, column);
+    } else {
+      sqlite3_bind_double(insert_, column, RoundedToFixed4(value));
+    }
+  };
+  bind_price(4, kHeldOpen, r.Open);
+  bind_price(5, kHeldHigh, r.High);
+  bind_price(6, kHeldLow, r.Low);
+  bind_price(7, 0, r.Close);  // always held
+  if ((r.Held & kHeldVolume) != 0) {
+    sqlite3_bind_int64(insert_, 8, r.Volume);
+  } else {
+    sqlite3_bind_null(insert_, 8);
+  }
+  bind_price(9, kHeldOpenInt, r.OpenInt);
   bool stored = sqlite3_step(insert_) == SQLITE_DONE;
   if (!stored) error_ = sqlite3_errmsg(db_);
   sqlite3_reset(insert_);

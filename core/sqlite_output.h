@@ -2,9 +2,10 @@
 // Prices into a SQLite database: the table
 //   prices(symbol, date, time, open, high, low, close, volume, open_interest)
 // keyed on symbol, date and time, with ISO dates (YYYY-MM-DD) and times
-// hh:mm:ss ('' for a daily price). A run is one transaction, so a failed or
-// killed run leaves the database as it was; a price already stored is
-// replaced, so running a conversion again changes nothing.
+// hh:mm:ss ('' for a daily price), NULL for a value the input does not
+// hold. A run is one transaction, so a failed or killed run leaves the
+// database as it was; a price already stored is replaced, so running a
+// conversion again changes nothing.
 
 #include <string>
 

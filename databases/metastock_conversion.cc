@@ -33,6 +33,23 @@ std::int32_t TimeOfDay(float stored) {
   return static_cast<std::int32_t>(stored);
 }
 
+// The values beside date and close that an issue's records hold.
+std::uint8_t HeldValues(std::uint8_t field_bits) {
+  struct Pair {
+    std::uint8_t field;
+    std::uint8_t held;
+  };
+  static constexpr Pair kPairs[] = {{kOpenField, kHeldOpen},
+                                    {kHighField, kHeldHigh},
+                                    {kLowField, kHeldLow},
+                                    {kVolumeField, kHeldVolume},
+                                    {kOpenInterestField, kHeldOpenInt}};
+  std::uint8_t held = 0;
+  for (const Pair& p : kPairs)
+    if (field_bits & p.field) held |= p.held;
+  return held;
+}
+
 // The state of one MetaStock run: what it shows and the first error it met,
 // which becomes the run's status and exit status.
 class MetaStockRun {
@@ -158,6 +175,14 @@ std::string IssueSymbol(const IssueInfo& entry) {
   return symbol;
 }
 
+bool MetaStockHoldsIntraday(const Conversion& conv) {
+  MetaStockDirectory directory;
+  ReadMetaStockDirectory(conv, FindMetaStockDataDir(conv), directory);
+  return std::any_of(directory.issues.begin(), directory.issues.end(), [](const IssueInfo& issue) {
+    return (issue.field_bits & kTimeField) != 0 || issue.period == 'I';
+  });
+}
+
 std::int16_t ReadMetaStockDatabase(Conversion& conv) {
   return ReadMetaStockIssues(conv, FindMetaStockDataDir(conv));
 }
@@ -211,6 +236,8 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
   ResetPriceRecord(conv);
   PriceRecord& price = conv.price;
   price.Symbol = symbol;  // every record of the issue carries it
+  price.Held = HeldValues(info.field_bits);
+  price.Period = info.period;
   DatRecord record;
   std::int16_t result = 0;
   std::optional<MetaStockError> damage;

@@ -43,6 +43,10 @@ std::int16_t ConvertIssue(Conversion& conv, const MetaStockDirectory& dir, Issue
 /// Writes the prices of an issue whose price file is open; as ConvertIssue.
 std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& issue, std::string_view symbol);
 
+/// True when an issue of the run's data directory holds intraday bars (a
+/// time of day, or the period I).
+bool MetaStockHoldsIntraday(const Conversion& conv);
+
 /// The symbol an index entry is converted under: its ticker, or, when that
 /// is blank, the first word of its long name (or name); upper-cased. Empty
 /// when both are blank.

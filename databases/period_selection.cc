@@ -8,11 +8,23 @@
 namespace qrfx {
 
 PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
-    : conv_(conv), frequency_(ToUpperAscii(frequency)) {
+    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.Form.one_price_a_day) {
   held_.Date = "00/00/00";
 }
 
 std::int16_t PeriodSelection::Offer(PriceRecord& current) {
+  if (!one_a_day_) return OfferDay(current);
+  std::int16_t result = 0;
+  if (day_open_ && (day_.Date.view() != current.Date.view() || day_.Year != current.Year))
+    result = OfferDay(day_);
+  day_ = current;
+  day_open_ = true;
+  return result;
+}
+
+std::int16_t PeriodSelection::OfferDay(PriceRecord& current) {
+  // The last bar of a day stands for the day.
+  if (one_a_day_ && current.Period == 'I') current.Period = 'D';
   if (frequency_ != 'M' && frequency_ != 'W') {
     // Daily: every price is written, and nothing need be held for later.
     output_flag_ = true;
@@ -39,6 +51,10 @@ std::int16_t PeriodSelection::Offer(PriceRecord& current) {
 }
 
 std::int16_t PeriodSelection::Finish() {
+  if (day_open_) {
+    day_open_ = false;
+    if (std::int16_t result = OfferDay(day_); result != 0) return result;
+  }
   // In monthly mode the held price is never yet written: it is the first price
   // of the last month seen, also when that month began with the last record.
   if (frequency_ == 'M') return EmitPriceRecord(conv_, held_);

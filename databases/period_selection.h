@@ -13,6 +13,9 @@ namespace qrfx {
 struct Conversion;
 
 /// The period selection of one security, fed its prices in date order.
+/// For a form that keeps one price a day, a day of several prices (intraday
+/// bars) is first its last price, a daily one; the frequency then selects
+/// among the days.
 class PeriodSelection {
  public:
   /// frequency: "M" monthly, "W" weekly, anything else daily (upper-cased here).
@@ -24,16 +27,22 @@ class PeriodSelection {
   /// EmitPriceRecord's result.
   std::int16_t Offer(PriceRecord& current);
 
-  /// The end of the security: monthly, the first price of the last month seen
-  /// (not yet written); weekly, the last price offered when it wrote nothing
-  /// (the week in progress ends with it).
+  /// The end of the security: the last day's price where days are kept
+  /// whole; monthly, the first price of the last month seen (not yet
+  /// written); weekly, the last price offered when it wrote nothing (the
+  /// week in progress ends with it).
   std::int16_t Finish();
 
  private:
+  std::int16_t OfferDay(PriceRecord& day);
+
   Conversion& conv_;
   char frequency_;
+  bool one_a_day_;
   PriceRecord held_;
   PriceRecord last_offered_;
+  PriceRecord day_;  ///< The last price of the day in progress, one_a_day_ only.
+  bool day_open_ = false;
   bool offered_ = false;
   bool output_flag_ = false;
 };

@@ -258,7 +258,8 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
   PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv);
-  conv.price.Symbol = symbol;  // set once: a passed-over record leaves it
+  conv.price.Symbol = symbol;                // set once: a passed-over record leaves it
+  conv.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
   std::int16_t result = 0;

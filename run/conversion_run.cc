@@ -1,7 +1,9 @@
 #include "run/conversion_run.h"
 
 #include "core/conversion.h"
+#include "core/output_form.h"
 #include "core/value_parsers.h"
+#include "databases/metastock_conversion.h"
 #include "databases/period_selection.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
@@ -127,6 +129,12 @@ std::int16_t ConvertData(Conversion& conv) {
   }
   if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && TestPath(conv, p.TickData) != kPathFile)
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
+  // A form that shows times where the run holds intraday bars decides its
+  // columns before the header is written.
+  if (p.Form.time_when_intraday && EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
+      MetaStockHoldsIntraday(conv)) {
+    AddTimeColumn(p.OutputFmt);
+  }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
   ShowProgress(conv, 1);

@@ -78,6 +78,7 @@ std::int16_t ReadAolCapture(Conversion& conv) {
     r.Symbol = words.word[0];
     r.Date = date.view();
     r.Close = ParsePriceWord(words.word[2]);
+    r.Held = 0;  // the close alone
     r.High = 0.0;
     r.Low = 0.0;
     r.Volume = 0;

@@ -42,6 +42,7 @@ std::int64_t DividedVolume(const Conversion& conv, std::int32_t volume) {
 void TakeQuoteFields(Conversion& conv) {
   const auto& v = conv.fields.Value;
   PriceRecord& r = conv.price;
+  r.Held = kHeldQuote;
   r.Volume = DividedVolume(conv, v[1].integer);
   r.High = v[2].price;
   r.Low = v[3].price;
@@ -182,6 +183,7 @@ std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
   FieldTable& t = conv.fields;
   ConfigureQQuotes(t);
   PriceRecord& r = conv.price;
+  r.Held = kHeldQuote;
   do {
     if (line.empty()) continue;
     SplitFields(conv, line.view());
@@ -226,6 +228,8 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
       frequency = ToUpperAscii(t.Value[5].text[0]);
       t.ConfigureComma({kDate, kInteger, kPrice, kPrice, kPrice});
     }
+    // Weekly and monthly volumes are cumulative: they are not passed on.
+    r.Held = single_date || frequency == 'D' ? kHeldQuote : kHeldHigh | kHeldLow;
 
     for (std::int16_t i = 0; i < count; ++i) {
       if (ReadInputLine(conv, line) != 0) return 0;
@@ -237,7 +241,6 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
         r.Volume = DividedVolume(conv, v[1].integer);
       } else {
         r.Date = v[0].date.view();
-        // Weekly and monthly volumes are cumulative: they are not passed on.
         r.Volume = frequency == 'D' ? DividedVolume(conv, v[1].integer) : 0;
       }
       r.High = v[2].price;

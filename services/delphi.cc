@@ -50,8 +50,10 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
       PriceRecord& r = conv.price;
       r.Symbol = symbol;
       r.Date = date.view();
-      // A mutual fund shows "Bid/Asked" under Last and its bid in cents.
-      r.Close = Contains(line.view(), "Bid/Asked") ? v[2].price * 0.01f : v[1].price;
+      // A mutual fund shows "Bid/Asked" under Last, its bid in cents and no volume.
+      const bool fund = Contains(line.view(), "Bid/Asked");
+      r.Close = fund ? v[2].price * 0.01f : v[1].price;
+      r.Held = fund ? 0 : kHeldVolume;
       r.High = 0.0;
       r.Low = 0.0;
       r.Volume = DivideVolume(v[6].integer, divisor);

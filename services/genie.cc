@@ -102,18 +102,21 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q)
   std::int32_t volume = 0;
   switch (kind) {
     case GenieQuoteKind::kStock:
+      r.Held = kHeldQuote;
       r.Close = q.third.price;
       r.High = q.first.price;
       r.Low = q.second.price;
       volume = q.volume.integer;
       break;
     case GenieQuoteKind::kMutualFund:
+      r.Held = 0;  // the close alone
       r.Close = q.first.price;
       r.High = 0.0;
       r.Low = 0.0;
       break;
     case GenieQuoteKind::kNasdaq:
     default:
+      r.Held = kHeldVolume;
       r.Close = q.first.price;
       r.High = 0.0;
       r.Low = 0.0;

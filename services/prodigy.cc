@@ -32,6 +32,7 @@ void ConfigureProdigyCurrentQuotes(FieldTable& t) {
 
 std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
   return ReadProdigyLayout(conv, line, ConfigureProdigyCurrentQuotes, [&conv](const auto& v, PriceRecord& r) {
+    r.Held = kHeldQuote;
     r.Date = v[1].date.view();
     r.Close = v[2].price;
     r.High = v[5].price;
@@ -47,6 +48,7 @@ std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line) {
         t.ConfigureComma({kText, kPrice, kDate, kText});
       },
       [](const auto& v, PriceRecord& r) {
+        r.Held = 0;  // the close alone
         r.Date = v[2].date.view();
         r.Close = v[1].price;
         r.High = 0.0;

@@ -137,6 +137,32 @@ ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& c
 
 std::string SourceDir() { return QRFX_SOURCE_DIR; }
 
+std::string RealDataDir() {
+  const char* env = std::getenv("QRFX_REALDATA");
+  if (env && *env) return env;
+  return SourceDir() + "/../shared/realdata";
+}
+
+bool HaveTool(const std::string& command) {
+  return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::pair<int, std::string> Shell(const std::string& dir, const std::string& command) {
+  std::string out = dir + "/.shell-out";
+  int status = std::system(("cd '" + dir + "' && (" + command + ") >'" + out + "' 2>&1").c_str());
+  std::string text = ReadFile(out);
+  std::filesystem::remove(out);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+std::string PythonWithPandas() {
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    if (std::system((std::string(python) + " -c 'import pandas' >/dev/null 2>&1").c_str()) == 0)
+      return python;
+  }
+  return {};
+}
+
 bool InCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && *ci != '\0';

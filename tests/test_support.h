@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conversion.h"
@@ -77,6 +78,16 @@ int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, cons
 
 /// The source tree, for fixtures.
 std::string SourceDir();
+/// The real MetaStock directories: QRFX_REALDATA, by default ../shared/realdata beside the checkout.
+std::string RealDataDir();
+
+/// True when the shell finds command.
+bool HaveTool(const std::string& command);
+/// Runs a shell command in dir; its standard output and error together, and its exit status.
+std::pair<int, std::string> Shell(const std::string& dir, const std::string& command);
+/// A Python that has pandas (Debian's python3-pandas belongs to the system's
+/// python3), or empty when there is none.
+std::string PythonWithPandas();
 /// True in CI (CI set), where a missing tool or data set fails a test instead of skipping it.
 bool InCi();
 

@@ -225,5 +225,42 @@ TEST(OutputForm, StylesAndTheirHeaders) {
             "; Date price Symbol Close Currency\n");
 }
 
+TEST(OutputForm, ListedTextsDoubleTheirQuotes) {
+  const ListedSecurity security{7, "F7.DAT", "AB\"C", "ACME \"NEW\"", 'I', "DTOHLCV", nullptr, nullptr};
+  struct Case {
+    const char* quote;
+    char separator;
+    const char* line;
+  } cases[] = {
+      {"DOUBLE", ',', "7,\"F7.DAT\",\"AB\"\"C\",\"ACME \"\"NEW\"\"\",\"I\",\"DTOHLCV\",,\n"},
+      {"NONE", ';', "7;F7.DAT;\"AB\"\"C\";\"ACME \"\"NEW\"\"\";I;DTOHLCV;;\n"},
+  };
+  for (const Case& c : cases) {
+    OutputForm form = FindOutputStyle("CSV")->form;
+    ASSERT_TRUE(SetQuote(form, c.quote));
+    form.separator = c.separator;
+    EXPECT_EQ(FormatListedSecurity(form, security), c.line) << c.quote;
+  }
+}
+
+TEST(OutputForm, TimeColumnJoinsAfterTheDate) {
+  struct Case {
+    ColumnList columns;
+    ColumnList with_time;
+  } cases[] = {
+      {{kSymbolColumn, kDateColumn, kCloseColumn}, {kSymbolColumn, kDateColumn, kTimeColumn, kCloseColumn}},
+      {{kSymbolColumn, kCloseColumn}, {kSymbolColumn, kCloseColumn, kTimeColumn}},
+      {{kDateColumn, kTimeColumn, kCloseColumn}, {kDateColumn, kTimeColumn, kCloseColumn}},
+      {{}, {kTimeColumn}},
+      // Nine columns leave no room.
+      {{5, 5, 5, 5, 5, 5, 5, 2, 5}, {5, 5, 5, 5, 5, 5, 5, 2, 5}},
+  };
+  for (const Case& c : cases) {
+    ColumnList columns = c.columns;
+    AddTimeColumn(columns);
+    EXPECT_EQ(columns, c.with_time) << c.columns[0];
+  }
+}
+
 }  // namespace
 }  // namespace qrfx

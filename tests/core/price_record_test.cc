@@ -95,6 +95,7 @@ TEST_F(OutputLineTest, FormsShapeTheLine) {
   r.Low = 34.25;
   r.Close = 34.375;
   r.Volume = 3648;
+  r.Held = kHeldOpen | kHeldQuote;
   struct Case {
     std::vector<std::pair<const char*, const char*>> keys;
     const char* line;
@@ -115,6 +116,92 @@ TEST_F(OutputLineTest, FormsShapeTheLine) {
   for (const Case& c : cases) {
     p = RunParameters{};
     for (const auto& [key, value] : c.keys) ASSERT_TRUE(ApplyParameter(t.conv, key, value));
+    EXPECT_EQ(Emit(), c.line) << (c.keys.empty() ? "default" : c.keys.back().second);
+  }
+}
+
+TEST_F(OutputLineTest, StylesLeaveWhatTheInputDoesNotHoldEmpty) {
+  // As a reader leaves the values its input lacks: 0, and not held.
+  r.Symbol = "IBM";
+  r.Date = "03/26/96";
+  r.Close = 34.375;
+  constexpr std::uint8_t kAll = kHeldOpen | kHeldQuote | kHeldOpenInt;
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> keys;
+    std::uint8_t held;
+    const char* line;
+  } cases[] = {
+      // The default line keeps its zeros.
+      {{{"OutputFmt", "Symbol,Date,Open,High,Low,Close,Volume,Change"}},
+       0,
+       "\"IBM\",\"03/26/96\",0.0000,0.0000,0.0000,34.3750,0,0.0000\n"},
+      {{{"OutputStyle", "CSV"}}, 0, "IBM,1996-03-26,,,,34.3750,\n"},
+      {{{"OutputStyle", "CSV"}}, kHeldQuote, "IBM,1996-03-26,,35.1250,34.2500,34.3750,3648\n"},
+      {{{"OutputStyle", "CSV"}, {"OutputFmt", "Close,Change,OpenInt,Time"}}, kHeldQuote, "34.3750,,,\n"},
+      {{{"OutputStyle", "AMIBROKER"}}, kHeldVolume, "IBM,19960326,,,,,34.3750,3648\n"},
+      {{{"OutputStyle", "METASTOCK-ASCII"}},
+       kHeldOpen | kHeldQuote,
+       "IBM,D,19960326,,34.5000,35.1250,34.2500,34.3750,3648\n"},
+      {{{"OutputStyle", "METASTOCK-ASCII"}},
+       kAll,
+       "IBM,D,19960326,093000,34.5000,35.1250,34.2500,34.3750,3648\n"},
+      {{{"OutputStyle", "PORTFOLIO"}, {"OutputFmt", "Date,Close,Volume"}}, 0, "1996-03-26;34.3750;\n"},
+  };
+  for (const Case& c : cases) {
+    t.conv.params = RunParameters{};
+    for (const auto& [key, value] : c.keys) ASSERT_TRUE(ApplyParameter(t.conv, key, value));
+    r.Held = c.held;
+    const bool held = c.held != 0;
+    r.Open = held ? 34.5 : 0.0;
+    r.High = held ? 35.125 : 0.0;
+    r.Low = held ? 34.25 : 0.0;
+    r.Volume = held ? 3648 : 0;
+    r.Time = c.held == kAll ? 93000 : -1;
+    EXPECT_EQ(Emit(), c.line) << c.keys.front().second << " held " << int{c.held};
+  }
+}
+
+TEST_F(OutputLineTest, PeriodIsTheStoredOneUnlessTheFrequencySelects) {
+  r.Symbol = "X";
+  r.Date = "03/26/96";
+  r.Close = 1;
+  struct Case {
+    char stored;
+    const char* frequency;
+    const char* line;
+  } cases[] = {
+      {'I', "D", "I"}, {'D', "D", "D"}, {'W', "", "W"}, {'I', "W", "W"}, {'D', "M", "M"}, {'\0', "D", "D"},
+  };
+  for (const Case& c : cases) {
+    t.conv.params = RunParameters{};
+    ASSERT_TRUE(ApplyParameter(t.conv, "OutputStyle", "METASTOCK-ASCII"));
+    ASSERT_TRUE(ApplyParameter(t.conv, "OutputFmt", "Period"));
+    ASSERT_TRUE(ApplyParameter(t.conv, "Frequency", c.frequency));
+    r.Period = c.stored;
+    EXPECT_EQ(Emit(), std::string(c.line) + "\n") << c.stored << " " << c.frequency;
+  }
+}
+
+TEST_F(OutputLineTest, QuotedItemsDoubleTheirQuotesWhenAskedTo) {
+  r.Date = "03/26/96";
+  r.Close = 1;
+  r.Symbol = "AB\"C";
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> keys;
+    const char* line;
+  } cases[] = {
+      // The default line writes the symbol as it stands.
+      {{}, "\"AB\"C\",\"PRC\"\n"},
+      {{{"Quote", "DOUBLE"}}, "\"AB\"\"C\",\"PRC\"\n"},
+      {{{"Quote", "YES"}}, "\"AB\"\"C\",\"PRC\"\n"},
+      {{{"Quote", "DOUBLE"}, {"Quote", ""}}, "\"AB\"C\",\"PRC\"\n"},
+      {{{"OutputStyle", "CSV"}, {"Quote", "DOUBLE"}}, "\"AB\"\"C\",\"PRC\"\n"},
+      {{{"OutputStyle", "CSV"}}, "\"AB\"\"C\",PRC\n"},
+  };
+  for (const Case& c : cases) {
+    t.conv.params = RunParameters{};
+    for (const auto& [key, value] : c.keys) ASSERT_TRUE(ApplyParameter(t.conv, key, value));
+    t.conv.params.OutputFmt = {kSymbolColumn, kTypeColumn};
     EXPECT_EQ(Emit(), c.line) << (c.keys.empty() ? "default" : c.keys.back().second);
   }
 }

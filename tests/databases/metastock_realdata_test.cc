@@ -22,15 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::FileExists;
 using test::ReadFile;
+using test::RealDataDir;
 using test::TempDir;
 using test::TestConversion;
-
-// The shared folder lies beside the checkout.
-std::string RealDataDir() {
-  const char* env = std::getenv("QRFX_REALDATA");
-  if (env && *env) return env;
-  return test::SourceDir() + "/../shared/realdata";
-}
 
 // One listed record: date as stored, time (hhmmss, -1 for none), then open,
 // high, low, close, volume.

@@ -93,5 +93,55 @@ TEST(PeriodSelection, Frequencies) {
   EXPECT_EQ(Select('W', {}), "");
 }
 
+struct Bar {
+  const char* date;
+  double close;
+};
+
+// Offers one security's intraday bars to a form that keeps one price a
+// day; the dates, closes and periods written.
+std::string SelectDays(char frequency, std::initializer_list<Bar> bars) {
+  test::TestConversion t;
+  t.conv.params.Form.one_price_a_day = true;
+  t.conv.params.Frequency = frequency;
+  t.conv.params.OutputFmt = {kDateColumn, kCloseColumn, kPeriodColumn};
+  PeriodSelection selection(t.conv, frequency);
+  std::int32_t time = 90000;
+  for (const Bar& bar : bars) {
+    PriceRecord price;
+    price.Symbol = "X";
+    price.Date = bar.date;
+    price.Close = bar.close;
+    price.Time = time++;
+    price.Period = 'I';
+    selection.Offer(price);
+  }
+  selection.Finish();
+  return t.console.text();
+}
+
+TEST(PeriodSelection, OnePriceADayIsTheDaysLastBar) {
+  struct Case {
+    char frequency;
+    std::initializer_list<Bar> bars;
+    const char* written;
+  } cases[] = {
+      {'D',
+       {{"03/04/96", 1}, {"03/04/96", 2}, {"03/05/96", 3}, {"03/05/96", 4}, {"03/05/96", 5}},
+       "\"03/04/96\",2.0000,\"D\"\n\"03/05/96\",5.0000,\"D\"\n"},
+      {'D', {{"03/04/96", 1}}, "\"03/04/96\",1.0000,\"D\"\n"},
+      {'D', {}, ""},
+      // The frequency then selects among the days: the first day of each month.
+      {'M',
+       {{"02/28/96", 1}, {"02/28/96", 2}, {"03/01/96", 3}, {"03/01/96", 4}, {"03/04/96", 5}},
+       "\"02/28/96\",2.0000,\"M\"\n\"03/01/96\",4.0000,\"M\"\n"},
+      // Friday's last bar ends the week; the week in progress ends with its last day.
+      {'W',
+       {{"03/08/96", 1}, {"03/08/96", 2}, {"03/11/96", 3}, {"03/11/96", 4}},
+       "\"03/08/96\",2.0000,\"W\"\n\"03/11/96\",4.0000,\"W\"\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SelectDays(c.frequency, c.bars), c.written) << c.frequency;
+}
+
 }  // namespace
 }  // namespace qrfx

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@
 namespace qrfx {
 namespace {
 
+using test::HaveTool;
+using test::PythonWithPandas;
 using test::ReadFile;
+using test::Shell;
 using test::TempDir;
 using test::TestConversion;
 using test::WriteFile;
@@ -87,11 +91,10 @@ TEST(OutputTargets, CenturiesSurviveInEveryStyle) {
       {"OutputStyle=BEANCOUNT", "OUT.CSV", "1925-01-02 price CENT 12.5000 USD",
        "2026-01-02 price X-T 25.0000 USD"},
       {"OutputStyle=LEDGER", "OUT.CSV", "P 1925/01/02 CENT 12.5000 USD", "P 2026/01/02 T 25.0000 USD"},
-      {"OutputStyle=AMIBROKER", "OUT.CSV", "CENT,19250102,000000,12.0000,13.5000,11.5000,12.5000,1000\r",
-       "T,20260102,000000,24.5000,26.0000,24.0000,25.0000,1000\r"},
-      {"OutputStyle=METASTOCK-ASCII", "OUT.CSV",
-       "CENT,D,19250102,000000,12.0000,13.5000,11.5000,12.5000,1000\r",
-       "T,D,20260102,000000,24.5000,26.0000,24.0000,25.0000,1000\r"},
+      {"OutputStyle=AMIBROKER", "OUT.CSV", "CENT,19250102,,12.0000,13.5000,11.5000,12.5000,1000\r",
+       "T,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
+      {"OutputStyle=METASTOCK-ASCII", "OUT.CSV", "CENT,D,19250102,,12.0000,13.5000,11.5000,12.5000,1000\r",
+       "T,D,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
   };
   for (const Case& c : cases) {
     TestConversion t;
@@ -132,29 +135,38 @@ TEST(OutputTargets, WeeksOfTheLastCenturyEndOnItsFridays) {
   EXPECT_EQ(r.output, "Date\n1925-01-01\n1925-01-02\n1925-01-09\n1925-01-16\n") << r.window;
 }
 
+// The rows a query of the database at path gives, their values between "|";
+// empty when the database or the query cannot be read.
+std::vector<std::string> StoredRows(const std::string& path, const char* sql) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(query); ++i) {
+        const unsigned char* text = sqlite3_column_text(query, i);
+        row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+      }
+      rows.push_back(row);
+    }
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return rows;
+}
+
 TEST(OutputTargets, SqliteHoldsTheCenturies) {
   TestConversion t;
   WriteMetaStockDirectory(t.dir.path(), CenturyDatabase());
   test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
   ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
   EXPECT_TRUE(Contains(r.window, "Output data is in")) << r.window;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(t.Path("PRICES.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* query = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT symbol, date, time, open, high, low, close, volume, open_interest "
-                               "FROM prices ORDER BY date, symbol",
-                               -1, &query, nullptr),
-            SQLITE_OK);
-  std::vector<std::string> rows;
-  while (sqlite3_step(query) == SQLITE_ROW) {
-    std::ostringstream row;
-    for (int i = 0; i < 9; ++i)
-      row << (i ? "|" : "") << reinterpret_cast<const char*>(sqlite3_column_text(query, i));
-    rows.push_back(row.str());
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  std::vector<std::string> rows =
+      StoredRows(t.Path("PRICES.DB"),
+                 "SELECT symbol, date, time, open, high, low, close, volume, open_interest "
+                 "FROM prices ORDER BY date, symbol");
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCenturyPrices));
   EXPECT_EQ(rows.front(), "CENT|1925-01-02||12.0|13.5|11.5|12.5|1000|0.0");
   // Stored as the text output shows it: 95.46 in single precision is 95.4600.
@@ -164,8 +176,81 @@ TEST(OutputTargets, SqliteHoldsTheCenturies) {
   }));
 }
 
-bool HaveTool(const std::string& command);
-std::pair<int, std::string> Shell(const std::string& dir, const std::string& command);
+// Two days of three intraday bars with every value, and a daily issue of
+// five values (no open, no open interest).
+std::vector<SampleIssue> IntradayDatabase() {
+  auto bar = [](long date, float time, float close) {
+    SamplePrice p = Price(date, close);
+    p.time = time;
+    p.open_interest = 7.0f;
+    return p;
+  };
+  return {
+      {"MIN",
+       "ONE MINUTE",
+       1,
+       8,
+       'I',
+       {bar(1260105, 93000, 10.0f), bar(1260105, 93100, 11.0f), bar(1260105, 93200, 12.0f),
+        bar(1260106, 93000, 13.0f), bar(1260106, 93100, 14.0f), bar(1260106, 93200, 15.0f)}},
+      {"DAY", "DAILY", 2, 5, 'D', {Price(1260105, 20.0f), Price(1260106, 21.0f)}},
+  };
+}
+
+TEST(OutputTargets, IntradayBarsAndMissingValuesInTheStyles) {
+  struct Case {
+    const char* keys;
+    const char* output;
+  } cases[] = {
+      // A Time column, since the run holds intraday bars; the daily issue has no time and no open.
+      {"OutputStyle=CSV",
+       "Symbol,Date,Time,Open,High,Low,Close,Volume\n"
+       "MIN,2026-01-05,09:30:00,9.5000,11.0000,9.0000,10.0000,1000\n"
+       "MIN,2026-01-05,09:31:00,10.5000,12.0000,10.0000,11.0000,1000\n"
+       "MIN,2026-01-05,09:32:00,11.5000,13.0000,11.0000,12.0000,1000\n"
+       "MIN,2026-01-06,09:30:00,12.5000,14.0000,12.0000,13.0000,1000\n"
+       "MIN,2026-01-06,09:31:00,13.5000,15.0000,13.0000,14.0000,1000\n"
+       "MIN,2026-01-06,09:32:00,14.5000,16.0000,14.0000,15.0000,1000\n"
+       "DAY,2026-01-05,,,21.0000,19.0000,20.0000,1000\n"
+       "DAY,2026-01-06,,,22.0000,20.0000,21.0000,1000\n"},
+      // One price a day: the day's last bar.
+      {"OutputStyle=GNUCASH",
+       "Date,Amount,From Namespace,From Symbol,Currency To\n"
+       "2026-01-05,12.0000,NYSE,MIN,USD\n2026-01-06,15.0000,NYSE,MIN,USD\n"
+       "2026-01-05,20.0000,NYSE,DAY,USD\n2026-01-06,21.0000,NYSE,DAY,USD\n"},
+      {"OutputStyle=LEDGER\nFrequency=W",
+       "P 2026/01/05 MIN 12.0000 USD\nP 2026/01/06 MIN 15.0000 USD\n"
+       "P 2026/01/05 DAY 20.0000 USD\nP 2026/01/06 DAY 21.0000 USD\n"},
+      {"OutputStyle=METASTOCK-ASCII\nOutputFmt=Symbol,Period,Date,Time,Open,Close,OpenInt",
+       "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<CLOSE>,<OPENINT>\r\n"
+       "MIN,I,20260105,093000,9.5000,10.0000,7.0000\r\nMIN,I,20260105,093100,10.5000,11.0000,7.0000\r\n"
+       "MIN,I,20260105,093200,11.5000,12.0000,7.0000\r\nMIN,I,20260106,093000,12.5000,13.0000,7.0000\r\n"
+       "MIN,I,20260106,093100,13.5000,14.0000,7.0000\r\nMIN,I,20260106,093200,14.5000,15.0000,7.0000\r\n"
+       "DAY,D,20260105,,,20.0000,\r\nDAY,D,20260106,,,21.0000,\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestConversion t;
+    WriteMetaStockDirectory(t.dir.path(), IntradayDatabase());
+    test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + c.keys + "\n");
+    EXPECT_EQ(r.status, "0 No errors.\r\n") << c.keys << r.window;
+    EXPECT_EQ(ReadFile(t.Path("OUT.CSV")), c.output) << c.keys;
+  }
+}
+
+TEST(OutputTargets, SqliteStoresNullForWhatTheInputDoesNotHold) {
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), IntradayDatabase());
+  test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
+  ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
+  std::vector<std::string> rows =
+      StoredRows(t.Path("PRICES.DB"),
+                 "SELECT symbol, date, time, open, close, volume, open_interest "
+                 "FROM prices WHERE time IN ('', '09:32:00') ORDER BY symbol, date");
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{
+                "DAY|2026-01-05||NULL|20.0|1000|NULL", "DAY|2026-01-06||NULL|21.0|1000|NULL",
+                "MIN|2026-01-05|09:32:00|11.5|12.0|1000|7.0", "MIN|2026-01-06|09:32:00|14.5|15.0|1000|7.0"}));
+}
 
 // Counts the prices stored, or -1 when the database cannot be read (a
 // journal left by a killed run is rolled back on the way).
@@ -370,19 +455,6 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
 
 // The programs that read the styles.
 
-bool HaveTool(const std::string& command) {
-  return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command in dir; its standard output and error together, and its exit status.
-std::pair<int, std::string> Shell(const std::string& dir, const std::string& command) {
-  std::string out = dir + "/.shell-out";
-  int status = std::system(("cd '" + dir + "' && (" + command + ") >'" + out + "' 2>&1").c_str());
-  std::string text = ReadFile(out);
-  fs::remove(out);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
 // Converts the century database with qrfx itself, the settings on its command line.
 std::string ConvertWithQrfx(const TempDir& dir, const std::string& output,
                             const std::vector<std::string>& settings) {
@@ -459,15 +531,6 @@ TEST_F(Consumer, LedgerAndHledgerReadThePriceLines) {
   EXPECT_TRUE(Contains(h_text, "P 2026-01-02 T 25.0000 USD")) << h_text;
 }
 
-// A Python that has pandas: Debian's python3-pandas belongs to the system's python3.
-std::string PythonWithPandas() {
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    if (std::system((std::string(python) + " -c 'import pandas' >/dev/null 2>&1").c_str()) == 0)
-      return python;
-  }
-  return {};
-}
-
 TEST_F(Consumer, PandasParsesTheCsvDates) {
   std::string python = PythonWithPandas();
   if (python.empty())
@@ -495,6 +558,142 @@ TEST_F(Consumer, Sqlite3ReadsTheDatabase) {
   // A daily update of the same prices changes nothing.
   ConvertWithQrfx(dir, "prices.db", {"OutputStyle=SQLITE"});
   EXPECT_EQ(Shell(dir.path(), query).second, "ok\n9|1925-01-02|2026-01-02\n95.46\n");
+}
+
+TEST(OutputTargets, EachReaderLeavesWhatItsInputLacksEmpty) {
+  struct Case {
+    const char* example;  // a folder of examples/ and its parameter file
+    const char* par;
+    std::vector<std::string> lines;  // among the lines of OutputStyle=CSV
+  } cases[] = {
+      {"aol", "aol.par", {"ABT,1996-03-15,,,,41.0000,"}},
+      {"genie", "genie.par", {"CPL,1996-03-26,,32.6250,32.3750,32.5000,767", "FIIIX,1996-03-26,,,,12.0700,"}},
+      {"prodigy", "prodigy.par", {"CPL,1993-03-09,,32.6250,32.2500,32.3750,2114"}},
+      {"prodigy-closing", "closing.par", {"CCBF,1993-06-10,,,,36.2500,"}},
+      {"delphi", "delphi.par", {"CPL,1996-03-26,,,,32.3750,1651", "FIIIX,1996-03-26,,,,12.1700,"}},
+      // Weekly and monthly volumes are not passed on.
+      {"compuserve-history",
+       "history.par",
+       {"HRB,1993-04-13,,35.1250,34.3750,34.3750,3648", "CCBF,1993-04-16,,51.0000,49.5000,50.2500,"}},
+      {"telechart", "telechart.par", {"CPL,1996-03-01,35.5000,36.1250,35.2500,35.6250,1000"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    test::CopyTree(test::SourceDir() + "/examples/" + c.example, dir.path());
+    test::ProcessResult r = test::RunQrfx({"--batch", "--today", "1996-03-15", c.par, "--set",
+                                           "OutputStyle=CSV", "--set", "OutputData=prices.csv"},
+                                          dir.path());
+    ASSERT_EQ(r.exit_code, 0) << c.example << r.out << r.err;
+    std::vector<std::string> lines = Lines(ReadFile(dir / "prices.csv"));
+    for (const std::string& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << c.example << ": no line " << line << "\n"
+          << ReadFile(dir / "prices.csv");
+  }
+}
+
+// Reads what each style wrote from a real directory with pandas, and prints
+// per style its rows, the rows that repeat a key and the closes that are no number.
+constexpr char kReadStylesWithPandas[] = R"(import glob, pandas as pd
+def report(name, frames, keys, close):
+    print(name, sum(len(f) for f in frames), sum(int(f.duplicated(keys).sum()) for f in frames),
+          sum(int(f[close].isna().sum()) for f in frames))
+csv = pd.read_csv('csv.txt', parse_dates=['Date'], dtype={'Time': str})
+report('CSV', [csv], [c for c in ('Symbol', 'Date', 'Time') if c in csv.columns], 'Close')
+gnucash = pd.read_csv('gnucash.txt', parse_dates=['Date'])
+report('GNUCASH', [gnucash], ['From Symbol', 'Date'], 'Amount')
+metastock = pd.read_csv('metastock.txt', dtype={'<TIME>': str})
+report('METASTOCK-ASCII', [metastock], ['<TICKER>', '<DATE>', '<TIME>'], '<CLOSE>')
+amibroker = pd.read_csv('amibroker.txt', skiprows=3, header=None, dtype={2: str})
+report('AMIBROKER', [amibroker], [0, 1, 2], 6)
+portfolio = [pd.read_csv(f, sep=';', parse_dates=['Date']) for f in sorted(glob.glob('portfolio/*.csv'))]
+report('PORTFOLIO', portfolio, ['Date'], 'Close')
+)";
+
+TEST(OutputTargets, ProgramsReadEveryStyleOfRealDirectories) {
+  const std::string root = test::RealDataDir();
+  if (!fs::exists(root)) QRFX_SKIP_OR_FAIL("no real data at " + root);
+  const std::string python = PythonWithPandas();
+  if (python.empty() || !HaveTool("bean-check") || !HaveTool("ledger") || !HaveTool("hledger") ||
+      !HaveTool("sqlite3"))
+    QRFX_SKIP_OR_FAIL("pandas, bean-check, ledger, hledger or sqlite3 is missing (scripts/install-deps.sh)");
+  TempDir unpacked;
+  for (const char* archive : {"msdir_equis_a", "msdir_stooq"}) {
+    auto [status, text] =
+        Shell(unpacked.path(), "tar xJf '" + root + "/rudimeier_atem/test/" + archive + ".tar.xz'");
+    ASSERT_EQ(status, 0) << text;
+  }
+  const std::string oko = root + "/okomarov_metastockread/sampleData";
+  struct Case {
+    std::string dir;
+    long prices;      // written by the styles of every price
+    long days;        // by those of one price a day
+    bool keys_known;  // false: the stored times of the layout are not read yet, keys may repeat
+  } cases[] = {
+      {oko, 48555, 48555, true},
+      {oko + "/Intraday", 64885, 130, true},
+      {unpacked / "msdir_equis_a", 11331, 11331, true},
+      {unpacked / "msdir_stooq", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    TempDir work;
+    fs::create_directory(work / "portfolio");
+    for (auto [style, output] : {std::pair{"CSV", "csv.txt"},
+                                 {"GNUCASH", "gnucash.txt"},
+                                 {"METASTOCK-ASCII", "metastock.txt"},
+                                 {"AMIBROKER", "amibroker.txt"},
+                                 {"PORTFOLIO", "portfolio/"},
+                                 {"BEANCOUNT", "prices.beancount"},
+                                 {"LEDGER", "prices.ledger"},
+                                 {"SQLITE", "prices.db"}}) {
+      test::ProcessResult r =
+          test::RunQrfx({"--batch", "--set", "Service=METASTOCK", "--set", "ServiceDir=" + c.dir, "--set",
+                         "BegDate=01/01/1900", "--set", "EndDate=12/31/2099", "--set",
+                         std::string("OutputStyle=") + style, "--set", std::string("OutputData=") + output},
+                        work.path());
+      ASSERT_EQ(r.exit_code, 0) << style << r.out << r.err;
+    }
+
+    WriteFile(work / "read.py", kReadStylesWithPandas);
+    auto [status, text] = Shell(work.path(), python + " read.py");
+    ASSERT_EQ(status, 0) << text;
+    if (c.keys_known) {
+      const std::string all = std::to_string(c.prices) + " 0 0\n";
+      const std::string days = std::to_string(c.days) + " 0 0\n";
+      EXPECT_EQ(text, "CSV " + all + "GNUCASH " + days + "METASTOCK-ASCII " + all + "AMIBROKER " + all +
+                          "PORTFOLIO " + days);
+    }
+
+    auto [stored_status, stored] =
+        Shell(work.path(), "sqlite3 prices.db 'PRAGMA integrity_check; SELECT count(*) FROM prices'");
+    EXPECT_EQ(stored_status, 0) << stored;
+    // A price that repeated a stored key would have replaced it.
+    EXPECT_EQ(stored.rfind("ok\n", 0), 0u) << stored;
+    if (c.keys_known) {
+      EXPECT_EQ(stored, "ok\n" + std::to_string(c.prices) + "\n");
+    }
+
+    // Two prices of one commodity and day that disagree are an error to this plugin.
+    WriteFile(work / "main.beancount",
+              "plugin \"beancount.plugins.unique_prices\"\n1900-01-01 commodity USD\n"
+              "include \"prices.beancount\"\n");
+    auto [bean_status, bean_text] = Shell(work.path(), "bean-check main.beancount");
+    EXPECT_EQ(bean_status, 0) << bean_text;
+    EXPECT_EQ(bean_text, "");
+
+    auto [ledger_status, ledger_text] = Shell(work.path(), "ledger -f prices.ledger pricedb");
+    EXPECT_EQ(ledger_status, 0) << ledger_text;
+    auto [h_status, h_text] = Shell(work.path(), "hledger -f prices.ledger prices");
+    EXPECT_EQ(h_status, 0) << h_text;
+    std::vector<std::string> prices = Lines(h_text);
+    std::set<std::string> keys;
+    for (const std::string& line : prices) keys.insert(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+    EXPECT_EQ(keys.size(), prices.size()) << "a commodity has two prices on one day";
+    if (c.keys_known) {
+      EXPECT_EQ(static_cast<long>(prices.size()), c.days);
+    }
+  }
 }
 
 }  // namespace
