@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
       return 2;
     }
+    if (conv.params.Form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
+      std::fputs(
+          "qrfx: a listing with OutputStyle=SQLITE is written into a database: name it with "
+          "'--set OutputData=FILE'\n",
+          stderr);
+      return 2;
+    }
     int status = 0;
     try {
       status = ListMetaStockDatabase(conv, cl.list_database);
