@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -682,6 +684,111 @@ TEST_F(Consumer, Sqlite3ReadsTheDatabase) {
   // A daily update of the same prices changes nothing.
   ConvertWithQrfx(dir, "prices.db", {"OutputStyle=SQLITE"});
   EXPECT_EQ(Shell(dir.path(), query).second, "ok\n9|1925-01-02|2026-01-02\n95.46\n");
+}
+
+// Reads the prices of a MetaStock directory in every journal style, with
+// the declarations of its listing, in the programs that read them: beancount
+// with every commodity declared once, ledger and hledger; and its CSV in
+// pandas, its database in Python's sqlite3. Empty when all read it, else
+// what went wrong.
+std::string ReadInEveryProgram(const TempDir& dir, const std::string& python) {
+  std::string problems;
+  auto check = [&](const std::string& what, const std::pair<int, std::string>& result,
+                   const std::string& want) {
+    if (result.first != 0 || (want != "*" && result.second != want))
+      problems += what + " (" + std::to_string(result.first) + "): " + result.second.substr(0, 600) + "\n";
+  };
+  auto list = [&](const std::string& style) {
+    test::ProcessResult r =
+        test::RunQrfx({"--list-database", "mstock", "--set", "OutputStyle=" + style}, dir.path());
+    if (r.exit_code != 0) problems += "listing " + style + ": " + r.err + "\n";
+    return r.out;
+  };
+  ConvertWithQrfx(dir, "prices.beancount", {"OutputStyle=BEANCOUNT"});
+  WriteFile(dir / "main.beancount",
+            "plugin \"beancount.plugins.check_commodity\"\n1900-01-01 commodity USD\n" + list("BEANCOUNT") +
+                "include \"prices.beancount\"\n");
+  check("bean-check", Shell(dir.path(), "bean-check main.beancount"), "");
+
+  const std::string ledger = ConvertWithQrfx(dir, "prices.ledger", {"OutputStyle=LEDGER"});
+  const std::string declared = list("LEDGER");
+  // ledger shows the prices of the commodities that postings hold: one of
+  // each declared commodity shows all prices only when the declarations
+  // name what the prices name.
+  std::string opening = "2099/12/31 Opening\n";
+  for (const std::string& line : Lines(declared)) {
+    const std::string name =
+        line.substr(std::strlen("commodity "), line.find("  ;") - std::strlen("commodity "));
+    opening += "    Assets:Broker    1 " + name + "\n";
+  }
+  WriteFile(dir / "main.ledger", "account Assets:Broker\naccount Equity:Opening\ncommodity USD\n" + declared +
+                                     "include prices.ledger\n\n" + opening + "    Equity:Opening\n");
+  const std::string prices = std::to_string(std::count(ledger.begin(), ledger.end(), '\n')) + "\n";
+  // ledger shows one price a commodity and day (intraday prices share their day).
+  std::set<std::string> days;
+  for (const std::string& line : Lines(ledger))
+    days.insert(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+  check("ledger", Shell(dir.path(), "ledger -f main.ledger --pedantic prices | wc -l"),
+        std::to_string(days.size()) + "\n");
+  check("hledger", Shell(dir.path(), "hledger -f main.ledger prices | wc -l"), prices);
+  check("hledger commodities", Shell(dir.path(), "hledger -f main.ledger check commodities"), "");
+
+  const std::string csv = ConvertWithQrfx(dir, "prices.csv", {"OutputStyle=CSV"});
+  const auto lines = std::count(csv.begin(), csv.end(), '\n') - 1;
+  check(
+      "pandas",
+      Shell(dir.path(),
+            python +
+                " -c \"import pandas as pd; print(len(pd.read_csv('prices.csv', dtype={'Symbol': str})))\""),
+      std::to_string(lines) + "\n");
+  ConvertWithQrfx(dir, "prices.db", {"OutputStyle=SQLITE"});
+  check("sqlite3",
+        Shell(dir.path(), python + " -c \"import sqlite3; print(len(sqlite3.connect('prices.db')"
+                                   ".execute('SELECT symbol FROM prices').fetchall()))\""),
+        "*");
+  return problems;
+}
+
+bool HaveEveryProgram(std::string& python) {
+  python = PythonWithPandas();
+  return !python.empty() && HaveTool("bean-check") && HaveTool("ledger") && HaveTool("hledger");
+}
+
+TEST(Journals, SharedNamesAndCp1252SymbolsReadEverywhere) {
+  std::string python;
+  if (!HaveEveryProgram(python))
+    QRFX_SKIP_OR_FAIL(
+        "bean-check, ledger, hledger or pandas is missing (scripts/install-deps.sh installs them)");
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  std::vector<SampleIssue> issues = SharedNameDatabase();
+  issues.push_back(Cp1252Database().front());
+  issues.back().file_number = static_cast<int>(issues.size());
+  WriteMetaStockDirectory(dir / "mstock", issues);
+  EXPECT_EQ(ReadInEveryProgram(dir, python), "");
+}
+
+// The MetaStock directories people shared (../shared/realdata beside the checkout).
+TEST(Journals, RealDirectoriesReadEverywhere) {
+  std::string python;
+  if (!HaveEveryProgram(python))
+    QRFX_SKIP_OR_FAIL(
+        "bean-check, ledger, hledger or pandas is missing (scripts/install-deps.sh installs them)");
+  const std::string real = test::SourceDir() + "/../shared/realdata";
+  if (!fs::exists(real)) QRFX_SKIP_OR_FAIL("no real data at " + real);
+  TempDir unpacked;
+  for (const char* archive : {"msdir_equis_a", "msdir_stooq"}) {
+    auto [status, text] =
+        Shell(unpacked.path(), "tar xJf '" + real + "/rudimeier_atem/test/" + archive + ".tar.xz'");
+    ASSERT_EQ(status, 0) << text;
+  }
+  for (const std::string& source :
+       {real + "/okomarov_metastockread/sampleData", real + "/okomarov_metastockread/sampleData/Intraday",
+        unpacked.path() + "/msdir_equis_a", unpacked.path() + "/msdir_stooq"}) {
+    TempDir dir;
+    fs::create_directory_symlink(source, dir / "mstock");
+    EXPECT_EQ(ReadInEveryProgram(dir, python), "") << source;
+  }
 }
 
 }  // namespace
