@@ -395,6 +395,16 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
+// Converts the issues over the whole century into OUT.CSV with the keys;
+// the status is checked.
+test::RunOutcome ConvertIssues(TestConversion& t, const std::vector<SampleIssue>& issues,
+                               const std::string& keys) {
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + keys + "\n");
+  EXPECT_EQ(r.status, "0 No errors.\r\n") << keys << r.window;
+  return r;
+}
+
 TEST(OutputTargets, Cp1252SymbolsAreUtf8InEveryStyle) {
   struct Case {
     const char* keys;
@@ -416,9 +426,7 @@ TEST(OutputTargets, Cp1252SymbolsAreUtf8InEveryStyle) {
   };
   for (const Case& c : cases) {
     TestConversion t;
-    WriteMetaStockDirectory(t.dir.path(), Cp1252Database());
-    test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + c.keys + "\n");
-    EXPECT_EQ(r.status, "0 No errors.\r\n") << c.keys << r.window;
+    ConvertIssues(t, Cp1252Database(), c.keys);
     const std::string written = ReadFile(t.Path(c.file));
     EXPECT_EQ(Lines(written).back(), c.line) << c.keys;
     if (*c.keys != '\0') {
@@ -484,9 +492,7 @@ TEST(OutputTargets, NamesARuleWouldShareStayDistinct) {
   };
   for (const Case& c : cases) {
     TestConversion t;
-    WriteMetaStockDirectory(t.dir.path(), SharedNameDatabase());
-    test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + c.keys + "\n");
-    EXPECT_EQ(r.status, "0 No errors.\r\n") << c.keys << r.window;
+    test::RunOutcome r = ConvertIssues(t, SharedNameDatabase(), c.keys);
     const bool files = std::string(c.keys) == "OutputStyle=PORTFOLIO";
     if (!files) {
       EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 7) << c.keys;
