@@ -168,6 +168,8 @@ TEST(OutputTargets, SqliteHoldsTheCenturies) {
 
 bool HaveTool(const std::string& command);
 std::pair<int, std::string> Shell(const std::string& dir, const std::string& command);
+std::string ConvertWithQrfx(const TempDir& dir, const std::string& output,
+                            const std::vector<std::string>& settings);
 
 // Counts the prices stored, or -1 when the database cannot be read (a
 // journal left by a killed run is rolled back on the way).
@@ -512,6 +514,39 @@ TEST(OutputTargets, NamesARuleWouldShareStayDistinct) {
           << c.keys << ": no note " << note << "\n"
           << r.window;
     }
+  }
+}
+
+TEST(OutputTargets, TheListingDeclaresTheNamesThePricesGet) {
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  WriteMetaStockDirectory(dir / "mstock", {{"BRK/B", "CLASS B", 1, 7, 'D', {Price(1260102, 40.0f)}},
+                                           {"BRK-B", "B SHARES", 2, 7, 'D', {Price(1260102, 41.0f)}},
+                                           {"A\"B", "", 3, 7, 'D', {Price(1260102, 42.0f)}},
+                                           {"A_B", "", 4, 7, 'D', {Price(1260102, 43.0f)}}});
+  struct Case {
+    const char* style;
+    const char* listing;
+    const char* price;  // of BRK-B alone, chosen by a ticker list
+  } cases[] = {
+      {"BEANCOUNT",
+       "2026-01-02 commodity BRK-B\n  name: \"CLASS B\"\n2026-01-02 commodity BRK-B-2\n  name: \"B SHARES\"\n"
+       "2026-01-02 commodity A-B\n2026-01-02 commodity A_B\n",
+       "2026-01-02 price BRK-B-2 41.0000 USD\n"},
+      {"LEDGER",
+       "commodity \"BRK/B\"  ; CLASS B\ncommodity \"BRK-B\"  ; B SHARES\ncommodity \"A_B\"\ncommodity "
+       "\"A_B-2\"\n",
+       "P 2026/01/02 \"BRK-B\" 41.0000 USD\n"},
+  };
+  WriteFile(dir / "tickers.txt", "BRK-B\n");
+  for (const Case& c : cases) {
+    test::ProcessResult r = test::RunQrfx(
+        {"--list-database", "mstock", "--set", std::string("OutputStyle=") + c.style}, dir.path());
+    EXPECT_EQ(r.out, c.listing) << c.style << r.err;
+    // The names go by the directory's order, whichever securities a run converts.
+    EXPECT_EQ(
+        ConvertWithQrfx(dir, "one.txt", {std::string("OutputStyle=") + c.style, "TickData=tickers.txt"}),
+        c.price);
   }
 }
 
