@@ -168,8 +168,8 @@ std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   for (const std::string& input : out.inputs)
     if (IsSameFile(path, input)) return kParameterError;
   if (!out.file.Create(path)) return kFileError;
-  // A symbol that comes back, or another symbol of the same file name, goes
-  // on after what the run has written there.
+  // A symbol that comes back goes on after what the run has written to its
+  // file (no two symbols share one).
   if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
     if (!CopyInto(out.file, path)) return kFileError;
   } else {
