@@ -144,18 +144,41 @@ bool Shown(const OutputForm& form, const PriceRecord& r, std::uint8_t value) {
   return !form.blank_missing || (r.Held & value) != 0;
 }
 
-// A symbol that the form's naming rule changes is reported once a run.
+// Names the symbol under the form's naming rule; a symbol that the rule
+// changes, or that takes a variant of a name another holds, is reported
+// once a run.
 void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
   if (SameText(symbol, out.checked_symbol.view())) return;
+  SecurityNames::Name& given = FormSymbolName(conv, symbol);
   out.checked_symbol = symbol;
-  const SymbolRule rule = conv.params.Form.symbols;
-  if (!SymbolChanges(rule, symbol)) return;
-  if (std::find(out.warned.begin(), out.warned.end(), symbol) != out.warned.end()) return;
-  out.warned.emplace_back(symbol);
-  char name[kMaxFormSymbol];
-  char* end = AppendFormSymbol(name, rule, symbol);
-  NoteRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
+  out.checked_name = given.name;
+  if (given.noted) return;
+  given.noted = true;
+  if (!given.holder.empty()) {
+    char natural[kMaxFormSymbol];
+    char* end = AppendFormSymbol(natural, conv.params.Form.symbols, symbol);
+    NoteDistinctName(conv, symbol, given.name,
+                     std::string_view(natural, static_cast<std::size_t>(end - natural)), given.holder);
+  } else if (SymbolChanges(conv.params.Form.symbols, symbol)) {
+    NoteRenamedSymbol(conv, symbol, given.name);
+  }
+}
+
+// The symbol under the form's naming rule: the name the run gave it, else
+// what the rule makes of it.
+char* AppendNamedSymbol(char* out, const Conversion& conv, std::string_view symbol) {
+  const OutputStream& o = conv.output;
+  std::string_view name;
+  if (SameText(symbol, o.checked_symbol.view())) {
+    name = o.checked_name;
+  } else if (const SecurityNames::Name* given = o.symbol_names.Find(symbol)) {
+    name = given->name;
+  } else {
+    return AppendFormSymbol(out, conv.params.Form.symbols, symbol);
+  }
+  std::memcpy(out, name.data(), name.size());
+  return out + name.size();
 }
 
 }  // namespace
@@ -172,10 +195,14 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
     if (i > 0) *p++ = form.separator;
     switch (column) {
       case kSymbolColumn:
-        if (form.symbols == SymbolRule::kAsIs) {
-          p = AppendTextItem(p, form, r.Symbol.view());
+        if (form.symbols != SymbolRule::kAsIs) {
+          p = AppendNamedSymbol(p, conv, r.Symbol.view());
+        } else if (form.utf8) {
+          char text[3 * decltype(r.Symbol)::kCapacity];
+          const char* end = AppendUtf8Symbol(text, r.Symbol.view());
+          p = AppendTextItem(p, form, std::string_view(text, static_cast<std::size_t>(end - text)));
         } else {
-          p = AppendFormSymbol(p, form.symbols, r.Symbol.view());
+          p = AppendTextItem(p, form, r.Symbol.view());
         }
         break;
       case kDateColumn:

@@ -79,7 +79,9 @@ int OpenRunOutput(Conversion& conv) {
   out.security.clear();
   out.created.clear();
   out.checked_symbol.clear();
-  out.warned.clear();
+  out.checked_name.clear();
+  out.symbol_names.Clear();
+  out.file_names.Clear();
   out.header_due = p.OutputData.empty() && p.Form.header;
   if (p.OutputData.empty()) return 0;
 
@@ -121,6 +123,28 @@ int OpenRunOutput(Conversion& conv) {
   return 0;
 }
 
+SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol) {
+  const SymbolRule rule = conv.params.Form.symbols;
+  char natural[kMaxFormSymbol];
+  const char* end = AppendFormSymbol(natural, rule, symbol);
+  return conv.output.symbol_names.Give(
+      symbol, std::string_view(natural, static_cast<std::size_t>(end - natural)),
+      [rule](std::string_view name, int n) { return DistinctFormSymbol(rule, name, n); });
+}
+
+namespace {
+
+SecurityNames::Name& SecurityFile(OutputStream& out, std::string_view symbol) {
+  return out.file_names.Give(symbol, SecurityFileName(symbol), DistinctFileName);
+}
+
+}  // namespace
+
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol) {
+  if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
+  if (conv.output.per_security) SecurityFile(conv.output, symbol);
+}
+
 bool RunOutputIsOpen(const Conversion& conv) {
   const OutputStream& out = conv.output;
   return out.file.IsOpen() || out.per_security || out.database != nullptr;
@@ -130,15 +154,22 @@ std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
   if (out.file.IsOpen() && SameText(symbol, out.security.view())) return 0;
   if (out.file.IsOpen() && !out.file.Keep()) return kFileError;
-  std::string path = out.head;
-  path += SecurityFileName(symbol).view();
-  path += out.tail;
+  SecurityNames::Name& file = SecurityFile(out, symbol);
+  const std::string path = out.head + file.name + out.tail;
+  if (!file.noted && !file.holder.empty()) {
+    file.noted = true;
+    auto shown = [&out](std::string_view name) {
+      const std::string whole = out.head + std::string(name) + out.tail;
+      return whole.substr(whole.rfind('/') + 1);
+    };
+    NoteDistinctFile(conv, symbol, shown(file.name), shown(SecurityFileName(symbol)), file.holder);
+  }
   // A symbol must not make the run replace a file it reads.
   for (const std::string& input : out.inputs)
     if (IsSameFile(path, input)) return kParameterError;
   if (!out.file.Create(path)) return kFileError;
-  // A symbol that comes back, or another symbol of the same file name, goes
-  // on after what the run has written there.
+  // A symbol that comes back goes on after what the run has written to its
+  // file (no two symbols share one).
   if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
     if (!CopyInto(out.file, path)) return kFileError;
   } else {

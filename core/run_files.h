@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "core/security_names.h"
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
@@ -32,7 +33,9 @@ struct OutputStream {
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
   BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
-  std::vector<std::string> warned;         ///< Symbols the form renamed, each noted once.
+  std::string checked_name;                ///< Its name under the rule.
+  SecurityNames symbol_names;              ///< Names given under the form's naming rule.
+  SecurityNames file_names;                ///< Names of the securities' files.
 };
 
 /// Opens the run's output as OutputData and the form say: nothing (the
@@ -52,6 +55,15 @@ bool RunOutputIsOpen(const Conversion& conv);
 /// be written, 1 when it would be one of the run's own files (the download,
 /// the ticker list, the parameter or status file).
 std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol);
+
+/// The name of symbol under the form's naming rule in this run, given now
+/// when it has none (see SecurityNames).
+SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol);
+
+/// Gives a security its names in the run's output (under the form's naming
+/// rule, and its file when each security has one) before its prices come,
+/// so that a reader can name its securities in the order of its listing.
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol);
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.

@@ -259,6 +259,19 @@ void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_vi
                     ", a name that OutputStyle " + std::string(conv.params.OutputStyle.view()) + " takes");
 }
 
+void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_view written_as,
+                      std::string_view natural, std::string_view holder) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) + ": " +
+                    std::string(natural) + " is the name of " + Quoted(holder) + " in OutputStyle " +
+                    std::string(conv.params.OutputStyle.view()));
+}
+
+void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
+                      std::string_view natural, std::string_view holder) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written to " + std::string(written_to) + ": " +
+                    std::string(natural) + " is the file of " + Quoted(holder));
+}
+
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty() || conv.check_only) return;
   if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;

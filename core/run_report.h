@@ -69,6 +69,16 @@ std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
 /// Notes that the output style writes a symbol under another name.
 void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);
+
+/// Notes that symbol is written as written_as because the name the form's
+/// rule makes of it, natural, belongs to the symbol holder.
+void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_view written_as,
+                      std::string_view natural, std::string_view holder);
+
+/// Notes that symbol is written to the file written_to because its own file
+/// name, natural, belongs to the symbol holder.
+void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
+                      std::string_view natural, std::string_view holder);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);

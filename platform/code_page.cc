@@ -58,20 +58,26 @@ std::optional<CodePage> FindCodePage(std::string_view number) {
   return std::nullopt;
 }
 
-void AppendAsUtf8(CodePage page, unsigned char byte, std::string& out) {
+char* PutAsUtf8(CodePage page, unsigned char byte, char* out) {
   unsigned code = byte < 0x80 ? byte : Character(page, byte);
   if (code == 0) {
-    out += '?';
+    *out++ = '?';
   } else if (code < 0x80) {
-    out += static_cast<char>(code);
+    *out++ = static_cast<char>(code);
   } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   }
+  return out;
+}
+
+void AppendAsUtf8(CodePage page, unsigned char byte, std::string& out) {
+  char text[kMaxUtf8Bytes];
+  out.append(text, PutAsUtf8(page, byte, text));
 }
 
 }  // namespace qrfx

@@ -21,4 +21,11 @@ std::optional<CodePage> FindCodePage(std::string_view number);
 /// defines no character.
 void AppendAsUtf8(CodePage page, unsigned char byte, std::string& out);
 
+/// Most bytes the UTF-8 form of one byte of a code page takes.
+constexpr int kMaxUtf8Bytes = 3;
+
+/// Writes the UTF-8 form of a byte (a byte below 128 as it is, "?" where the
+/// code page defines no character) at out; returns the end.
+char* PutAsUtf8(CodePage page, unsigned char byte, char* out);
+
 }  // namespace qrfx

@@ -98,6 +98,13 @@ int main(int argc, char** argv) {
                    exists ? "is not a folder" : "does not exist");
       return 2;
     }
+    if (conv.params.Form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
+      std::fputs(
+          "qrfx: a listing with OutputStyle=SQLITE is written into a database: name it with "
+          "'--set OutputData=FILE'\n",
+          stderr);
+      return 2;
+    }
     int status = 0;
     try {
       status = ListMetaStockDatabase(conv, cl.list_database);
