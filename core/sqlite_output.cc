@@ -7,6 +7,7 @@
 #include "core/output_form.h"
 #include "core/price_record.h"
 #include "platform/file_status.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
@@ -54,11 +55,16 @@ bool SqliteOutput::Open(const std::string& real_path) {
     Rollback();
     return false;
   }
+  // Only this program can roll its transaction back: a signal waits for the
+  // next price, or the commit, and the rollback then ends the program.
+  DeferInterrupts();
+  deferring_ = true;
   return true;
 }
 
 bool SqliteOutput::Insert(const PriceRecord& r) {
   if (insert_ == nullptr) return false;
+  if (InterruptPending()) return Interrupted();
   std::string_view symbol = r.Symbol.view();
   std::memcpy(symbol_, symbol.data(), symbol.size());
   char* date_end = AppendDate(date_, DateFormat::kIso, r);
@@ -80,6 +86,7 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
 
 bool SqliteOutput::Commit() {
   if (db_ == nullptr) return false;
+  if (InterruptPending()) return Interrupted();
   sqlite3_finalize(insert_);
   insert_ = nullptr;
   if (!Execute("COMMIT")) {
@@ -88,6 +95,7 @@ bool SqliteOutput::Commit() {
     return false;
   }
   CloseDatabase();
+  StopDeferring();
   return true;
 }
 
@@ -99,6 +107,19 @@ void SqliteOutput::Rollback() {
   CloseDatabase();
   if (created_) static_cast<void>(RemoveFile(path_));  // a failure leaves an empty database
   created_ = false;
+  StopDeferring();
+}
+
+bool SqliteOutput::Interrupted() {
+  Rollback();  // the program ends here unless something else still defers the signal
+  error_ = "interrupted";
+  return false;
+}
+
+void SqliteOutput::StopDeferring() {
+  if (!deferring_) return;
+  deferring_ = false;
+  ResumeInterrupts();
 }
 
 bool SqliteOutput::Execute(const char* sql) {

@@ -4,7 +4,9 @@
 // keyed on symbol, date and time, with ISO dates (YYYY-MM-DD) and times
 // hh:mm:ss ('' for a daily price). A run is one transaction, so a failed or
 // killed run leaves the database as it was; a price already stored is
-// replaced, so running a conversion again changes nothing.
+// replaced, so running a conversion again changes nothing. A signal that
+// ends the program while the transaction is open waits for the rollback,
+// which leaves no journal behind.
 
 #include <string>
 
@@ -42,12 +44,15 @@ class SqliteOutput {
  private:
   bool Execute(const char* sql);
   void CloseDatabase();
+  void StopDeferring();
+  bool Interrupted();  // rolls back for a signal that waited; false
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   std::string path_;
   std::string error_;
-  bool created_ = false;  ///< The file did not exist before Open.
+  bool created_ = false;    ///< The file did not exist before Open.
+  bool deferring_ = false;  ///< Signals wait while the transaction is open.
   // The texts bound to the statement live here until the next price.
   char symbol_[80] = {};
   char date_[16] = {};

@@ -53,6 +53,9 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
 
 int main(int argc, char** argv) {
   using namespace qrfx;
+  // A signal waits until it is known whether the run is unattended.
+  HoldInterrupts();
+  IgnoreWriteSignals();
   CommandLine cl = ParseCommandLine(argc, argv);
   if (!cl.error.empty()) {
     std::fprintf(stderr, "qrfx: %s\nTry 'qrfx --help' for more information.\n", cl.error.c_str());
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
     console = std::make_unique<StreamConsole>();
     // Unattended: a signal removes the run's temporary files and says so in the status file.
     InstallInterruptCleanup();
+  } else {
+    ReleaseHeldInterrupts();
   }
 
   int status = 0;
