@@ -117,6 +117,8 @@ int OpenRunOutput(Conversion& conv) {
   }
   if (SplitSecurityPath(conv, target, out.head, out.tail)) {
     out.per_security = true;  // each file opens with its security's first price
+    // What killed runs left in the folder, now that their processes are gone.
+    RemoveStaleTemporaries(FolderOf(out.head + "_"));
     out.inputs.clear();
     auto add_input = [&](const auto& name) {
       if (!name.empty()) out.inputs.push_back(name.Resolve(conv.paths));
@@ -128,7 +130,6 @@ int OpenRunOutput(Conversion& conv) {
     return 0;
   }
   if (!out.file.Create(target)) return out.file.error();
-  // What killed runs left beside it, now that their processes are gone.
   if (out.file.ReplacesFile()) RemoveStaleTemporaries(FolderOf(out.file.target()));
   WriteHeader(conv);
   return 0;
@@ -200,7 +201,8 @@ std::int16_t CloseRunFiles(Conversion& conv) {
   const bool per_security = out.per_security;
   if (out.file.IsOpen() && !(per_security ? StageSecurityFile(out) : out.file.Keep())) ReportLostOutput(conv);
   if (per_security && !out.lost && !out.staged.PutInPlace()) {
-    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(), out.staged.error());
+    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(),
+                  out.staged.error());
     ReportLostOutput(conv);
   }
   out.per_security = false;
@@ -225,7 +227,8 @@ void KeepRunFiles(Conversion& conv) {
   if (out.file.IsOpen() && !(per_security ? StageSecurityFile(out) : out.file.Keep()))
     NoteFileError(conv, "write", conv.params.OutputData.written(), out.file.error());
   if (per_security && !out.staged.PutInPlace())
-    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(), out.staged.error());
+    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(),
+                  out.staged.error());
   out.per_security = false;
   // A database keeps whole runs only.
   out.database.reset();

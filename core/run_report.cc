@@ -231,7 +231,7 @@ bool ClaimStatusFile(Conversion& conv) {
   SetInterruptNote(real, kInterruptedStatus);
   std::string target = FollowLinks(real);
   if (TestRealPath(target) == kPathFile)
-    static_cast<void>(RemoveFile(target));  // a failure shows when it is written
+    static_cast<void>(RemoveFile(target));   // a failure shows when it is written
   RemoveStaleTemporaries(FolderOf(target));  // what killed runs left beside it
   return true;
 }

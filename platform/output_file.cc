@@ -84,7 +84,8 @@ void RemoveStagingFolder(int parent, const char* name) {
   }
   while (const dirent* e = ::readdir(dir)) {
     struct stat st {};
-    if (AllDigits(e->d_name) && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (AllDigits(e->d_name) && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
       ::unlinkat(fd, e->d_name, 0);
   }
   ::closedir(dir);
@@ -114,8 +115,8 @@ long TemporaryOwner(std::string_view name) {
   if (name.empty() || name[0] != '.' || mark == std::string_view::npos || mark < 2) return 0;
   std::string_view rest = name.substr(mark + kMark.size());
   std::size_t dash = rest.find('-');
-  if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)) ||
-      dash > 9)
+  if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
+      !AllDigits(rest.substr(dash + 1)) || dash > 9)
     return 0;
   long pid = 0;
   for (char c : rest.substr(0, dash)) pid = pid * 10 + (c - '0');

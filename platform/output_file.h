@@ -50,7 +50,7 @@ class OutputFile : public FileWriter {
   bool MoveInto(const std::string& path);
 
   std::string target_;
-  std::string temp_;  // empty once kept or discarded, and for a file without a name
+  std::string temp_;      // empty once kept or discarded, and for a file without a name
   bool unnamed_ = false;  // a file without a name is open (not yet kept or discarded)
   int cleanup_slot_ = -1;
   bool replaces_ = false;

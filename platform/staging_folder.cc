@@ -20,7 +20,6 @@ StagingFolder::~StagingFolder() { Discard(); }
 
 bool StagingFolder::Open(const std::string& real_folder) {
   Discard();
-  RemoveStaleTemporaries(real_folder);
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     std::string path = TemporaryNameFor(real_folder + "/staging", attempt);
     // Known to the signal handler before it exists.

@@ -3,7 +3,7 @@
 // ends, so that a run ended early leaves the previous files whole (a file
 // per security). They wait in a hidden folder beside their targets, named
 // as a temporary file of that folder (TemporaryNameFor): a signal removes
-// it, and after a kill a later run does once its process is gone. Its files
+// it, and after a kill a later run does (RemoveStaleTemporaries). Its files
 // are numbered in the order they came; a target given twice keeps its last.
 
 #include <string>
@@ -20,8 +20,8 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  /// Makes the staging folder in real_folder, first removing what dead
-  /// processes left there; false with the system's error number in error().
+  /// Makes the staging folder in real_folder; false with the system's error
+  /// number in error().
   [[nodiscard]] bool Open(const std::string& real_folder);
   bool IsOpen() const { return !path_.empty(); }
   /// A new name in the staging folder for the complete file of target.

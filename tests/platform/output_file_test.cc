@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -131,10 +130,18 @@ TEST(TemporaryFiles, OnlyTheExactPatternNamesAnOwner) {
     const char* name;
     long owner;
   } cases[] = {
-      {".out.csv.qrfx-123-0", 123},   {".a.qrfx-9-12", 9},          {".x.qrfx-1.qrfx-77-0", 77},
-      {"out.csv.qrfx-123-0", 0},      {"..qrfx-123-0", 0},          {".out.csv.qrfx-123", 0},
-      {".out.csv.qrfx-123-", 0},      {".out.csv.qrfx--0", 0},      {".out.csv.qrfx-12a-0", 0},
-      {".out.csv.qrfx-123-0.bak", 0}, {".out.qrfx-12345678901-0", 0}, {".notes.qrfx", 0},
+      {".out.csv.qrfx-123-0", 123},
+      {".a.qrfx-9-12", 9},
+      {".x.qrfx-1.qrfx-77-0", 77},
+      {"out.csv.qrfx-123-0", 0},
+      {"..qrfx-123-0", 0},
+      {".out.csv.qrfx-123", 0},
+      {".out.csv.qrfx-123-", 0},
+      {".out.csv.qrfx--0", 0},
+      {".out.csv.qrfx-12a-0", 0},
+      {".out.csv.qrfx-123-0.bak", 0},
+      {".out.qrfx-12345678901-0", 0},
+      {".notes.qrfx", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TemporaryOwner(c.name), c.owner) << c.name;
 }
@@ -160,8 +167,8 @@ TEST(TemporaryFiles, OnlyThoseOfEndedProcessesAreRemoved) {
 
   RemoveStaleTemporaries(dir.path());
   std::vector<std::string> expected = {
-      ".link.qrfx-" + gone + "-0",    ".out.csv.qrfx-" + gone + "-0.bak", ".out.csv.qrfx-" + mine + "-0",
-      ".out.csv.qrfx-1-0",            ".staging.qrfx-" + gone + "-1",     "out.csv",
+      ".link.qrfx-" + gone + "-0", ".out.csv.qrfx-" + gone + "-0.bak", ".out.csv.qrfx-" + mine + "-0",
+      ".out.csv.qrfx-1-0",         ".staging.qrfx-" + gone + "-1",     "out.csv",
   };
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(dir.path()), expected);
