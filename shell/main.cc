@@ -53,8 +53,6 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
 
 int main(int argc, char** argv) {
   using namespace qrfx;
-  // A signal waits until it is known whether the run is unattended.
-  HoldInterrupts();
   IgnoreWriteSignals();
   CommandLine cl = ParseCommandLine(argc, argv);
   if (!cl.error.empty()) {
@@ -103,6 +101,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // A signal waits until it is known whether the run is unattended.
+  HoldInterrupts();
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
   bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
