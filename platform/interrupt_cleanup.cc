@@ -152,6 +152,8 @@ void InstallInterruptCleanup() {
   }
   struct sigaction action {};
   action.sa_handler = OnSignal;
+  // A deferred signal returns to what it interrupted: a read or write goes on.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int sig : kSignals) sigaddset(&action.sa_mask, sig);
   for (int sig : kSignals) ::sigaction(sig, &action, nullptr);

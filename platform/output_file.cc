@@ -73,22 +73,31 @@ bool ProcessIsGone(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes a staging folder's numbered files, then the folder if that left it empty.
-void RemoveStagingFolder(int parent, const char* name) {
-  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Calls visit(folder, name) for each entry of the folder open as fd, which
+// it then closes.
+template <typename Visit>
+void VisitEntries(int fd, Visit visit) {
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     ::close(fd);
     return;
   }
-  while (const dirent* e = ::readdir(dir)) {
-    struct stat st {};
-    if (AllDigits(e->d_name) && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
-      ::unlinkat(fd, e->d_name, 0);
-  }
+  while (const dirent* e = ::readdir(dir)) visit(fd, e->d_name);
   ::closedir(dir);
+}
+
+bool IsKind(int folder, const char* name, mode_t kind) {
+  struct stat st {};
+  return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// Removes a staging folder's numbered files, then the folder if that left it empty.
+void RemoveStagingFolder(int parent, const char* name) {
+  VisitEntries(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+               [](int folder, const char* entry) {
+                 if (AllDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
+               });
   ::unlinkat(parent, name, AT_REMOVEDIR);  // fails when something else is in it: then it stays
 }
 
@@ -124,25 +133,16 @@ long TemporaryOwner(std::string_view name) {
 }
 
 void RemoveStaleTemporaries(const std::string& real_folder) {
-  int fd = ::open(real_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return;
-  }
-  while (const dirent* e = ::readdir(dir)) {
-    long owner = TemporaryOwner(e->d_name);
-    if (owner <= 0 || !ProcessIsGone(owner)) continue;
-    struct stat st {};
-    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode)) {
-      ::unlinkat(fd, e->d_name, 0);
-    } else if (S_ISDIR(st.st_mode)) {
-      RemoveStagingFolder(fd, e->d_name);
-    }
-  }
-  ::closedir(dir);
+  VisitEntries(::open(real_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+               [](int folder, const char* name) {
+                 long owner = TemporaryOwner(name);
+                 if (owner <= 0 || !ProcessIsGone(owner)) return;
+                 if (IsKind(folder, name, S_IFREG)) {
+                   ::unlinkat(folder, name, 0);
+                 } else if (IsKind(folder, name, S_IFDIR)) {
+                   RemoveStagingFolder(folder, name);
+                 }
+               });
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
