@@ -67,9 +67,10 @@ bool CopyInto(FileWriter& out, const std::string& path) {
 }
 
 // Puts the open security's file with the others that wait for the end of the
-// run; a device is written directly and only closed.
+// run; a device is written directly and only closed, and a file that a link
+// puts on another file system replaces its target at once.
 bool StageSecurityFile(OutputStream& out) {
-  if (!out.file.ReplacesFile()) return out.file.Keep();
+  if (!out.file.ReplacesFile() || !out.staged.CanHold(out.file.target())) return out.file.Keep();
   return out.file.Stage(out.staged.Add(out.file.target()));
 }
 
@@ -158,8 +159,9 @@ std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   // A symbol that comes back, or another symbol of the same file name, goes
   // on after what the run has written there.
   if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
+    // It waits in the staging folder, or else it is in place already.
     std::string before = out.staged.Latest(out.file.target());
-    if (!before.empty() && !CopyInto(out.file, before)) return kFileError;
+    if (!CopyInto(out.file, before.empty() ? path : before)) return kFileError;
   } else {
     out.created.push_back(path);
     WriteHeader(conv);

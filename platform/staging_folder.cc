@@ -25,14 +25,27 @@ bool StagingFolder::Open(const std::string& real_folder) {
     // Known to the signal handler before it exists.
     bool registered = SetStagingOnInterrupt(path, 0);
     if (::mkdir(path.c_str(), 0700) == 0) {
-      path_ = std::move(path);
-      return true;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0) {
+        path_ = std::move(path);
+        device_ = st.st_dev;
+        return true;
+      }
+      error_ = errno;
+      ::rmdir(path.c_str());
+      SetStagingOnInterrupt({}, 0);
+      return false;
     }
     error_ = errno;
     if (registered) SetStagingOnInterrupt({}, 0);
     if (error_ != EEXIST) return false;
   }
   return false;
+}
+
+bool StagingFolder::CanHold(const std::string& target) const {
+  struct stat st {};
+  return IsOpen() && ::stat(FolderOf(target).c_str(), &st) == 0 && st.st_dev == device_;
 }
 
 std::string StagingFolder::NameOf(std::size_t number) const { return path_ + "/" + std::to_string(number); }

@@ -6,6 +6,8 @@
 // it, and after a kill a later run does (RemoveStaleTemporaries). Its files
 // are numbered in the order they came; a target given twice keeps its last.
 
+#include <sys/types.h>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +26,9 @@ class StagingFolder {
   /// number in error().
   [[nodiscard]] bool Open(const std::string& real_folder);
   bool IsOpen() const { return !path_.empty(); }
+  /// True when a file of target can wait here: its folder is on the staging
+  /// folder's file system (a link may lead elsewhere).
+  bool CanHold(const std::string& target) const;
   /// A new name in the staging folder for the complete file of target.
   std::string Add(const std::string& target);
   /// The name Add last gave for target; empty when none.
@@ -39,6 +44,7 @@ class StagingFolder {
   std::string NameOf(std::size_t number) const;
 
   std::string path_;
+  dev_t device_ = 0;
   std::vector<std::string> targets_;  // by number
   std::unordered_map<std::string, std::size_t> latest_;
   int error_ = 0;
