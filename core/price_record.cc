@@ -333,6 +333,7 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
     std::size_t n = FormatOutputLine(conv, r, line);
     line[n++] = '\n';
     conv.PrintText(std::string_view(line, n));
+    if (std::int16_t lost = CheckWindowOutput(conv); lost != 0) return lost;
   }
   ++conv.emitted_count;
   ShowSymbolProgress(conv, r.Symbol.view());

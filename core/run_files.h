@@ -13,6 +13,7 @@
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/staging_folder.h"
 
 namespace qrfx {
 
@@ -29,6 +30,7 @@ struct OutputStream {
   bool per_security = false;
   BoundedText<79> security;                ///< The symbol whose file is open.
   std::vector<std::string> created;        ///< The per-security files this run wrote.
+  StagingFolder staged;                    ///< Where they wait, complete, for the end of the run.
   std::vector<std::string> inputs;         ///< The run's own files, which no security's file may be.
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
@@ -48,10 +50,10 @@ int OpenRunOutput(Conversion& conv);
 /// True while the run's output is open, whatever its kind.
 bool RunOutputIsOpen(const Conversion& conv);
 
-/// Per-security output: puts the open security's file in place and makes
-/// the file of symbol the open one, with the form's header the first time
-/// in the run and with what the run wrote there before when the symbol
-/// comes back. 0, or the ReportKind of the failure: 2 when the file cannot
+/// Per-security output: puts the open security's file with those waiting
+/// for the end of the run and makes the file of symbol the open one, with
+/// the form's header the first time in the run and with what the run wrote
+/// there before when the symbol comes back. 0, or the ReportKind of the failure: 2 when the file cannot
 /// be written, 1 when it would be one of the run's own files (the download,
 /// the ticker list, the parameter or status file).
 std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol);
@@ -69,14 +71,21 @@ void ReserveSecurityNames(Conversion& conv, std::string_view symbol);
 /// removed, a database is rolled back.
 void DiscardRunOutput(Conversion& conv);
 
-/// Puts the output in place (the file renamed over its target, the
-/// database's transaction committed) and closes the download stream; a
-/// failed write, sync, rename or commit is reported then (the output is lost).
+/// Puts the output in place (the file renamed over its target, the files of
+/// the securities over theirs, the database's transaction committed) and
+/// closes the download stream; a failed write, sync, rename or commit is
+/// reported then (the output is lost), as are price lines that standard
+/// output did not take. A signal meanwhile waits, and then finds the run's
+/// result settled.
 std::int16_t CloseRunFiles(Conversion& conv);
 
 /// Closes the run files keeping what was written, for an error that ends
 /// the program in the middle of a run.
 void KeepRunFiles(Conversion& conv);
+
+/// Price lines to the window that it could not take: the output is lost, as
+/// that of a file that cannot be written (ReportKind 2); 0 while they are written.
+std::int16_t CheckWindowOutput(Conversion& conv);
 
 /// What a DOS path names.
 PathKind TestPath(const Conversion& conv, std::string_view path);

@@ -31,11 +31,25 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
 // opened are deleted, a database rolled back) and closes the run files; then
 // records the error for the status file.
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
+  DeferInterrupts();  // a signal meanwhile finds the error's status, not the closed files' success
   if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
   conv.report.ErrorNumber = 0;
+  SettleInterruptOutcome(conv);
+  ResumeInterrupts();
+}
+
+// "%d %s\r\n" of StatusCode and StatusMessage ("No errors." for 0).
+std::string StatusLine(const ReportState& report) {
+  char digits[8];
+  char* end = std::to_chars(digits, digits + sizeof digits, report.StatusCode).ptr;
+  std::string line(digits, end);
+  line += ' ';
+  line += report.StatusCode == 0 ? std::string_view("No errors.") : report.StatusMessage.view();
+  line += "\r\n";
+  return line;
 }
 
 std::string Quoted(std::string_view text) {
@@ -198,6 +212,11 @@ void ReportLostOutput(Conversion& conv) {
 }
 
 bool ClaimStatusFile(Conversion& conv) {
+  // A signal that came before this waited: it finds the status file as
+  // this decides, never the previous run's line still in place.
+  struct Release {
+    ~Release() { ReleaseStartHold(); }
+  } release;
   conv.report.status_claimed = false;
   if (conv.StatusFileName.empty()) return true;
   std::string real = conv.StatusFileName.Resolve(conv.paths);
@@ -212,7 +231,8 @@ bool ClaimStatusFile(Conversion& conv) {
   SetInterruptNote(real, kInterruptedStatus);
   std::string target = FollowLinks(real);
   if (TestRealPath(target) == kPathFile)
-    static_cast<void>(RemoveFile(target));  // a failure shows when it is written
+    static_cast<void>(RemoveFile(target));   // a failure shows when it is written
+  RemoveStaleTemporaries(FolderOf(target));  // what killed runs left beside it
   return true;
 }
 
@@ -282,15 +302,16 @@ void WriteStatusFile(Conversion& conv) {
     return;
   }
   if (conv.report.StatusCode == 0) conv.report.StatusMessage = "No errors.";
-  char digits[8];
-  char* end = std::to_chars(digits, digits + sizeof digits, conv.report.StatusCode).ptr;
-  file.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  file.Write(" ");
-  file.Write(conv.report.StatusMessage.view());
-  file.Write("\r\n");
+  file.Write(StatusLine(conv.report));
   // Until the line is in place an interruption still writes its own.
   if (!file.Keep()) NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
   SetInterruptNote({}, {});
+}
+
+void SettleInterruptOutcome(const Conversion& conv) {
+  const ReportState& r = conv.report;
+  const int exit_status = r.StatusCode == 0 ? 0 : r.ErrorNumber != 0 ? r.ErrorNumber : r.StatusCode;
+  SetInterruptOutcome(StatusLine(r), exit_status);
 }
 
 std::int16_t FinishRun(Conversion& conv) {

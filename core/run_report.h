@@ -93,6 +93,10 @@ void RemoveRunOutput(Conversion& conv);
 /// "Can't Process File:" with its name, the partial file deleted, status 2.
 void ReportLostOutput(Conversion& conv);
 
+/// The run's result is settled: a signal from now on writes its status line
+/// and ends the program with its exit status instead of the interruption's.
+void SettleInterruptOutcome(const Conversion& conv);
+
 /// Writes "%d %s" of StatusCode and StatusMessage into the status file, if
 /// one is named and may be replaced; a reader sees the old line or the new.
 void WriteStatusFile(Conversion& conv);

@@ -7,6 +7,7 @@
 #include "core/output_form.h"
 #include "core/price_record.h"
 #include "platform/file_status.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
@@ -70,11 +71,16 @@ bool SqliteOutput::Open(const std::string& real_path) {
     Rollback();
     return false;
   }
+  // Only this program can roll its transaction back: a signal waits for the
+  // next price, or the commit, and the rollback then ends the program.
+  DeferInterrupts();
+  deferring_ = true;
   return true;
 }
 
 bool SqliteOutput::Insert(const PriceRecord& r) {
   if (insert_ == nullptr) return false;
+  if (InterruptPending()) return Interrupted();
   // SQLite's texts are UTF-8.
   char* symbol_end = AppendUtf8Symbol(symbol_, r.Symbol.view());
   char* date_end = AppendDate(date_, DateFormat::kIso, r);
@@ -141,6 +147,7 @@ bool SqliteOutput::InsertSecurity(const Security& s) {
 
 bool SqliteOutput::Commit() {
   if (db_ == nullptr) return false;
+  if (InterruptPending()) return Interrupted();
   sqlite3_finalize(insert_);
   insert_ = nullptr;
   sqlite3_finalize(insert_security_);
@@ -151,6 +158,7 @@ bool SqliteOutput::Commit() {
     return false;
   }
   CloseDatabase();
+  StopDeferring();
   return true;
 }
 
@@ -164,6 +172,19 @@ void SqliteOutput::Rollback() {
   CloseDatabase();
   if (created_) static_cast<void>(RemoveFile(path_));  // a failure leaves an empty database
   created_ = false;
+  StopDeferring();
+}
+
+bool SqliteOutput::Interrupted() {
+  Rollback();  // the program ends here unless something else still defers the signal
+  error_ = "interrupted";
+  return false;
+}
+
+void SqliteOutput::StopDeferring() {
+  if (!deferring_) return;
+  deferring_ = false;
+  ResumeInterrupts();
 }
 
 bool SqliteOutput::Execute(const char* sql) {

@@ -7,7 +7,9 @@
 //   securities(symbol, name, period, first, last, records)
 // keyed on symbol and period. Texts are UTF-8. A run is one transaction, so a
 // failed or killed run leaves the database as it was; a price already stored
-// is replaced, so running a conversion again changes nothing.
+// is replaced, so running a conversion again changes nothing. A signal that
+// ends the program while the transaction is open waits for the rollback,
+// which leaves no journal behind.
 
 #include <cstdint>
 #include <optional>
@@ -62,6 +64,8 @@ class SqliteOutput {
  private:
   bool Execute(const char* sql);
   void CloseDatabase();
+  void StopDeferring();
+  bool Interrupted();  // rolls back for a signal that waited; false
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
@@ -69,7 +73,8 @@ class SqliteOutput {
   std::set<std::string> securities_;  ///< The keys stored in this run.
   std::string path_;
   std::string error_;
-  bool created_ = false;  ///< The file did not exist before Open.
+  bool created_ = false;    ///< The file did not exist before Open.
+  bool deferring_ = false;  ///< Signals wait while the transaction is open.
   // The texts bound to the statement live here until the next price.
   char symbol_[3 * 79 + 1] = {};  // 79 characters in UTF-8
   char date_[16] = {};

@@ -113,6 +113,10 @@ class ConsoleWindow {
 
   /// Writes out anything still buffered.
   virtual void Flush() = 0;
+
+  /// The system's error number of the first write of text that failed (a
+  /// closed standard output); 0 while all of it is written.
+  virtual int WriteError() const { return 0; }
 };
 
 }  // namespace qrfx

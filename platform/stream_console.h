@@ -95,6 +95,7 @@ class StreamConsole : public HeadlessConsole {
   /// Each note goes to standard error as "qrfx: <note>".
   void ShowNotes(const std::vector<std::string>& notes) override;
   void Flush() override;
+  int WriteError() const override { return out_.Failed() ? out_.error() : 0; }
 
  private:
   FileWriter out_;

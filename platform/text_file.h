@@ -103,6 +103,8 @@ class FileWriter {
  protected:
   /// Takes over a descriptor opened for writing, closed with the writer.
   void Adopt(int fd);
+  /// The open descriptor, -1 when none.
+  int descriptor() const { return fd_; }
   /// Makes Close wait until the data is on the disk.
   void SyncOnClose(bool sync) { sync_on_close_ = sync; }
   void Fail(int error);

@@ -54,6 +54,7 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
 
 int main(int argc, char** argv) {
   using namespace qrfx;
+  IgnoreWriteSignals();
   CommandLine cl = ParseCommandLine(argc, argv);
   if (!cl.error.empty()) {
     std::fprintf(stderr, "qrfx: %s\nTry 'qrfx --help' for more information.\n", cl.error.c_str());
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // A signal waits until it is known whether the run is unattended.
+  HoldInterrupts();
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
   bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
@@ -147,6 +150,8 @@ int main(int argc, char** argv) {
     console = std::make_unique<StreamConsole>();
     // Unattended: a signal removes the run's temporary files and says so in the status file.
     InstallInterruptCleanup();
+  } else {
+    ReleaseHeldInterrupts();
   }
 
   int status = 0;

@@ -506,8 +506,7 @@ TEST(OutputTargets, Cp1252SymbolsAreUtf8InEveryStyle) {
       // A commodity name is ASCII: the letter is no part of it.
       {"OutputStyle=BEANCOUNT", "OUT.CSV", "2026-01-02 price M-NCHRE 25.0000 USD"},
       {"OutputStyle=LEDGER", "OUT.CSV", "P 2026/01/02 \"M\u00dcNCHRE\" 25.0000 USD"},
-      {"OutputStyle=AMIBROKER", "OUT.CSV",
-       "M\u00dcNCHRE,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
+      {"OutputStyle=AMIBROKER", "OUT.CSV", "M\u00dcNCHRE,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
       {"OutputStyle=METASTOCK-ASCII", "OUT.CSV",
        "M\u00dcNCHRE,D,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
   };
