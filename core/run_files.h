@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "core/price_receiver.h"
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
@@ -33,6 +34,9 @@ struct OutputStream {
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
   BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
   std::vector<std::string> warned;         ///< Symbols the form renamed, each noted once.
+  /// Set by a program that takes the prices itself: they go there instead
+  /// of the window (OutputData is empty then).
+  PriceReceiver* receiver = nullptr;
 };
 
 /// Opens the run's output as OutputData and the form say: nothing (the

@@ -252,8 +252,8 @@ std::string ListedDate(float stored) {
   return text;
 }
 
-// The values a price record holds, one letter each in their stored order:
-// Date, Time, Open, High, Low, Close, Volume, open Interest.
+}  // namespace
+
 std::string FieldLetters(std::uint8_t bits) {
   static constexpr char kLetters[] = "DTOHLCVI";
   std::string letters;
@@ -262,7 +262,6 @@ std::string FieldLetters(std::uint8_t bits) {
   return letters.empty() ? "-" : letters;
 }
 
-// The price file's state: its record count, or what is wrong with it.
 std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry) {
   if (HasMasterFileNumber(entry) || entry.file_number == 0) return "bad number";
   BinaryFile file;
@@ -279,8 +278,6 @@ std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry
   if (present < announced) return "short " + std::to_string(present) + "/" + std::to_string(announced);
   return std::to_string(announced);
 }
-
-}  // namespace
 
 int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);

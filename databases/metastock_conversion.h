@@ -47,6 +47,14 @@ std::string IssueSymbol(const IssueInfo& entry);
 /// Whether the reader knows how to arrange the issue's price records.
 bool CanConvert(const IssueInfo& issue);
 
+/// The values a price record holds, one letter each in their stored order:
+/// Date, Time, Open, High, Low, Close, Volume, open Interest; "-" for none.
+std::string FieldLetters(std::uint8_t bits);
+
+/// The price file's state: its record count, "short <present>/<announced>",
+/// "missing" or "bad number".
+std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry);
+
 /// Prints one line per issue of a MetaStock directory (symbol, price file
 /// and its state, value letters, dates, long name in UTF-8) and their
 /// number, converting nothing; the first MetaStock error met, or 0.

@@ -1,0 +1,87 @@
+#include "python/price_columns.h"
+
+#include <chrono>
+#include <limits>
+
+#include "core/price_record.h"
+
+namespace qrfx {
+namespace {
+
+int TwoDigits(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size()) return 0;
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+}  // namespace
+
+std::int64_t EpochNanoseconds(int year, int month, int day, std::int32_t hhmmss) {
+  using namespace std::chrono;
+  const sys_days days{year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}}};
+  std::int64_t seconds = static_cast<std::int64_t>(days.time_since_epoch().count()) * 86400;
+  if (hhmmss >= 0) seconds += hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
+  return seconds * 1'000'000'000;
+}
+
+std::int32_t PriceColumns::Code(std::string_view name) {
+  if (last_ >= 0 && symbols[static_cast<std::size_t>(last_)] == name) return last_;
+  auto [at, added] = codes_.try_emplace(std::string(name), static_cast<std::int32_t>(symbols.size()));
+  if (added) symbols.emplace_back(name);
+  last_ = at->second;
+  return last_;
+}
+
+void PriceColumns::Receive(const PriceRecord& r) {
+  symbol.push_back(Code(r.Symbol.view()));
+  const std::string_view d = r.Date.view();
+  date.push_back(EpochNanoseconds(FullYear(r), TwoDigits(d, 0), TwoDigits(d, 3), r.Time));
+  open.push_back(r.Open);
+  high.push_back(r.High);
+  low.push_back(r.Low);
+  close.push_back(r.Close);
+  open_interest.push_back(r.OpenInt);
+  volume.push_back(r.Volume);
+}
+
+void PriceColumns::Append(PriceReceiver& part_in) {
+  auto& part = static_cast<PriceColumns&>(part_in);
+  std::vector<std::int32_t> recode(part.symbols.size());
+  for (std::size_t i = 0; i < part.symbols.size(); ++i) recode[i] = Code(part.symbols[i]);
+  symbol.reserve(symbol.size() + part.symbol.size());
+  for (std::int32_t code : part.symbol) symbol.push_back(recode[static_cast<std::size_t>(code)]);
+  auto take = [](auto& to, auto& from) {
+    to.insert(to.end(), from.begin(), from.end());
+    from.clear();
+  };
+  take(date, part.date);
+  take(open, part.open);
+  take(high, part.high);
+  take(low, part.low);
+  take(close, part.close);
+  take(open_interest, part.open_interest);
+  take(volume, part.volume);
+  part.symbol.clear();
+  part.symbols.clear();
+  part.codes_.clear();
+  part.last_ = -1;
+}
+
+void PriceColumns::ApplyHeld(const std::unordered_map<std::string, unsigned>& held_by_symbol,
+                             unsigned otherwise) {
+  std::vector<unsigned> held(symbols.size(), otherwise);
+  for (std::size_t i = 0; i < symbols.size(); ++i)
+    if (auto at = held_by_symbol.find(symbols[i]); at != held_by_symbol.end()) held[i] = at->second;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t row = 0; row < symbol.size(); ++row) {
+    const unsigned h = held[static_cast<std::size_t>(symbol[row])];
+    if (h == kHeldAll) continue;
+    if (!(h & kHeldOpen)) open[row] = kNaN;
+    if (!(h & kHeldHigh)) high[row] = kNaN;
+    if (!(h & kHeldLow)) low[row] = kNaN;
+    if (!(h & kHeldClose)) close[row] = kNaN;
+    if (!(h & kHeldOpenInterest)) open_interest[row] = kNaN;
+  }
+}
+
+}  // namespace qrfx

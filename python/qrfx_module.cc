@@ -1,0 +1,181 @@
+// The _qrfx extension: runs of the converter whose prices come back as
+// numpy arrays, and the listing of a MetaStock directory.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+#include "databases/metastock_conversion.h"
+#include "databases/metastock_error.h"
+#include "databases/metastock_files.h"
+#include "databases/metastock_layout.h"
+#include "databases/period_selection.h"
+#include "databases/text_encoding.h"
+#include "platform/clock.h"
+#include "platform/stream_console.h"
+#include "python/price_columns.h"
+#include "run/conversion_run.h"
+
+namespace py = pybind11;
+
+namespace qrfx {
+namespace {
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct RunOutcome {
+  int status = 0;
+  std::string message;
+  int error_number = 0;  // the MetaStock error that set the status, else 0
+  std::vector<std::string> notes;
+  std::string report;  // the window's text
+  PriceColumns prices;
+};
+
+unsigned HeldValues(std::uint8_t field_bits) {
+  unsigned held = 0;
+  if (field_bits & metastock::kOpenField) held |= kHeldOpen;
+  if (field_bits & metastock::kHighField) held |= kHeldHigh;
+  if (field_bits & metastock::kLowField) held |= kHeldLow;
+  if (field_bits & metastock::kCloseField) held |= kHeldClose;
+  if (field_bits & metastock::kOpenInterestField) held |= kHeldOpenInterest;
+  return held;
+}
+
+// Marks the values the run's source does not store: a MetaStock issue holds
+// the values its index entry lists, TeleChart no open interest, the online
+// services neither an open price nor open interest.
+void MarkMissingValues(const Conversion& conv, PriceColumns& prices) {
+  std::unordered_map<std::string, unsigned> held;
+  const std::string_view service = conv.params.Service.view();
+  if (EqualsIgnoreCase(service, "METASTOCK")) {
+    MetaStockDirectory dir;
+    ReadMetaStockDirectory(conv, FindMetaStockDataDir(conv), dir);
+    // A symbol under several issues holds what any of them holds.
+    for (const IssueInfo& issue : dir.issues) held[IssueSymbol(issue)] |= HeldValues(issue.field_bits);
+    prices.ApplyHeld(held, kHeldAll);
+  } else if (EqualsIgnoreCase(service, "TELECHART")) {
+    prices.ApplyHeld(held, kHeldAll & ~kHeldOpenInterest);
+  } else {
+    prices.ApplyHeld(held, kHeldHigh | kHeldLow | kHeldClose);
+  }
+}
+
+void Convert(RunOutcome& outcome, const Settings& settings, int jobs, bool collect) {
+  RecordingConsole console;
+  SystemClock clock;
+  Conversion conv(console, clock);
+  conv.settings = settings;
+  conv.jobs = jobs;
+  if (collect) conv.output.receiver = &outcome.prices;
+  try {
+    static_cast<void>(RunConversion(conv));  // the outcome is in the report
+    outcome.status = conv.report.StatusCode;
+    outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
+    outcome.message = conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
+  } catch (const MetaStockError& e) {
+    // As the program ends on such an error: what was written is kept.
+    KeepRunFiles(conv);
+    outcome.status = kFileError;
+    outcome.error_number = e.code;
+    outcome.message = "ERROR: " + e.text;
+  }
+  outcome.notes = console.notes();
+  outcome.report = console.text();
+  if (collect) MarkMissingValues(conv, outcome.prices);
+}
+
+// A vector handed to numpy without a copy: the array owns it.
+template <typename T>
+py::array ToArray(std::vector<T>&& values, py::dtype dtype) {
+  auto* owner = new std::vector<T>(std::move(values));
+  py::capsule release(owner, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array(dtype, {static_cast<py::ssize_t>(owner->size())}, {static_cast<py::ssize_t>(sizeof(T))},
+                   owner->data(), release);
+}
+
+template <typename T>
+py::array ToArray(std::vector<T>&& values) {
+  return ToArray(std::move(values), py::dtype::of<T>());
+}
+
+py::dict Run(const Settings& settings, int jobs, bool collect) {
+  RunOutcome outcome;
+  {
+    py::gil_scoped_release unlocked;
+    Convert(outcome, settings, jobs, collect);
+  }
+  py::dict result;
+  result["status"] = outcome.status;
+  result["message"] = outcome.message;
+  result["error_number"] = outcome.error_number;
+  result["notes"] = outcome.notes;
+  result["report"] = py::bytes(outcome.report);
+  if (collect) {
+    PriceColumns& p = outcome.prices;
+    py::dict columns;
+    columns["symbol"] = ToArray(std::move(p.symbol));
+    columns["date"] = ToArray(std::move(p.date), py::dtype("datetime64[ns]"));
+    columns["open"] = ToArray(std::move(p.open));
+    columns["high"] = ToArray(std::move(p.high));
+    columns["low"] = ToArray(std::move(p.low));
+    columns["close"] = ToArray(std::move(p.close));
+    columns["volume"] = ToArray(std::move(p.volume));
+    columns["open_interest"] = ToArray(std::move(p.open_interest));
+    result["columns"] = columns;
+    py::list symbols;
+    for (const std::string& s : p.symbols) symbols.append(Cp1252ToUtf8(s));
+    result["symbols"] = symbols;
+  }
+  return result;
+}
+
+// The stored date yymmdd (years from 1900) as its day, or None.
+py::object ListedDay(float stored) {
+  if (!(stored > 0.0f) || stored > kLastDatabaseDate) return py::none();
+  const long date = static_cast<long>(stored);
+  return py::make_tuple(date / 10000 + 1900, date / 100 % 100, date % 100);
+}
+
+py::dict ListMetaStock(const std::string& path) {
+  SilentConsole console;
+  SystemClock clock;
+  Conversion conv(console, clock);
+  MetaStockDirectory dir;
+  {
+    py::gil_scoped_release unlocked;
+    ReadMetaStockDirectory(conv, MetaStockDataDirOf(conv, path), dir);
+  }
+  py::list rows;
+  for (const IssueInfo& issue : dir.issues) {
+    const std::string name(issue.long_name.empty() ? issue.name.view() : issue.long_name.view());
+    const char period = issue.period >= 33 && issue.period < 127 ? issue.period : '?';
+    rows.append(py::make_tuple(Cp1252ToUtf8(IssueSymbol(issue)), Cp1252ToUtf8(TrimAndUnquote(name)),
+                               std::string(1, period), FieldLetters(issue.field_bits),
+                               ListedDay(issue.start_date), ListedDay(issue.end_date),
+                               PriceFileState(dir, issue), issue.price_file_name()));
+  }
+  py::dict result;
+  result["data_dir"] = dir.real_dir;
+  result["rows"] = rows;
+  result["error_number"] = dir.master_error;
+  result["message"] = dir.master_error != 0 ? std::string("ERROR: ") + MetaStockErrorText(dir.master_error) : "";
+  return result;
+}
+
+}  // namespace
+}  // namespace qrfx
+
+PYBIND11_MODULE(_qrfx, m) {
+  m.doc() = "The converter's runs, for the qrfx package.";
+  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("jobs") = 0, py::arg("collect") = true,
+        "Runs a conversion with parameter keys as --set takes them; with collect, its prices as arrays.");
+  m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"),
+        "The issues of a MetaStock directory as tuples.");
+}
