@@ -17,6 +17,7 @@
 #include "databases/metastock_layout.h"
 #include "databases/period_selection.h"
 #include "databases/text_encoding.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/stream_console.h"
 #include "python/price_columns.h"
@@ -28,6 +29,16 @@ namespace qrfx {
 namespace {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
+/// DOS drive letters and the directories they stand for, as --drive maps them.
+using Drives = std::vector<std::pair<std::string, std::string>>;
+
+void MapDrives(Conversion& conv, const Drives& drives) {
+  for (const auto& [letter, dir] : drives) {
+    if (letter.size() != 1 || !IsAsciiLetter(letter[0]))
+      throw py::value_error("a drive is one letter, not '" + letter + "'");
+    conv.paths.MapDrive(letter[0], dir);
+  }
+}
 
 struct RunOutcome {
   int status = 0;
@@ -67,12 +78,7 @@ void MarkMissingValues(const Conversion& conv, PriceColumns& prices) {
   }
 }
 
-void Convert(RunOutcome& outcome, const Settings& settings, int jobs, bool collect) {
-  RecordingConsole console;
-  SystemClock clock;
-  Conversion conv(console, clock);
-  conv.settings = settings;
-  conv.jobs = jobs;
+void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, bool collect) {
   if (collect) conv.output.receiver = &outcome.prices;
   try {
     static_cast<void>(RunConversion(conv));  // the outcome is in the report
@@ -105,11 +111,17 @@ py::array ToArray(std::vector<T>&& values) {
   return ToArray(std::move(values), py::dtype::of<T>());
 }
 
-py::dict Run(const Settings& settings, int jobs, bool collect) {
+py::dict Run(const Settings& settings, const Drives& drives, int jobs, bool collect) {
   RunOutcome outcome;
+  RecordingConsole console;
+  SystemClock clock;
+  Conversion conv(console, clock);
+  MapDrives(conv, drives);
+  conv.settings = settings;
+  conv.jobs = jobs;
   {
     py::gil_scoped_release unlocked;
-    Convert(outcome, settings, jobs, collect);
+    Convert(outcome, conv, console, collect);
   }
   py::dict result;
   result["status"] = outcome.status;
@@ -143,10 +155,11 @@ py::object ListedDay(float stored) {
   return py::make_tuple(date / 10000 + 1900, date / 100 % 100, date % 100);
 }
 
-py::dict ListMetaStock(const std::string& path) {
+py::dict ListMetaStock(const std::string& path, const Drives& drives) {
   SilentConsole console;
   SystemClock clock;
   Conversion conv(console, clock);
+  MapDrives(conv, drives);
   MetaStockDirectory dir;
   {
     py::gil_scoped_release unlocked;
@@ -174,8 +187,8 @@ py::dict ListMetaStock(const std::string& path) {
 
 PYBIND11_MODULE(_qrfx, m) {
   m.doc() = "The converter's runs, for the qrfx package.";
-  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("jobs") = 0, py::arg("collect") = true,
+  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0, py::arg("collect") = true,
         "Runs a conversion with parameter keys as --set takes them; with collect, its prices as arrays.");
-  m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"),
+  m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"), py::arg("drives"),
         "The issues of a MetaStock directory as tuples.");
 }

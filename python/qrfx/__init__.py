@@ -114,11 +114,15 @@ def _frame(outcome: dict) -> pd.DataFrame:
     return pd.DataFrame(data, copy=False)
 
 
-def _run_prices(keys: dict, jobs: Optional[int]) -> pd.DataFrame:
+def _drives(drives: Optional[dict]) -> list:
+    return [(str(letter), os.fspath(folder)) for letter, folder in (drives or {}).items()]
+
+
+def _run_prices(keys: dict, jobs: Optional[int], drives: Optional[dict]) -> pd.DataFrame:
     settings = _settings(keys)
     if any(k.lower() == "outputdata" for k, _ in settings):
         raise ValueError("the prices are returned: OutputData belongs to qrfx.convert")
-    outcome = _qrfx.run(settings, jobs or 0, True)
+    outcome = _qrfx.run(settings, _drives(drives), jobs or 0, True)
     frame = _frame(outcome)
     if outcome["status"] != 0:
         # A damaged price file ends only its own security, as on the command
@@ -129,7 +133,7 @@ def _run_prices(keys: dict, jobs: Optional[int]) -> pd.DataFrame:
     return frame
 
 
-def _read_database(service: str, path, symbols, start, end, frequency, jobs, keys) -> pd.DataFrame:
+def _read_database(service: str, path, symbols, start, end, frequency, jobs, drives, keys) -> pd.DataFrame:
     settings = {
         "Service": service,
         "ServiceDir": os.fspath(path),
@@ -140,7 +144,7 @@ def _read_database(service: str, path, symbols, start, end, frequency, jobs, key
     }
     settings.update(keys)
     if symbols is None:
-        return _run_prices(settings, jobs)
+        return _run_prices(settings, jobs, drives)
     if isinstance(symbols, str):
         symbols = [symbols]
     with tempfile.TemporaryDirectory(prefix="qrfx-") as folder:
@@ -149,7 +153,7 @@ def _read_database(service: str, path, symbols, start, end, frequency, jobs, key
             for symbol in symbols:
                 f.write(f"{symbol}\n")
         settings["TickData"] = tickers
-        return _run_prices(settings, jobs)
+        return _run_prices(settings, jobs, drives)
 
 
 def read_metastock(
@@ -159,6 +163,7 @@ def read_metastock(
     end: DateLike = None,
     frequency: str = "D",
     jobs: Optional[int] = None,
+    drives: Optional[dict] = None,
     **keys: Any,
 ) -> pd.DataFrame:
     """The prices of a MetaStock directory as a DataFrame.
@@ -170,6 +175,8 @@ def read_metastock(
                pandas timestamps); the whole history when None
     frequency  "D" daily, "W" weekly, "M" monthly bars
     jobs       worker threads; every core when None
+    drives     DOS drive letters and the folders they stand for, as --drive
+               maps them ({"C": "/srv/dos"}); every letter stands for / otherwise
     keys       further parameter keys, as ``qrfx --set`` takes them (VolumeDiv=...)
 
     Columns: symbol (category), date (datetime64, with the time of intraday
@@ -179,7 +186,7 @@ def read_metastock(
     other securities are returned; a directory that cannot be read raises
     qrfx.Error.
     """
-    return _read_database("METASTOCK", path, symbols, start, end, frequency, jobs, keys)
+    return _read_database("METASTOCK", path, symbols, start, end, frequency, jobs, drives, keys)
 
 
 def read_telechart(
@@ -189,6 +196,7 @@ def read_telechart(
     end: DateLike = None,
     frequency: str = "D",
     jobs: Optional[int] = None,
+    drives: Optional[dict] = None,
     **keys: Any,
 ) -> pd.DataFrame:
     """The prices of a TeleChart 2000 directory as a DataFrame.
@@ -197,10 +205,10 @@ def read_telechart(
     interest, so that column is NaN. Volumes are divided by 100 unless
     VolumeDiv says otherwise, as the command line divides them.
     """
-    return _read_database("TELECHART", path, symbols, start, end, frequency, jobs, keys)
+    return _read_database("TELECHART", path, symbols, start, end, frequency, jobs, drives, keys)
 
 
-def read(jobs: Optional[int] = None, **keys: Any) -> pd.DataFrame:
+def read(jobs: Optional[int] = None, drives: Optional[dict] = None, **keys: Any) -> pd.DataFrame:
     """Runs any service with parameter keys as ``--set`` takes them and
     returns its prices as a DataFrame (columns as :func:`read_metastock`).
 
@@ -210,10 +218,10 @@ def read(jobs: Optional[int] = None, **keys: Any) -> pd.DataFrame:
     columns are NaN. Dates missing from a download come from BegDate, as on
     the command line.
     """
-    return _run_prices(keys, jobs)
+    return _run_prices(keys, jobs, drives)
 
 
-def convert(jobs: Optional[int] = None, **keys: Any) -> ConvertResult:
+def convert(jobs: Optional[int] = None, drives: Optional[dict] = None, **keys: Any) -> ConvertResult:
     """Runs a whole conversion as the command line does, OutputData and all,
     and returns its status line, report and notes (the notes are also warned
     about as qrfx.Note). A failed run is returned, not raised: look at
@@ -221,7 +229,7 @@ def convert(jobs: Optional[int] = None, **keys: Any) -> ConvertResult:
 
     >>> qrfx.convert(Service="METASTOCK", ServiceDir="data", OutputData="out.csv")
     """
-    outcome = _qrfx.run(_settings(keys), jobs or 0, False)
+    outcome = _qrfx.run(_settings(keys), _drives(drives), jobs or 0, False)
     _warn_notes(outcome)
     exit_status = outcome["error_number"] or outcome["status"]
     return ConvertResult(
@@ -229,14 +237,14 @@ def convert(jobs: Optional[int] = None, **keys: Any) -> ConvertResult:
     )
 
 
-def list_database(path: Union[str, os.PathLike]) -> pd.DataFrame:
+def list_database(path: Union[str, os.PathLike], drives: Optional[dict] = None) -> pd.DataFrame:
     """The issues of a MetaStock directory, as ``qrfx --list-database`` lists
     them: symbol, name, period (D, W, M, I...), fields (the stored values,
     one letter each of DTOHLCVI), first and last day, records (what the price
     file announces, or holds when it is short), state ("ok", "short",
     "missing" or "bad number") and the price file's name.
     """
-    listing = _qrfx.list_metastock(os.fspath(path))
+    listing = _qrfx.list_metastock(os.fspath(path), _drives(drives))
     rows = []
     for symbol, name, period, fields, first, last, state, file in listing["rows"]:
         records = pd.NA
