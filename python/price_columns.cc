@@ -4,12 +4,13 @@
 #include <limits>
 
 #include "core/price_record.h"
+#include "platform/ascii.h"
 
 namespace qrfx {
 namespace {
 
 int TwoDigits(std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size()) return 0;
+  if (at + 1 >= text.size() || !IsAsciiDigit(text[at]) || !IsAsciiDigit(text[at + 1])) return 0;
   return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
@@ -17,8 +18,11 @@ int TwoDigits(std::string_view text, std::size_t at) {
 
 std::int64_t EpochNanoseconds(int year, int month, int day, std::int32_t hhmmss) {
   using namespace std::chrono;
-  const sys_days days{year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                     std::chrono::day{static_cast<unsigned>(day)}}};
+  const year_month_day civil{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                             std::chrono::day{static_cast<unsigned>(day)}};
+  // A download may hold a date that is none, such as 03/75/32: not a time.
+  if (!civil.ok()) return kNotATime;
+  const sys_days days{civil};
   std::int64_t seconds = static_cast<std::int64_t>(days.time_since_epoch().count()) * 86400;
   if (hhmmss >= 0) seconds += hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
   return seconds * 1'000'000'000;

@@ -23,8 +23,11 @@ enum HeldValue : unsigned {
   kHeldAll = 31,
 };
 
+/// numpy's NaT in a datetime64 column.
+constexpr std::int64_t kNotATime = INT64_MIN;
+
 /// Nanoseconds from 1970-01-01 to a day (proleptic Gregorian) and a time of
-/// day hhmmss (-1 for none).
+/// day hhmmss (-1 for none); kNotATime when the date is none.
 std::int64_t EpochNanoseconds(int year, int month, int day, std::int32_t hhmmss);
 
 class PriceColumns final : public PriceReceiver {

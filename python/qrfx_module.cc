@@ -84,7 +84,8 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
     static_cast<void>(RunConversion(conv));  // the outcome is in the report
     outcome.status = conv.report.StatusCode;
     outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
-    outcome.message = conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
+    outcome.message =
+        conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
   } catch (const MetaStockError& e) {
     // As the program ends on such an error: what was written is kept.
     KeepRunFiles(conv);
@@ -178,7 +179,8 @@ py::dict ListMetaStock(const std::string& path, const Drives& drives) {
   result["data_dir"] = dir.real_dir;
   result["rows"] = rows;
   result["error_number"] = dir.master_error;
-  result["message"] = dir.master_error != 0 ? std::string("ERROR: ") + MetaStockErrorText(dir.master_error) : "";
+  result["message"] =
+      dir.master_error != 0 ? std::string("ERROR: ") + MetaStockErrorText(dir.master_error) : "";
   return result;
 }
 
@@ -187,7 +189,8 @@ py::dict ListMetaStock(const std::string& path, const Drives& drives) {
 
 PYBIND11_MODULE(_qrfx, m) {
   m.doc() = "The converter's runs, for the qrfx package.";
-  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0, py::arg("collect") = true,
+  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0,
+        py::arg("collect") = true,
         "Runs a conversion with parameter keys as --set takes them; with collect, its prices as arrays.");
   m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"), py::arg("drives"),
         "The issues of a MetaStock directory as tuples.");

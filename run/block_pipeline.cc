@@ -64,10 +64,11 @@ struct Block {
   InputLine line;
   SecurityTask task;        // a security to convert instead of input to read
   SecurityWritten written;  // and what follows its writing
-  std::unique_ptr<PriceReceiver> prices;  // the block's prices, when the run's go to a receiver
   bool read = false;        // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
+  // The block's prices, when the run's go to a receiver.
+  std::unique_ptr<PriceReceiver> prices;
 };
 
 }  // namespace

@@ -15,6 +15,11 @@ for preset in release debug; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "=== python module"
+# Debian's interpreter, the one the module is built for; the tests import
+# the module from build/release.
+QRFX_BUILD_DIR=build/release /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/python
+
 fuzz=${QRFX_FUZZ:-}
 [ -z "$fuzz" ] && { [ -n "${CI:-}" ] && fuzz=1 || fuzz=0; }
 if [ "$fuzz" = 1 ]; then

@@ -31,8 +31,11 @@ def assert_frame_is_csv(frame: pd.DataFrame, csv: pd.DataFrame) -> None:
     assert frame["volume"].dtype == np.int64
     assert (frame["symbol"].astype(str).to_numpy() == csv["symbol"].to_numpy()).all()
     times = csv["time"].where(csv["time"] != "", "00:00:00")
-    stamps = pd.to_datetime(csv["date"] + " " + times, format="%Y-%m-%d %H:%M:%S")
-    assert (frame["date"].to_numpy() == stamps.to_numpy()).all()
+    # A date that is none (a download's 03/75/32) is NaT in the frame.
+    stamps = pd.to_datetime(csv["date"] + " " + times, format="%Y-%m-%d %H:%M:%S", errors="coerce")
+    assert (frame["date"].isna().to_numpy() == stamps.isna().to_numpy()).all()
+    known = stamps.notna().to_numpy()
+    assert (frame["date"].to_numpy()[known] == stamps.to_numpy()[known]).all()
     for column in VALUES:
         values = frame[column].to_numpy()
         missing = np.isnan(values)
