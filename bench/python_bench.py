@@ -129,12 +129,16 @@ def cli_seconds(folder: Path) -> float:
     return median_seconds(lambda: subprocess.run(args, stdout=subprocess.DEVNULL, check=False))
 
 
-# The peak is reset after the imports (clear_refs 5), so that it is the
-# reading's own: the resident size before it, the peak during it.
+# The peak is reset after the imports and a reading of no security (which
+# loads the code a reading runs), so that it is the reading's own: the
+# resident size before it, the peak during it.
 PEAK_PROGRAM = """
-import sys
+import sys, warnings
 sys.path.insert(0, sys.argv[1])
 import qrfx, pandas
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    qrfx.read_metastock(sys.argv[2], symbols=["-"])
 def status(key):
     for line in open("/proc/self/status"):
         if line.startswith(key + ":"):

@@ -36,6 +36,18 @@ std::int32_t PriceColumns::Code(std::string_view name) {
   return last_;
 }
 
+void PriceColumns::Reserve(std::size_t prices) {
+  const std::size_t n = size() + prices;
+  symbol.reserve(n);
+  date.reserve(n);
+  open.reserve(n);
+  high.reserve(n);
+  low.reserve(n);
+  close.reserve(n);
+  open_interest.reserve(n);
+  volume.reserve(n);
+}
+
 void PriceColumns::Receive(const PriceRecord& r) {
   symbol.push_back(Code(r.Symbol.view()));
   const std::string_view d = r.Date.view();
@@ -54,9 +66,10 @@ void PriceColumns::Append(PriceReceiver& part_in) {
   for (std::size_t i = 0; i < part.symbols.size(); ++i) recode[i] = Code(part.symbols[i]);
   symbol.reserve(symbol.size() + part.symbol.size());
   for (std::int32_t code : part.symbol) symbol.push_back(recode[static_cast<std::size_t>(code)]);
+  // The part's memory is given back: a worker's next security may be small.
   auto take = [](auto& to, auto& from) {
     to.insert(to.end(), from.begin(), from.end());
-    from.clear();
+    std::remove_reference_t<decltype(from)>().swap(from);
   };
   take(date, part.date);
   take(open, part.open);
@@ -65,7 +78,7 @@ void PriceColumns::Append(PriceReceiver& part_in) {
   take(close, part.close);
   take(open_interest, part.open_interest);
   take(volume, part.volume);
-  part.symbol.clear();
+  std::vector<std::int32_t>().swap(part.symbol);
   part.symbols.clear();
   part.codes_.clear();
   part.last_ = -1;

@@ -40,6 +40,8 @@ class PriceColumns final : public PriceReceiver {
   void ApplyHeld(const std::unordered_map<std::string, unsigned>& held_by_symbol, unsigned otherwise);
 
   std::size_t size() const { return date.size(); }
+  /// Makes room for prices more, so that the columns are not moved as they grow.
+  void Reserve(std::size_t prices);
 
   std::vector<std::int32_t> symbol;  ///< Index into symbols.
   std::vector<std::string> symbols;  ///< In the order they first came.

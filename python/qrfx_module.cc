@@ -59,27 +59,51 @@ unsigned HeldValues(std::uint8_t field_bits) {
   return held;
 }
 
-// Marks the values the run's source does not store: a MetaStock issue holds
-// the values its index entry lists, TeleChart no open interest, the online
+// What the source stores, read before the run: a MetaStock issue holds
+// the values its index entry lists (and the prices can be made room for,
+// as many as the index announces), TeleChart no open interest, the online
 // services neither an open price nor open interest.
-void MarkMissingValues(const Conversion& conv, PriceColumns& prices) {
+struct SourceValues {
   std::unordered_map<std::string, unsigned> held;
+  unsigned otherwise = kHeldHigh | kHeldLow | kHeldClose;
+  std::size_t most_prices = 0;
+};
+
+SourceValues ReadSourceValues(const Conversion& run) {
+  // The keys that name the source, applied as the run will apply them.
+  Conversion conv(run.window, run.clock);
+  conv.paths = run.paths;
+  for (const auto& [key, value] : run.settings) {
+    const std::string_view name = TrimAndUnquote(key);
+    if (EqualsIgnoreCase(name, "Service") || EqualsIgnoreCase(name, "ServiceDir"))
+      static_cast<void>(ApplyParameter(conv, name, TrimAndUnquote(value)));
+  }
+  SourceValues values;
   const std::string_view service = conv.params.Service.view();
   if (EqualsIgnoreCase(service, "METASTOCK")) {
     MetaStockDirectory dir;
     ReadMetaStockDirectory(conv, FindMetaStockDataDir(conv), dir);
     // A symbol under several issues holds what any of them holds.
-    for (const IssueInfo& issue : dir.issues) held[IssueSymbol(issue)] |= HeldValues(issue.field_bits);
-    prices.ApplyHeld(held, kHeldAll);
+    for (const IssueInfo& issue : dir.issues) {
+      values.held[IssueSymbol(issue)] |= HeldValues(issue.field_bits);
+      values.most_prices += issue.number_of_records;
+    }
+    values.otherwise = kHeldAll;
   } else if (EqualsIgnoreCase(service, "TELECHART")) {
-    prices.ApplyHeld(held, kHeldAll & ~kHeldOpenInterest);
-  } else {
-    prices.ApplyHeld(held, kHeldHigh | kHeldLow | kHeldClose);
+    values.otherwise = kHeldAll & ~kHeldOpenInterest;
   }
+  return values;
 }
 
 void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, bool collect) {
-  if (collect) conv.output.receiver = &outcome.prices;
+  SourceValues source;
+  if (collect) {
+    source = ReadSourceValues(conv);
+    // Room that is never written to is never resident: the upper bound costs
+    // nothing, and the columns are not copied as they grow.
+    outcome.prices.Reserve(source.most_prices);
+    conv.output.receiver = &outcome.prices;
+  }
   try {
     static_cast<void>(RunConversion(conv));  // the outcome is in the report
     outcome.status = conv.report.StatusCode;
@@ -95,7 +119,7 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
   }
   outcome.notes = console.notes();
   outcome.report = console.text();
-  if (collect) MarkMissingValues(conv, outcome.prices);
+  if (collect) outcome.prices.ApplyHeld(source.held, source.otherwise);
 }
 
 // A vector handed to numpy without a copy: the array owns it.
