@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import datetime as _dt
 import os
+import sys
 import tempfile
 import warnings
 from typing import Any, Iterable, NamedTuple, Optional, Union
@@ -95,13 +96,23 @@ def _report_text(raw: bytes) -> str:
     return raw.decode("cp1252", errors="replace")
 
 
+def _outside_level() -> int:
+    """The stacklevel of warnings.warn, called from the caller of this, that
+    names the first frame outside this module: the user's call."""
+    level, frame = 2, sys._getframe(2)
+    while frame is not None and frame.f_globals.get("__name__") == __name__:
+        level, frame = level + 1, frame.f_back
+    return level
+
+
 def _warn_notes(outcome: dict) -> None:
+    level = _outside_level()
     for note in outcome["notes"]:
-        warnings.warn(note, Note, stacklevel=3)
+        warnings.warn(note, Note, stacklevel=level)
     # MetaStock file errors are shown as lines of the report.
     for line in _report_text(outcome["report"]).splitlines():
         if line.startswith("ERROR: "):
-            warnings.warn(line, Note, stacklevel=3)
+            warnings.warn(line, Note, stacklevel=level)
 
 
 def _frame(outcome: dict) -> pd.DataFrame:
@@ -257,7 +268,7 @@ def list_database(path: Union[str, os.PathLike], drives: Optional[dict] = None) 
     if listing["error_number"] != 0:
         if not rows:
             raise Error(2, listing["message"])
-        warnings.warn(listing["message"], Note, stacklevel=2)
+        warnings.warn(listing["message"], Note, stacklevel=_outside_level())
     frame = pd.DataFrame(
         rows, columns=["symbol", "name", "period", "fields", "first", "last", "records", "state", "file"]
     )

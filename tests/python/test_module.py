@@ -148,6 +148,11 @@ def test_notes_warn(fixture_dir):
     assert any("NOPE" in n for n in notes)
     _, quiet = notes_of(lambda: qrfx.read_metastock(folder / "mstock"))
     assert quiet == []
+    # A note points at the line that called the module.
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        qrfx.read_metastock(folder / "mstock", Bogus="1")
+    assert [w.filename for w in caught] == [__file__]
 
 
 def test_read_refuses_an_output_file(fixture_dir):
