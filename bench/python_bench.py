@@ -10,8 +10,12 @@ readers, on the real directories of ../shared/realdata.
     QRFX_PY_READERS=/path           a folder with a checkout of each reader to
                                     compare with, by name: metastock2pd
                                     (gityoav/metastock2pd), metastock
-                                    (traderjoe1968/metastock); a missing one
-                                    is skipped with a message
+                                    (traderjoe1968/metastock), ms2txt
+                                    (themech/ms2txt); a missing one is
+                                    skipped with a message
+
+A reader that reads fewer prices than qrfx (ms2txt reads EMASTER alone) is
+compared per price: "x" is its time per price over the module's.
 
 Targets: read_metastock at least 50 times faster than the fastest reader on
 okomarov and equis_a, within 1.5 times the command line writing its CSV to
@@ -20,6 +24,7 @@ This is a benchmark, not a test: it reports and does not fail.
 """
 
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -100,9 +105,22 @@ def read_with_metastock(folder: Path) -> int:
     return rows
 
 
+def read_with_ms2txt(folder: Path) -> int:
+    """ms2txt writes a text file per security into the folder it runs in."""
+    with tempfile.TemporaryDirectory(prefix="ms2txt-") as run:
+        work = Path(run) / "dir"
+        shutil.copytree(folder, work, symlinks=True)
+        script = Path(os.environ["QRFX_PY_READERS"]) / "ms2txt" / "ms2txt.py"
+        subprocess.run([sys.executable, str(script), "--all", "-e", "cp1252"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Each file begins with a line of column names.
+        return sum(max(0, len(f.read_bytes().splitlines()) - 1) for f in work.glob("*.TXT"))
+
+
 PEERS = {
     "metastock2pd": ("src", read_with_metastock2pd),
     "metastock": ("src", read_with_metastock),
+    "ms2txt": (".", read_with_ms2txt),  # run as a program: its own "metastock" package stays off sys.path
 }
 
 
@@ -178,13 +196,14 @@ def main() -> None:
         if checkout is None or not checkout.is_dir():
             print(f"python_bench: reader {name} skipped: no checkout at $QRFX_PY_READERS/{name}")
             continue
-        sys.path.insert(0, str(checkout))
+        if name != "ms2txt":
+            sys.path.insert(0, str(checkout))
         peers[name] = read
 
     print(f"== qrfx.read_metastock beside the command line and the Python readers ({RUNS} runs, medians)")
     header = f"{'directory':20} {'rows':>8} {'qrfx.py s':>10} {'cli s':>8} {'py/cli':>7} {'rise KB':>9} {'frame KB':>9} {'rise/frame':>10}"
     for name in peers:
-        header += f" {name + ' s':>16} {'x':>7}"
+        header += f" {name + ' s':>9} {'rows':>6} {'x':>7}"
     print(header)
     for label, folder in dirs.items():
         frame = qrfx.read_metastock(folder)
@@ -198,8 +217,10 @@ def main() -> None:
         cased = either_case(folder, where)
         for name, read in peers.items():
             try:
+                rows = read(cased)
                 theirs = median_seconds(lambda: read(cased), runs=max(1, RUNS // 2))
-                line += f" {theirs:16.4f} {theirs / ours:7.1f}"
+                per_price = (theirs / max(rows, 1)) / (ours / max(len(frame), 1))
+                line += f" {theirs:9.4f} {rows:6} {per_price:7.1f}"
             except Exception as e:  # a reader that cannot read this directory at all
                 line += f" {'fails':>16} {'-':>7}"
                 print(f"python_bench: {name} on {label}: {type(e).__name__}: {e}", file=sys.stderr)
