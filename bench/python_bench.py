@@ -35,7 +35,7 @@ import zipfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
-BUILD = Path(os.environ.get("QRFX_BUILD_DIR", ROOT / "build" / "release"))
+BUILD = ROOT / os.environ.get("QRFX_BUILD_DIR", "build/release")  # relative: from the checkout
 REALDATA = Path(os.environ.get("QRFX_REALDATA", ROOT.parent / "shared" / "realdata"))
 RUNS = int(os.environ.get("QRFX_BENCH_RUNS", "5"))
 sys.path.insert(0, str(BUILD / "python"))

@@ -1,5 +1,5 @@
 # The Python module (import qrfx): a pybind11 extension over the run layer,
-# built where Debian's pybind11-dev is found, not in the sanitizer build
+# built where Debian's pybind11-dev is found, not in the sanitizer or fuzz builds
 # (an instrumented module cannot be loaded by an uninstrumented interpreter).
 #
 #   build/<preset>/python/qrfx/   the package as Python imports it from the build
@@ -14,7 +14,7 @@ set(PYBIND11_FINDPYTHON ON)
 find_package(pybind11 CONFIG QUIET)
 
 set(qrfx_python_default OFF)
-if(pybind11_FOUND AND NOT QRFX_SANITIZE)
+if(pybind11_FOUND AND NOT QRFX_SANITIZE AND NOT QRFX_BUILD_FUZZ)
   set(qrfx_python_default ON)
 endif()
 option(QRFX_BUILD_PYTHON "Build the Python module (needs pybind11)" ${qrfx_python_default})

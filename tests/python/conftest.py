@@ -12,7 +12,8 @@ from pathlib import Path
 import pytest
 
 REPO = Path(__file__).resolve().parents[2]
-BUILD = Path(os.environ.get("QRFX_BUILD_DIR", REPO / "build" / "release"))
+# A relative QRFX_BUILD_DIR is taken from the checkout.
+BUILD = REPO / os.environ.get("QRFX_BUILD_DIR", "build/release")
 E2E = REPO / "tests" / "e2e"
 
 # QRFX_INSTALLED=1 tests the qrfx that pip or the Debian package installed.
