@@ -76,6 +76,21 @@ def test_source_equals_cli_csv(qrfx_binary, fixture_dir, fixture, read, keys, dr
     assert_frame_is_csv(frame, csv)
 
 
+def test_download_in_blocks_on_threads(qrfx_binary, tmp_path):
+    # A download of several blocks, read on one thread and on many.
+    symbols = ["CCBF", "intc", "CPL", "T", "GR"]
+    lines = ["SYMBOL,CLOSE PRICE,DATE"]
+    lines += [f"{symbols[i // 9 % 5]},{10 + i % 70} {i % 8}/8,06/{10 + i % 18}/96" for i in range(60000)]
+    (tmp_path / "IN.CSV").write_text("\r\n".join(lines) + "\r\n")
+    keys = {"Service": "PRODIGY", "DnldData": tmp_path / "IN.CSV", "BegDate": "01/01/96"}
+    one = qrfx.read(jobs=1, **keys)
+    many = qrfx.read(jobs=8, **keys)
+    pd.testing.assert_frame_equal(one, many)
+    status, csv = cli_csv(qrfx_binary, tmp_path, keys)
+    assert status == 0 and len(one) == 60000
+    assert_frame_is_csv(many, csv)
+
+
 def test_missing_values_by_source(fixture_dir):
     daily = fixture_dir("metastock_daily")
     frame = qrfx.read_metastock(daily / "mstock")
