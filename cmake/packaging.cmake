@@ -53,8 +53,10 @@ if(QRFX_BUILD_PYTHON)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-qrfx)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}.99), python3-numpy, python3-pandas")
-  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Tarvelle Conversion Filter for Python: stock prices into pandas DataFrames
-import qrfx reads MetaStock and TeleChart 2000 directories and online-service
+  # CPack puts the one summary above each package's own description.
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python module of the Tarvelle Conversion Filter: \
+import qrfx reads MetaStock and TeleChart 2000 directories and online-service \
 downloads into pandas DataFrames, with the converter of the qrfx package.")
 endif()
 
