@@ -161,8 +161,11 @@ def _read_database(service: str, path, symbols, start, end, frequency, jobs, dri
     with tempfile.TemporaryDirectory(prefix="qrfx-") as folder:
         tickers = os.path.join(folder, "tickers.txt")
         with open(tickers, "w", encoding="cp1252", newline="\r\n") as f:
+            # An empty line would end the list: blank tickers are left out.
             for symbol in symbols:
-                f.write(f"{symbol}\n")
+                for ticker in str(symbol).splitlines():
+                    if ticker.strip():
+                        f.write(f"{ticker.strip()}\n")
         settings["TickData"] = tickers
         return _run_prices(settings, jobs, drives)
 

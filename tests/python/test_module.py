@@ -157,8 +157,8 @@ def test_errors_raise(fixture_dir, call, status, message):
 
 def test_notes_warn(fixture_dir):
     folder = fixture_dir("metastock_daily")
-    frame, notes = notes_of(lambda: qrfx.read_metastock(folder / "mstock", symbols=["IBM", "NOPE"], Bogus="1"))
-    assert set(frame["symbol"]) == {"IBM"}
+    frame, notes = notes_of(lambda: qrfx.read_metastock(folder / "mstock", symbols=["IBM", "", "NOPE", "ko"], Bogus="1"))
+    assert set(frame["symbol"]) == {"IBM", "KO"}
     assert any('unknown key "Bogus"' in n for n in notes)
     assert any("NOPE" in n for n in notes)
     _, quiet = notes_of(lambda: qrfx.read_metastock(folder / "mstock"))
