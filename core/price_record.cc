@@ -284,7 +284,9 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   const OutputForm& form = conv.params.Form;
   if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
-  if (out.database) {
+  if (out.receiver) {
+    out.receiver->Receive(r);
+  } else if (out.database) {
     if (!out.database->Insert(r)) {
       AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() +
                         "\": " + out.database->error());
@@ -319,7 +321,7 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
       }
     }
     if (out.file.Failed()) return LoseOutput(conv);
-  } else if (!out.database) {
+  } else if (!out.database && !out.receiver) {
     if (out.header_due) {
       out.header_due = false;
       char header[kMaxHeader];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "core/price_receiver.h"
 #include "core/security_names.h"
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
@@ -38,6 +39,9 @@ struct OutputStream {
   std::string checked_name;                ///< Its name under the rule.
   SecurityNames symbol_names;              ///< Names given under the form's naming rule.
   SecurityNames file_names;                ///< Names of the securities' files.
+  /// Set by a program that takes the prices itself: they go there instead
+  /// of the window (OutputData is empty then).
+  PriceReceiver* receiver = nullptr;
 };
 
 /// Opens the run's output as OutputData and the form say: nothing (the

@@ -290,8 +290,8 @@ std::string ListedDate(float stored) {
   return text;
 }
 
-// The values a price record holds, one letter each in their stored order:
-// Date, Time, Open, High, Low, Close, Volume, open Interest.
+}  // namespace
+
 std::string FieldLetters(std::uint8_t bits) {
   static constexpr char kLetters[] = "DTOHLCVI";
   std::string letters;
@@ -299,11 +299,6 @@ std::string FieldLetters(std::uint8_t bits) {
     if (bits & metastock::kStoredOrder[i]) letters += kLetters[i];
   return letters.empty() ? "-" : letters;
 }
-
-struct PriceFileState {
-  std::string text;                      ///< Its record count, or what is wrong with it.
-  std::optional<std::uint64_t> records;  ///< The records it holds; none when it cannot be read.
-};
 
 PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry) {
   if (HasMasterFileNumber(entry) || entry.file_number == 0) return {"bad number", {}};
@@ -322,6 +317,8 @@ PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo
     return {"short " + std::to_string(present) + "/" + std::to_string(announced), present};
   return {std::to_string(announced), announced};
 }
+
+namespace {
 
 // Pads a UTF-8 text with blanks to width characters.
 std::string PaddedText(std::string text, std::size_t width) {

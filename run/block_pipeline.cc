@@ -67,6 +67,8 @@ struct Block {
   bool read = false;        // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
+  // The block's prices, when the run's go to a receiver.
+  std::unique_ptr<PriceReceiver> prices;
 };
 
 }  // namespace
@@ -266,6 +268,7 @@ std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
   // A security's notes come with its messages, before its price lines.
   for (std::string& note : block.conv.report.notes) conv.report.notes.push_back(std::move(note));
   if (!conv.output.file.IsOpen()) {
+    if (block.prices) conv.output.receiver->Append(*block.prices);
     if (!block.window.text().empty()) conv.PrintText(block.window.text());
     conv.emitted_count += block.conv.emitted_count;
     return 0;
@@ -344,6 +347,10 @@ Block& BlockPipeline::Slot(std::size_t n) {
     slot->conv.params = run_->params;
     slot->conv.paths = run_->paths;
     if (run_->output.file.IsOpen()) slot->conv.output.file.CollectInMemory();
+    if (run_->output.receiver) {
+      slot->prices = run_->output.receiver->NewPart();
+      slot->conv.output.receiver = slot->prices.get();
+    }
   }
   return *slot;
 }

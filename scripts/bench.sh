@@ -8,6 +8,8 @@
 #   QRFX_BENCH_SEED=7           another seed for the generated inputs
 #   QRFX_BENCH_DIR=/tmp/qb      where inputs and outputs go (default build/bench-data)
 #   QRFX_BENCH_MICRO=0          skip the Google Benchmark programs
+#   QRFX_PY_READERS=/path       checkouts of the pure-Python MetaStock readers
+#                               that bench/python_bench.py times the module beside
 #   QRFX_BENCH_ATEM=/path/atem  also time the MetaStock reader beside this
 #                               atem binary on the real directories of
 #                               ../shared/realdata and two generated sets
@@ -231,6 +233,16 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   echo "-- to /dev/null (the conversion alone)"
   printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
   printf '%s\n' "${atem_null_report[@]}"
+fi
+
+# The Python module beside the command line and the pure-Python readers
+# (QRFX_PY_READERS: a folder of their checkouts; see bench/python_bench.py).
+if ls "$root"/build/release/python/qrfx/_qrfx*.so >/dev/null 2>&1; then
+  echo
+  QRFX_BUILD_DIR=$root/build/release QRFX_BENCH_DIR=$work/pybench QRFX_BENCH_RUNS=$runs \
+    /usr/bin/python3 "$root/bench/python_bench.py" || echo "python_bench: failed"
+else
+  echo "python_bench: skipped: the module is not built (pybind11-dev missing?)"
 fi
 
 if [ "${QRFX_BENCH_MICRO:-1}" != 0 ]; then
