@@ -292,6 +292,11 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
                         "\": " + out.database->error());
       return LoseOutput(conv);
     }
+  } else if (out.sink) {
+    if (!out.sink->Write(r)) {
+      AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + out.sink->error());
+      return LoseOutput(conv);
+    }
   } else if (out.per_security) {
     if (std::int16_t failed = SelectSecurityFile(conv, r.Symbol.view()); failed == kFileError) {
       return LoseOutput(conv);
@@ -321,7 +326,7 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
       }
     }
     if (out.file.Failed()) return LoseOutput(conv);
-  } else if (!out.database && !out.receiver) {
+  } else if (!out.database && !out.receiver && !out.sink) {
     if (out.header_due) {
       out.header_due = false;
       char header[kMaxHeader];

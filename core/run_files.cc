@@ -76,6 +76,17 @@ bool StageSecurityFile(OutputStream& out) {
 
 constexpr char kStandardOutput[] = "standard output";
 
+// A database directory: written beside the target and put in place at the end.
+int OpenSink(Conversion& conv, std::string target) {
+  OutputStream& out = conv.output;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  if (out.sink && out.sink->Open(target)) return 0;
+  AddNote(conv, "cannot write \"" + conv.params.OutputData.written() + "\" as a MetaStock directory: " +
+                    (out.sink ? out.sink->error() : std::string("this program cannot write one")));
+  out.sink.reset();
+  return -1;
+}
+
 }  // namespace
 
 int OpenRunOutput(Conversion& conv) {
@@ -104,10 +115,12 @@ int OpenRunOutput(Conversion& conv) {
     // Only whether it could be written (a security's file as one named
     // "_"); the lines go nowhere.
     std::string head, tail;
-    if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
+    if (p.Form.sink == OutputSink::kMetaStock) target = TemporaryNameFor(target, 0);  // made beside it
+    else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
     if (int error = CheckCanCreate(target); error != 0) return error;
     return out.file.Create(kNullDevice) ? 0 : out.file.error();
   }
+  if (p.Form.sink == OutputSink::kMetaStock) return OpenSink(conv, target);
   if (WritesDatabase(p)) {
     auto database = std::make_unique<SqliteOutput>();
     if (!database->Open(target)) {
@@ -162,7 +175,7 @@ void ReserveSecurityNames(Conversion& conv, std::string_view symbol) {
 
 bool RunOutputIsOpen(const Conversion& conv) {
   const OutputStream& out = conv.output;
-  return out.file.IsOpen() || out.per_security || out.database != nullptr;
+  return out.file.IsOpen() || out.per_security || out.database != nullptr || out.sink != nullptr;
 }
 
 std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
@@ -213,6 +226,8 @@ void DiscardRunOutput(Conversion& conv) {
     out.database->Rollback();
     out.database.reset();
   }
+  if (out.sink) out.sink->Discard();
+  out.sink.reset();
 }
 
 std::int16_t CheckWindowOutput(Conversion& conv) {
@@ -247,6 +262,16 @@ std::int16_t CloseRunFiles(Conversion& conv) {
     out.database.reset();
     if (!kept) ReportLostOutput(conv);
   }
+  if (out.sink) {
+    if (InterruptPending() || out.lost) {
+      out.sink->Discard();
+    } else if (!out.sink->Commit()) {
+      AddNote(conv, "cannot put the MetaStock directory in place of \"" + conv.params.OutputData.written() +
+                        "\": " + out.sink->error());
+      ReportLostOutput(conv);
+    }
+    out.sink.reset();
+  }
   static_cast<void>(CheckWindowOutput(conv));
   CloseDownloadFile(conv);
   SettleInterruptOutcome(conv);
@@ -265,6 +290,8 @@ void KeepRunFiles(Conversion& conv) {
   out.per_security = false;
   // A database keeps whole runs only.
   out.database.reset();
+  if (out.sink) out.sink->Discard();
+  out.sink.reset();
   CloseDownloadFile(conv);
 }
 

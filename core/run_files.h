@@ -10,6 +10,7 @@
 
 #include "core/bounded_text.h"
 #include "core/price_receiver.h"
+#include "core/price_sink.h"
 #include "core/security_names.h"
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
@@ -34,6 +35,9 @@ struct OutputStream {
   StagingFolder staged;                    ///< Where they wait, complete, for the end of the run.
   std::vector<std::string> inputs;         ///< The run's own files, which no security's file may be.
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
+  /// The target of a style whose sink is a database directory: set by the
+  /// run before OpenRunOutput opens it.
+  std::unique_ptr<PriceSink> sink;
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
   BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
   std::string checked_name;                ///< Its name under the rule.

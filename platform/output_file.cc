@@ -92,11 +92,12 @@ bool IsKind(int folder, const char* name, mode_t kind) {
   return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// Removes a staging folder's numbered files, then the folder if that left it empty.
+// Removes a staging folder's files (numbered, or named as those of a staged
+// directory), then the folder if that left it empty.
 void RemoveStagingFolder(int parent, const char* name) {
   VisitEntries(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
                [](int folder, const char* entry) {
-                 if (AllDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
+                 if (IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
                });
   ::unlinkat(parent, name, AT_REMOVEDIR);  // fails when something else is in it: then it stays
 }

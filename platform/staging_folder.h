@@ -8,7 +8,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +38,15 @@ class StagingFolder {
   /// Renames each target's last file over it and removes the folder; false
   /// at the first rename that fails (error()), the rest then removed.
   [[nodiscard]] bool PutInPlace();
+  /// Puts the staging folder itself in place of target_folder, as one
+  /// step where the file system can swap two folders: each target's last
+  /// file (its folder being target_folder) takes its own name, the previous
+  /// folder's files that carried() names are linked in beside them, and its
+  /// subfolders follow once the swap is done; the rest of the previous
+  /// folder is removed. False with error() at the first step that fails
+  /// before the swap, the target then as it was.
+  [[nodiscard]] bool PutInPlaceAsFolder(const std::string& target_folder,
+                                        const std::function<bool(std::string_view)>& carried);
   /// Removes the staged files and the folder.
   void Discard();
   int error() const { return error_; }

@@ -4,6 +4,7 @@
 #include "core/output_form.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
+#include "databases/metastock_writer.h"
 #include "databases/period_selection.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
@@ -82,6 +83,8 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
   std::int16_t result = 0;
+  if (p.Form.sink == OutputSink::kMetaStock && !conv.check_only)
+    conv.output.sink = std::make_unique<MetaStockWriter>(p.Frequency);
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
@@ -101,6 +104,8 @@ void EndInterruptedRun(Conversion& conv) {
     out.database->Rollback();
     out.database.reset();
   }
+  if (out.sink) out.sink->Discard();
+  out.sink.reset();
   out.per_security = false;                // the securities' files already in place stay
   static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
   conv.report.StatusCode = kFileError;
