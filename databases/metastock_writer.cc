@@ -227,12 +227,13 @@ bool MetaStockWriter::Write(const PriceRecord& record) {
   if (bars_.size() == kMaxRecords)
     return Fail(std::string(symbol) + " has more than " + std::to_string(kMaxRecords) +
                 " prices, the most a MetaStock price file holds");
-  Bar bar;
-  bar.date = StoredDate(record);
-  if (bar.date == 0)
+  DatRecord bar;
+  const long date = StoredDate(record);
+  if (date == 0)
     return Fail("a price of " + std::string(symbol) + " has no date a MetaStock file can hold: " +
                 std::string(record.Date.view()));
-  bar.time = record.Time >= 0 ? record.Time : 0;
+  bar.date = static_cast<float>(date);
+  bar.time = static_cast<float>(record.Time >= 0 ? record.Time : 0);
   bar.open = static_cast<float>(record.Open);
   bar.close = static_cast<float>(record.Close);
   // A chart draws a bar from high to low: without them the bar is its close.
@@ -249,23 +250,22 @@ bool MetaStockWriter::Write(const PriceRecord& record) {
 bool MetaStockWriter::FinishSecurity() {
   Security& s = securities_[open_];
   open_symbol_.clear();
-  std::stable_sort(bars_.begin(), bars_.end(), [](const Bar& a, const Bar& b) {
+  std::stable_sort(bars_.begin(), bars_.end(), [](const DatRecord& a, const DatRecord& b) {
     return a.date != b.date ? a.date < b.date : a.time < b.time;
   });
   MetaStockEntry& e = s.entry;
   if (s.has_time) e.period = ms::kIntradayPeriod;
   e.bits = LayoutHolding(NeededBits(s.held, s.has_time), e.period);
-  e.first_date = bars_.empty() ? 0 : bars_.front().date;
-  e.last_date = bars_.empty() ? 0 : bars_.back().date;
+  e.first_date = bars_.empty() ? 0 : static_cast<long>(bars_.front().date);
+  e.last_date = bars_.empty() ? 0 : static_cast<long>(bars_.back().date);
   s.records = bars_.size();
 
   const std::size_t record_size = FieldCount(e) * ms::kValueSize;
   std::string bytes(record_size, '\0');
   bytes.reserve(record_size * (bars_.size() + 1));
   PutLittle16(bytes, ms::kPriceLastRecord, static_cast<unsigned>(bars_.size() + 1));
-  for (const Bar& b : bars_) {
-    const float values[] = {static_cast<float>(b.date), static_cast<float>(b.time), b.open, b.high, b.low,
-                            b.close, b.volume, b.open_interest};
+  for (const DatRecord& b : bars_) {
+    const float values[] = {b.date, b.time, b.open, b.high, b.low, b.close, b.volume, b.open_interest};
     for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i)
       if (e.bits & ms::kStoredOrder[i]) AppendMbf(bytes, values[i]);
   }
@@ -292,8 +292,7 @@ bool MetaStockWriter::ReadBack(const Security& s) {
       values[i] = DecodeMbf(p);
       p += ms::kValueSize;
     }
-    bars_.push_back({static_cast<long>(values[0]), static_cast<std::int32_t>(values[1]), values[2], values[3],
-                     values[4], values[5], values[6], values[7]});
+    bars_.push_back({values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]});
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/price_sink.h"
+#include "databases/metastock_files.h"
 #include "platform/staging_folder.h"
 
 namespace qrfx {
@@ -61,16 +62,6 @@ class MetaStockWriter final : public PriceSink {
   const std::string& error() const override { return error_; }
 
  private:
-  struct Bar {
-    long date = 0;         ///< yyymmdd
-    std::int32_t time = 0;  ///< hhmmss
-    float open = 0.0f;
-    float high = 0.0f;
-    float low = 0.0f;
-    float close = 0.0f;
-    float volume = 0.0f;
-    float open_interest = 0.0f;
-  };
   struct Security {
     MetaStockEntry entry;
     std::uint8_t held = 0;  ///< HeldValue bits of any of its prices.
@@ -91,7 +82,7 @@ class MetaStockWriter final : public PriceSink {
   std::unordered_map<std::string, std::size_t> by_symbol_;
   std::string open_symbol_;
   std::size_t open_ = 0;  ///< Index of the open security while open_symbol_ is set.
-  std::vector<Bar> bars_;
+  std::vector<DatRecord> bars_;  ///< The open security's prices.
   std::string error_;
 };
 
