@@ -11,6 +11,7 @@
 #include "platform/binary_file.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
+#include "platform/text_file.h"
 
 namespace qrfx {
 namespace {
@@ -82,12 +83,6 @@ long StoredDate(const PriceRecord& record) {
 }
 
 }  // namespace
-
-void AppendMbf(std::string& out, float value) {
-  std::uint8_t bytes[4];
-  EncodeMbf(value, bytes);
-  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 std::string MasterBytes(const std::vector<MetaStockEntry>& entries) {
   constexpr std::size_t kRecord = ms::kMasterRecordSize;
@@ -193,11 +188,23 @@ bool MetaStockWriter::Open(const std::string& folder) {
   return Fail("it is a file, not a folder");
 }
 
+namespace {
+
+// A file whose Close returns once its data is on the disk.
+class SyncedFile : public FileWriter {
+ public:
+  SyncedFile() { SyncOnClose(true); }
+};
+
+}  // namespace
+
 bool MetaStockWriter::WriteFile(const std::string& name, const std::string& bytes) {
-  OutputFile file;
+  // Each file waits, complete and on the disk, under its number in the
+  // staging folder until the folder takes the target's place.
+  SyncedFile file;
   if (file.Create(staged_.Add(target_ + "/" + name))) {
     file.Write(bytes);
-    if (file.Keep()) return true;
+    if (file.Close()) return true;
   }
   return Fail("cannot write " + name + ": " + SystemErrorText(file.error()));
 }
@@ -261,13 +268,16 @@ bool MetaStockWriter::FinishSecurity() {
   s.records = bars_.size();
 
   const std::size_t record_size = FieldCount(e) * ms::kValueSize;
-  std::string bytes(record_size, '\0');
-  bytes.reserve(record_size * (bars_.size() + 1));
+  std::string bytes(record_size * (bars_.size() + 1), '\0');
   PutLittle16(bytes, ms::kPriceLastRecord, static_cast<unsigned>(bars_.size() + 1));
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data()) + record_size;
   for (const DatRecord& b : bars_) {
     const float values[] = {b.date, b.time, b.open, b.high, b.low, b.close, b.volume, b.open_interest};
-    for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i)
-      if (e.bits & ms::kStoredOrder[i]) AppendMbf(bytes, values[i]);
+    for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
+      if (!(e.bits & ms::kStoredOrder[i])) continue;
+      EncodeMbf(values[i], out);
+      out += ms::kValueSize;
+    }
   }
   bars_.clear();
   const bool extended = static_cast<std::size_t>(e.file_number) > kMasterEntries;

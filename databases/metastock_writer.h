@@ -37,9 +37,6 @@ std::string MasterBytes(const std::vector<MetaStockEntry>& entries);
 std::string EMasterBytes(const std::vector<MetaStockEntry>& entries);
 std::string XMasterBytes(const std::vector<MetaStockEntry>& entries);
 
-/// Appends an MBF single as four bytes.
-void AppendMbf(std::string& out, float value);
-
 /// True for the names of a MetaStock directory's own files (MASTER,
 /// EMASTER, XMASTER, F<n>.DAT, F<n>.MWD, F<n>.DOP), without regard to case.
 bool IsMetaStockFileName(std::string_view name);
