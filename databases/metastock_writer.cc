@@ -188,20 +188,10 @@ bool MetaStockWriter::Open(const std::string& folder) {
   return Fail("it is a file, not a folder");
 }
 
-namespace {
-
-// A file whose Close returns once its data is on the disk.
-class SyncedFile : public FileWriter {
- public:
-  SyncedFile() { SyncOnClose(true); }
-};
-
-}  // namespace
-
 bool MetaStockWriter::WriteFile(const std::string& name, const std::string& bytes) {
-  // Each file waits, complete and on the disk, under its number in the
-  // staging folder until the folder takes the target's place.
-  SyncedFile file;
+  // Each file waits under its number in the staging folder, which syncs it
+  // before the folder takes the target's place.
+  FileWriter file;
   if (file.Create(staged_.Add(target_ + "/" + name))) {
     file.Write(bytes);
     if (file.Close()) return true;

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
+#include "platform/cores.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/output_file.h"
 
@@ -34,6 +38,29 @@ std::vector<std::string> EntriesOf(const std::string& folder, mode_t kind) {
   }
   ::closedir(dir);
   return names;
+}
+
+// Puts the files on the disk, several at a time: the file system then
+// commits their metadata together instead of once a file. False with errno
+// at the first that fails.
+bool SyncFiles(const std::vector<std::string>& paths) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failed{0};
+  auto work = [&]() {
+    for (std::size_t i; (i = next++) < paths.size() && failed == 0;) {
+      const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fdatasync(fd) != 0) failed = errno;
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  const std::size_t threads = std::clamp<std::size_t>(paths.size() / 64, 1, 8);
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < std::min<std::size_t>(threads, static_cast<std::size_t>(AvailableCores())); ++t)
+    pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  errno = failed;
+  return failed == 0;
 }
 
 // Swaps two folders in one step; false with errno set where the file
@@ -127,6 +154,10 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
     Discard();
     return false;
   };
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (latest_[targets_[i]] == i) files.push_back(NameOf(i));
+  if (!SyncFiles(files)) return fail();
   std::set<std::string> staged;
   for (std::size_t i = 0; i < targets_.size(); ++i) {
     const std::string name = BaseName(targets_[i]);

@@ -40,7 +40,8 @@ class StagingFolder {
   [[nodiscard]] bool PutInPlace();
   /// Puts the staging folder itself in place of target_folder, as one
   /// step where the file system can swap two folders: each target's last
-  /// file (its folder being target_folder) takes its own name, the previous
+  /// file (its folder being target_folder) is synced to the disk and takes
+  /// its own name, the previous
   /// folder's files that carried() names are linked in beside them, and its
   /// subfolders follow once the swap is done; the rest of the previous
   /// folder is removed. False with error() at the first step that fails
