@@ -115,8 +115,10 @@ int OpenRunOutput(Conversion& conv) {
     // Only whether it could be written (a security's file as one named
     // "_"); the lines go nowhere.
     std::string head, tail;
-    if (p.Form.sink == OutputSink::kMetaStock) target = TemporaryNameFor(target, 0);  // made beside it
-    else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
+    if (p.Form.sink == OutputSink::kMetaStock) {
+      while (target.size() > 1 && target.back() == '/') target.pop_back();
+      target = FolderOf(target) + "/_";  // a directory is made beside it
+    } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
     if (int error = CheckCanCreate(target); error != 0) return error;
     return out.file.Create(kNullDevice) ? 0 : out.file.error();
   }

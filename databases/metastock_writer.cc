@@ -182,7 +182,7 @@ bool MetaStockWriter::Open(const std::string& folder) {
   target_ = FollowLinks(folder);
   if (IsDirectory(target_) || !PathExists(target_)) {
     RemoveStaleTemporaries(FolderOf(target_));
-    if (staged_.Open(FolderOf(target_))) return true;
+    if (staged_.Open(FolderOf(target_), kStagedDirectoryName)) return true;
     return Fail("cannot make a folder beside it: " + SystemErrorText(staged_.error()));
   }
   return Fail("it is a file, not a folder");

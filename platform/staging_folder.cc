@@ -78,10 +78,10 @@ bool ExchangeFolders(const std::string& a, const std::string& b) {
 
 StagingFolder::~StagingFolder() { Discard(); }
 
-bool StagingFolder::Open(const std::string& real_folder) {
+bool StagingFolder::Open(const std::string& real_folder, const std::string& kind) {
   Discard();
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::string path = TemporaryNameFor(real_folder + "/staging", attempt);
+    std::string path = TemporaryNameFor(real_folder + "/" + kind, attempt);
     // Known to the signal handler before it exists.
     bool registered = SetStagingOnInterrupt(path, 0);
     if (::mkdir(path.c_str(), 0700) == 0) {

@@ -24,9 +24,11 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  /// Makes the staging folder in real_folder; false with the system's error
-  /// number in error().
-  [[nodiscard]] bool Open(const std::string& real_folder);
+  /// Makes the staging folder in real_folder, named after kind (as a
+  /// temporary file of that name); false with the system's error number in
+  /// error(). The folder of a whole directory (PutInPlaceAsFolder) is of
+  /// the kind kStagedDirectoryName.
+  [[nodiscard]] bool Open(const std::string& real_folder, const std::string& kind = "staging");
   bool IsOpen() const { return !path_.empty(); }
   /// True when a file of target can wait here: its folder is on the staging
   /// folder's file system (a link may lead elsewhere).
