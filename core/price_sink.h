@@ -5,6 +5,7 @@
 // EmitPriceRecord and commits or discards it in CloseRunFiles.
 
 #include <string>
+#include <string_view>
 
 namespace qrfx {
 
@@ -16,6 +17,9 @@ class PriceSink {
   /// Readies the target at folder (a real path); nothing there changes
   /// before Commit. False with the reason in error().
   [[nodiscard]] virtual bool Open(const std::string& folder) = 0;
+  /// The name of a security (its symbol as a price carries it), given before
+  /// its prices where the source names its securities.
+  virtual void NameSecurity(std::string_view symbol, std::string_view name) = 0;
   /// Takes one price as the output line would have written it.
   [[nodiscard]] virtual bool Write(const PriceRecord& record) = 0;
   /// Puts everything written in place of the target at once.

@@ -170,9 +170,15 @@ SecurityNames::Name& SecurityFile(OutputStream& out, std::string_view symbol) {
 
 }  // namespace
 
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol) {
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name) {
   if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
   if (conv.output.per_security) SecurityFile(conv.output, symbol);
+  if (conv.output.sink && !name.empty()) {
+    // As the prices will carry it.
+    BoundedText<79> upper(symbol);
+    UpperCaseInPlace(upper);
+    conv.output.sink->NameSecurity(upper.view(), name);
+  }
 }
 
 bool RunOutputIsOpen(const Conversion& conv) {

@@ -72,8 +72,9 @@ SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol);
 
 /// Gives a security its names in the run's output (under the form's naming
 /// rule, and its file when each security has one) before its prices come,
-/// so that a reader can name its securities in the order of its listing.
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol);
+/// so that a reader can name its securities in the order of its listing;
+/// name, the source's name of the security, goes to a target that keeps names.
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name = {});
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.

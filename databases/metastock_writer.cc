@@ -209,12 +209,17 @@ bool MetaStockWriter::Select(std::string_view symbol, const PriceRecord& record)
     return Fail("a MetaStock directory holds at most " + std::to_string(kMaxSecurities) + " securities");
   Security& s = securities_.emplace_back();
   s.entry.ticker = symbol.substr(0, kTickerWidth);
-  s.entry.name = symbol;
+  const auto named = names_.find(s.entry.name = symbol);
+  if (named != names_.end()) s.entry.name = named->second;
   s.entry.file_number = static_cast<int>(securities_.size());
   s.entry.period = frequency_ == 'W' || frequency_ == 'M' ? frequency_
                    : IsAsciiLetter(record.Period)         ? ToUpperAscii(record.Period)
                                                           : 'D';
   return true;
+}
+
+void MetaStockWriter::NameSecurity(std::string_view symbol, std::string_view name) {
+  names_.insert_or_assign(std::string(symbol), std::string(name));
 }
 
 bool MetaStockWriter::Write(const PriceRecord& record) {
@@ -315,6 +320,7 @@ bool MetaStockWriter::Commit() {
 
 void MetaStockWriter::Discard() {
   staged_.Discard();
+  names_.clear();
   securities_.clear();
   by_symbol_.clear();
   open_symbol_.clear();

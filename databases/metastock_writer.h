@@ -23,7 +23,7 @@ namespace qrfx {
 /// One security as the index files describe it.
 struct MetaStockEntry {
   std::string ticker;     ///< Cut to the 14 characters EMASTER and XMASTER take.
-  std::string name;       ///< Cut to each index file's width.
+  std::string name;       ///< Cut to each index file's width (MASTER's 16, EMASTER's 53, XMASTER's 45).
   int file_number = 1;    ///< 1 to 255 in MASTER, from 256 in XMASTER.
   std::uint8_t bits = 0;  ///< The values of a price record (PriceField).
   char period = 'D';
@@ -53,6 +53,7 @@ class MetaStockWriter final : public PriceSink {
   ~MetaStockWriter() override;
 
   bool Open(const std::string& folder) override;
+  void NameSecurity(std::string_view symbol, std::string_view name) override;
   bool Write(const PriceRecord& record) override;
   bool Commit() override;
   void Discard() override;
@@ -77,6 +78,7 @@ class MetaStockWriter final : public PriceSink {
   StagingFolder staged_;
   std::vector<Security> securities_;
   std::unordered_map<std::string, std::size_t> by_symbol_;
+  std::unordered_map<std::string, std::string> names_;  ///< Given before their prices.
   std::string open_symbol_;
   std::size_t open_ = 0;  ///< Index of the open security while open_symbol_ is set.
   std::vector<DatRecord> bars_;  ///< The open security's prices.

@@ -146,8 +146,8 @@ TEST(MetaStockWriter, LongerSymbolIsCutToTheTickerField) {
 TEST(MetaStockWriter, SecuritiesBeyond255GoToXMaster) {
   std::vector<SampleIssue> issues;
   for (int i = 1; i <= 300; ++i) {
-    SampleIssue issue{"S" + std::to_string(i), "ISSUE", i, 5 + i % 3, 'D',
-                      DailySeries(1250102, 1 + i % 4, static_cast<float>(i))};
+    SampleIssue issue{"S" + std::to_string(i), "ISSUE NUMBER " + std::to_string(i) + " OF A LONG LIST", i,
+                      5 + i % 3, 'D', DailySeries(1250102, 1 + i % 4, static_cast<float>(i))};
     issue.extended = i > 255;
     issues.push_back(issue);
   }
@@ -168,6 +168,10 @@ TEST(MetaStockWriter, SecuritiesBeyond255GoToXMaster) {
   ParseXMasterRecord(reinterpret_cast<const std::uint8_t*>(xmaster.data()) + 45 * ms::kXMasterRecordSize, last);
   EXPECT_EQ(last.file_number, 300);
   EXPECT_EQ(last.ticker.view(), "S300");
+  // The source's long names: whole in EMASTER and XMASTER, cut in MASTER.
+  EXPECT_EQ(last.name.view(), "ISSUE NUMBER 300 OF A LONG LIST");
+  EXPECT_EQ(EMasterEntry(dir / "out", 1).long_name.view(), "ISSUE NUMBER 1 OF A LONG LIST");
+  EXPECT_EQ(MasterEntry(dir / "out", 1).name.view(), "ISSUE NUMBER 1 O");
 }
 
 // A writer used directly, as the run does, on records built here.

@@ -533,10 +533,11 @@ TEST_F(MetaStockRun, KilledRunLeavesThePreviousDirectoryOrTheWholeNewOne) {
     SCOPED_TRACE("killed after " + std::to_string(share) + " of a run, exit " + std::to_string(exit));
     const Snapshot now = Take();
     EXPECT_TRUE(now == previous_ || now == complete_) << now.size() << " files";
-    // What a kill leaves is its hidden staging folder, which a later run removes.
+    // What a kill leaves is its hidden staging folder, which a later run
+    // removes once it gets to the folder.
     for (const std::string& stray : Strays()) {
-      EXPECT_EQ(TemporaryOwner(stray), pid) << stray;
-      killed_in_the_middle = killed_in_the_middle || now == previous_;
+      EXPECT_NE(TemporaryOwner(stray), 0) << stray;
+      killed_in_the_middle = killed_in_the_middle || (now == previous_ && TemporaryOwner(stray) == pid);
     }
   }
   EXPECT_TRUE(killed_in_the_middle) << "no kill came while the run was converting";
