@@ -294,7 +294,8 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
     }
   } else if (out.sink) {
     if (!out.sink->Write(r)) {
-      AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + out.sink->error());
+      AddNote(conv,
+              "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + out.sink->error());
       return LoseOutput(conv);
     }
   } else if (out.per_security) {

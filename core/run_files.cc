@@ -118,7 +118,8 @@ int OpenRunOutput(Conversion& conv) {
     if (p.Form.sink == OutputSink::kMetaStock) {
       while (target.size() > 1 && target.back() == '/') target.pop_back();
       target = FolderOf(target) + "/_";  // a directory is made beside it
-    } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) target = head + "_" + tail;
+    } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail))
+      target = head + "_" + tail;
     if (int error = CheckCanCreate(target); error != 0) return error;
     return out.file.Create(kNullDevice) ? 0 : out.file.error();
   }

@@ -38,11 +38,11 @@ struct OutputStream {
   /// The target of a style whose sink is a database directory: set by the
   /// run before OpenRunOutput opens it.
   std::unique_ptr<PriceSink> sink;
-  bool header_due = false;                 ///< Price lines to the window still owe the form's header.
-  BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
-  std::string checked_name;                ///< Its name under the rule.
-  SecurityNames symbol_names;              ///< Names given under the form's naming rule.
-  SecurityNames file_names;                ///< Names of the securities' files.
+  bool header_due = false;         ///< Price lines to the window still owe the form's header.
+  BoundedText<79> checked_symbol;  ///< The last symbol checked against the form's naming rule.
+  std::string checked_name;        ///< Its name under the rule.
+  SecurityNames symbol_names;      ///< Names given under the form's naming rule.
+  SecurityNames file_names;        ///< Names of the securities' files.
   /// Set by a program that takes the prices itself: they go there instead
   /// of the window (OutputData is empty then).
   PriceReceiver* receiver = nullptr;

@@ -320,9 +320,9 @@ std::int16_t FinishRun(Conversion& conv) {
   BorderLine(conv);
   TextLine(conv, "Conversion complete.", false);
   // One file per security, or a database directory: OutputData names their folder or pattern.
-  const bool files_written = !conv.output.created.empty() ||
-                             (conv.params.Form.sink == OutputSink::kMetaStock &&
-                              TestPath(conv, conv.params.OutputData.view()) == kPathOther);
+  const bool files_written =
+      !conv.output.created.empty() || (conv.params.Form.sink == OutputSink::kMetaStock &&
+                                       TestPath(conv, conv.params.OutputData.view()) == kPathOther);
   if (!conv.params.OutputData.empty() &&
       (files_written || TestPath(conv, conv.params.OutputData.view()) == kPathFile)) {
     Message m("Output data is in ");

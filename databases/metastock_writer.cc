@@ -44,7 +44,9 @@ void PutText(std::string& out, std::size_t at, std::size_t width, std::string_vi
 std::size_t FieldCount(const MetaStockEntry& e) { return static_cast<std::size_t>(std::popcount(e.bits)); }
 
 // yyymmdd as yyyymmdd.
-std::uint32_t FullDate(long stored) { return stored == 0 ? 0 : static_cast<std::uint32_t>(stored + 19000000L); }
+std::uint32_t FullDate(long stored) {
+  return stored == 0 ? 0 : static_cast<std::uint32_t>(stored + 19000000L);
+}
 
 // The smallest layout of as many values as an index entry without value bits
 // implies (FieldBitsOf) that holds every value needed, so that a reader of
@@ -122,8 +124,10 @@ std::string EMasterBytes(const std::vector<MetaStockEntry>& entries) {
     PutText(out, at + ms::kEMasterTicker, ms::kEMasterTickerWidth, e.ticker, '\0');
     PutText(out, at + ms::kEMasterName, ms::kEMasterNameWidth, e.name, '\0');
     out[at + ms::kEMasterPeriod] = e.period;
-    PutLittle32(out, at + ms::kEMasterFirstDate, std::bit_cast<std::uint32_t>(static_cast<float>(e.first_date)));
-    PutLittle32(out, at + ms::kEMasterLastDate, std::bit_cast<std::uint32_t>(static_cast<float>(e.last_date)));
+    PutLittle32(out, at + ms::kEMasterFirstDate,
+                std::bit_cast<std::uint32_t>(static_cast<float>(e.first_date)));
+    PutLittle32(out, at + ms::kEMasterLastDate,
+                std::bit_cast<std::uint32_t>(static_cast<float>(e.last_date)));
     PutText(out, at + ms::kEMasterLongName, ms::kEMasterLongNameWidth, e.name, '\0');
     last_file = std::max(last_file, e.file_number);
   }
@@ -156,7 +160,8 @@ std::string XMasterBytes(const std::vector<MetaStockEntry>& entries) {
 }
 
 bool IsMetaStockFileName(std::string_view name) {
-  if (EqualsIgnoreCase(name, "MASTER") || EqualsIgnoreCase(name, "EMASTER") || EqualsIgnoreCase(name, "XMASTER"))
+  if (EqualsIgnoreCase(name, "MASTER") || EqualsIgnoreCase(name, "EMASTER") ||
+      EqualsIgnoreCase(name, "XMASTER"))
     return true;
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos || dot < 2 || ToUpperAscii(name[0]) != 'F') return false;
@@ -232,8 +237,8 @@ bool MetaStockWriter::Write(const PriceRecord& record) {
   DatRecord bar;
   const long date = StoredDate(record);
   if (date == 0)
-    return Fail("a price of " + std::string(symbol) + " has no date a MetaStock file can hold: " +
-                std::string(record.Date.view()));
+    return Fail("a price of " + std::string(symbol) +
+                " has no date a MetaStock file can hold: " + std::string(record.Date.view()));
   bar.date = static_cast<float>(date);
   bar.time = static_cast<float>(record.Time >= 0 ? record.Time : 0);
   bar.open = static_cast<float>(record.Open);
@@ -286,7 +291,8 @@ bool MetaStockWriter::ReadBack(const Security& s) {
   BinaryFile file;
   const std::size_t record_size = FieldCount(e) * ms::kValueSize;
   std::string bytes(record_size * (s.records + 1), '\0');
-  if (!file.Open(staged_.Latest(target_ + "/" + name)) || file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
+  if (!file.Open(staged_.Latest(target_ + "/" + name)) ||
+      file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
     return Fail("cannot read " + name + " again");
   bars_.clear();
   for (std::size_t k = 1; k <= s.records; ++k) {

@@ -80,7 +80,7 @@ class MetaStockWriter final : public PriceSink {
   std::unordered_map<std::string, std::size_t> by_symbol_;
   std::unordered_map<std::string, std::string> names_;  ///< Given before their prices.
   std::string open_symbol_;
-  std::size_t open_ = 0;  ///< Index of the open security while open_symbol_ is set.
+  std::size_t open_ = 0;         ///< Index of the open security while open_symbol_ is set.
   std::vector<DatRecord> bars_;  ///< The open security's prices.
   std::string error_;
 };

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -324,20 +324,23 @@ TEST_F(RealData, WrittenDirectoriesReadBackToTheSameLines) {
     for (const auto& e : fs::recursive_directory_iterator(top)) {
       std::string name = e.path().filename().string();
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (name == "MASTER" || name == "EMASTER" || name == "XMASTER") dirs.insert(e.path().parent_path().string());
+      if (name == "MASTER" || name == "EMASTER" || name == "XMASTER")
+        dirs.insert(e.path().parent_path().string());
     }
-  ASSERT_TRUE(dirs.count(root_ + "/okomarov_metastockread/sampleData/Intraday")) << "no real directories found";
+  ASSERT_TRUE(dirs.count(root_ + "/okomarov_metastockread/sampleData/Intraday"))
+      << "no real directories found";
   for (const std::string& dir : dirs) {
     SCOPED_TRACE(dir);
     TempDir work;
     auto run = [&](const std::string& from, const std::string& to, const std::string& style) {
       TestConversion t({2024, 1, 1});
-      test::RunOutcome r = test::RunParameterText(t, "Service=METASTOCK\nServiceDir=" + from +
-                                                         "\nOutputData=" + to + "\n" + style +
-                                                         "BegDate=01/01/1900\nEndDate=12/31/2099\n");
+      test::RunOutcome r =
+          test::RunParameterText(t, "Service=METASTOCK\nServiceDir=" + from + "\nOutputData=" + to + "\n" +
+                                        style + "BegDate=01/01/1900\nEndDate=12/31/2099\n");
       return r.status;
     };
-    const std::string csv = "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
+    const std::string csv =
+        "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
     const std::string direct_status = run(dir, work / "DIRECT.CSV", csv);
     EXPECT_EQ(run(dir, work / "MS", "OutputStyle=METASTOCK\n"), direct_status);
     EXPECT_EQ(run(work / "MS", work / "BACK.CSV", csv), "0 No errors.\r\n");

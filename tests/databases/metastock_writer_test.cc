@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,7 +33,8 @@ using test::TestConversion;
 using test::WriteFile;
 
 // Every value of every price, as the CSV style writes them.
-constexpr char kAllColumns[] = "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
+constexpr char kAllColumns[] =
+    "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
 constexpr char kAllDates[] = "BegDate=01/01/1900\nEndDate=12/31/2099\n";
 
 // Converts the MetaStock directory source into output as the style says; the status line.
@@ -93,10 +94,10 @@ TEST(MetaStockWriter, SecuritiesReadBackToTheSameLines) {
   struct Case {
     const char* what;
     SampleIssue issue;
-    std::uint8_t bits;     // the written layout
-    char period;           // the written period
-    const char* ticker;    // the written ticker
-    long first, last;      // the written dates
+    std::uint8_t bits;   // the written layout
+    char period;         // the written period
+    const char* ticker;  // the written ticker
+    long first, last;    // the written dates
   };
   const std::vector<SamplePrice> daily = DailySeries(1251201, 20, 50.0f);
   const Case cases[] = {
@@ -110,10 +111,22 @@ TEST(MetaStockWriter, SecuritiesReadBackToTheSameLines) {
        "ES",
        1260105,
        1260105},
-      {"6 intraday values", {"ES", "ES", 1, 6, 'I', MinuteBars(1260105, 3)}, 0x9F, 'I', "ES", 1260105, 1260105},
+      {"6 intraday values",
+       {"ES", "ES", 1, 6, 'I', MinuteBars(1260105, 3)},
+       0x9F,
+       'I',
+       "ES",
+       1260105,
+       1260105},
       {"weekly", {"WK", "WK", 1, 5, 'W', daily}, 0x1F, 'W', "WK", 1251201, 1251226},
       {"digits only", {"600519", "600519", 1, 5, 'D', daily}, 0x1F, 'D', "600519", 1251201, 1251226},
-      {"14 characters", {"ABCDEFGHIJKLMN", "X", 1, 5, 'D', daily}, 0x1F, 'D', "ABCDEFGHIJKLMN", 1251201, 1251226},
+      {"14 characters",
+       {"ABCDEFGHIJKLMN", "X", 1, 5, 'D', daily},
+       0x1F,
+       'D',
+       "ABCDEFGHIJKLMN",
+       1251201,
+       1251226},
       {"one record", {"ONE", "ONE", 1, 7, 'D', {daily[3]}}, 0x7F, 'D', "ONE", 1251204, 1251204},
   };
   for (const Case& c : cases) {
@@ -146,8 +159,12 @@ TEST(MetaStockWriter, LongerSymbolIsCutToTheTickerField) {
 TEST(MetaStockWriter, SecuritiesBeyond255GoToXMaster) {
   std::vector<SampleIssue> issues;
   for (int i = 1; i <= 300; ++i) {
-    SampleIssue issue{"S" + std::to_string(i), "ISSUE NUMBER " + std::to_string(i) + " OF A LONG LIST", i,
-                      5 + i % 3, 'D', DailySeries(1250102, 1 + i % 4, static_cast<float>(i))};
+    SampleIssue issue{"S" + std::to_string(i),
+                      "ISSUE NUMBER " + std::to_string(i) + " OF A LONG LIST",
+                      i,
+                      5 + i % 3,
+                      'D',
+                      DailySeries(1250102, 1 + i % 4, static_cast<float>(i))};
     issue.extended = i > 255;
     issues.push_back(issue);
   }
@@ -165,7 +182,8 @@ TEST(MetaStockWriter, SecuritiesBeyond255GoToXMaster) {
   ASSERT_EQ(xmaster.size(), 46 * ms::kXMasterRecordSize);
   EXPECT_EQ(static_cast<unsigned char>(xmaster[ms::kXMasterCount]), 45);
   IssueInfo last;
-  ParseXMasterRecord(reinterpret_cast<const std::uint8_t*>(xmaster.data()) + 45 * ms::kXMasterRecordSize, last);
+  ParseXMasterRecord(reinterpret_cast<const std::uint8_t*>(xmaster.data()) + 45 * ms::kXMasterRecordSize,
+                     last);
   EXPECT_EQ(last.file_number, 300);
   EXPECT_EQ(last.ticker.view(), "S300");
   // The source's long names: whole in EMASTER and XMASTER, cut in MASTER.
@@ -297,7 +315,8 @@ TEST_F(WriterRun, PreviousDirectoryStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(now.count("F2.DAT"), 0u);
   // Without a high and low the bar is its close.
   EXPECT_EQ(Lines(), "Symbol,Date,Open,High,Low,Close,Volume\nNEW,1996-01-05,,9.0000,9.0000,9.0000,0\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);  // out, back.csv
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()),
+            2);  // out, back.csv
 }
 
 TEST(MetaStockWriter, RunThatLosesItsOutputLeavesThePreviousDirectory) {
@@ -312,12 +331,14 @@ TEST(MetaStockWriter, RunThatLosesItsOutputLeavesThePreviousDirectory) {
     download += "\"S\",\"03/09/93\",38.75,0,1,2,1,100,\"\"\r\n";
   WriteFile(dir / "q.csv", download);
   TestConversion t({2026, 1, 1});
-  test::RunOutcome r = test::RunParameterText(
-      t, "Service=PRODIGY\nDnldData=" + dir / "q.csv" + "\nOutputData=" + dir / "out" + "\nOutputStyle=METASTOCK\n");
+  test::RunOutcome r =
+      test::RunParameterText(t, "Service=PRODIGY\nDnldData=" + dir / "q.csv" + "\nOutputData=" + dir / "out" +
+                                    "\nOutputStyle=METASTOCK\n");
   EXPECT_EQ(r.status.rfind("2 Can't Process File:", 0), 0u) << r.status;
   const std::vector<std::string>& notes = t.console.notes();
-  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
-                          [](const std::string& n) { return n.find("more than 65534 prices") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+    return n.find("more than 65534 prices") != std::string::npos;
+  }));
   EXPECT_EQ(Files(dir / "out"), previous);
 }
 
@@ -325,9 +346,9 @@ TEST(MetaStockWriter, FileNamesOfADirectory) {
   struct Case {
     const char* name;
     bool ours;
-  } cases[] = {{"MASTER", true}, {"emaster", true}, {"XMaster", true}, {"F1.DAT", true},   {"f255.dat", true},
-               {"F256.MWD", true}, {"F12.DOP", true}, {"F.DAT", false},  {"FX.DAT", false}, {"F1.TXT", false},
-               {"notes.txt", false}, {"MASTER.BAK", false}};
+  } cases[] = {{"MASTER", true},   {"emaster", true},  {"XMaster", true},    {"F1.DAT", true},
+               {"f255.dat", true}, {"F256.MWD", true}, {"F12.DOP", true},    {"F.DAT", false},
+               {"FX.DAT", false},  {"F1.TXT", false},  {"notes.txt", false}, {"MASTER.BAK", false}};
   for (const Case& c : cases) EXPECT_EQ(IsMetaStockFileName(c.name), c.ours) << c.name;
 }
 
