@@ -24,6 +24,14 @@ constexpr int kMaxAttempts = 100;
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// folder/name.
+std::string Below(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  path += '/';
+  path += name;
+  return path;
+}
+
 // The names of a folder's entries of one kind (S_IFREG, S_IFDIR), "." and ".." left out.
 std::vector<std::string> EntriesOf(const std::string& folder, mode_t kind) {
   std::vector<std::string> names;
@@ -81,7 +89,7 @@ StagingFolder::~StagingFolder() { Discard(); }
 bool StagingFolder::Open(const std::string& real_folder, const std::string& kind) {
   Discard();
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::string path = TemporaryNameFor(real_folder + "/" + kind, attempt);
+    std::string path = TemporaryNameFor(Below(real_folder, kind), attempt);
     // Known to the signal handler before it exists.
     bool registered = SetStagingOnInterrupt(path, 0);
     if (::mkdir(path.c_str(), 0700) == 0) {
@@ -150,7 +158,7 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
   if (!IsOpen()) return true;
   auto fail = [this]() {
     error_ = errno;
-    for (const std::string& name : EntriesOf(path_, S_IFREG)) ::unlink((path_ + "/" + name).c_str());
+    for (const std::string& name : EntriesOf(path_, S_IFREG)) ::unlink(Below(path_, name).c_str());
     Discard();
     return false;
   };
@@ -163,7 +171,7 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
     const std::string name = BaseName(targets_[i]);
     if (latest_[targets_[i]] != i) {
       ::unlink(NameOf(i).c_str());
-    } else if (::rename(NameOf(i).c_str(), (path_ + "/" + name).c_str()) != 0) {
+    } else if (::rename(NameOf(i).c_str(), Below(path_, name).c_str()) != 0) {
       return fail();
     } else {
       staged.insert(name);
@@ -178,7 +186,7 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
   if (existed) {
     for (const std::string& name : EntriesOf(target_folder, S_IFREG)) {
       if (staged.count(name) != 0 || !carried(name)) continue;
-      if (::link((target_folder + "/" + name).c_str(), (path_ + "/" + name).c_str()) != 0) return fail();
+      if (::link(Below(target_folder, name).c_str(), Below(path_, name).c_str()) != 0) return fail();
     }
   }
   // The folder takes the previous one's permissions, or those of a new folder.
@@ -206,8 +214,8 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
   SetStagingOnInterrupt({}, 0);
   if (existed) {
     for (const std::string& name : EntriesOf(previous, S_IFDIR))
-      static_cast<void>(::rename((previous + "/" + name).c_str(), (target_folder + "/" + name).c_str()));
-    for (const std::string& name : EntriesOf(previous, S_IFREG)) ::unlink((previous + "/" + name).c_str());
+      static_cast<void>(::rename(Below(previous, name).c_str(), Below(target_folder, name).c_str()));
+    for (const std::string& name : EntriesOf(previous, S_IFREG)) ::unlink(Below(previous, name).c_str());
     ::rmdir(previous.c_str());  // stays only when something could not be moved
   }
   path_.clear();
