@@ -86,76 +86,75 @@ long StoredDate(const PriceRecord& record) {
 
 }  // namespace
 
-std::string MasterBytes(const std::vector<MetaStockEntry>& entries) {
-  constexpr std::size_t kRecord = ms::kMasterRecordSize;
-  std::string out((entries.size() + 1) * kRecord, '\0');
+namespace {
+
+// An index file: its header record, holding the count and the highest file
+// number at count_at and last_at, then a record per entry that put fills
+// (put(out, offset of the record, entry)).
+template <typename Put>
+std::string IndexBytes(const std::vector<MetaStockEntry>& entries, std::size_t record, std::size_t count_at,
+                       std::size_t last_at, Put put) {
+  std::string out((entries.size() + 1) * record, '\0');
   int last_file = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const MetaStockEntry& e = entries[i];
-    const std::size_t at = (i + 1) * kRecord;
-    out[at + ms::kMasterFileNumber] = static_cast<char>(e.file_number);
-    out[at + ms::kMasterRecordLength] = static_cast<char>(FieldCount(e) * ms::kValueSize);
-    out[at + ms::kMasterFieldCount] = static_cast<char>(FieldCount(e));
-    PutText(out, at + ms::kMasterName, ms::kMasterNameWidth, e.name, ' ');
-    PutMbf(out, at + ms::kMasterFirstDate, static_cast<float>(e.first_date));
-    PutMbf(out, at + ms::kMasterLastDate, static_cast<float>(e.last_date));
-    out[at + ms::kMasterPeriod] = e.period;
-    PutText(out, at + ms::kMasterTicker, ms::kMasterTickerWidth, e.ticker, ' ');
-    out[at + ms::kMasterAutoSelect] = ' ';
-    last_file = std::max(last_file, e.file_number);
+    put(out, (i + 1) * record, entries[i]);
+    last_file = std::max(last_file, entries[i].file_number);
   }
-  PutLittle16(out, ms::kMasterCount, static_cast<unsigned>(entries.size()));
-  PutLittle16(out, ms::kMasterLastFile, static_cast<unsigned>(last_file));
+  PutLittle16(out, count_at, static_cast<unsigned>(entries.size()));
+  PutLittle16(out, last_at, static_cast<unsigned>(last_file));
   return out;
+}
+
+}  // namespace
+
+std::string MasterBytes(const std::vector<MetaStockEntry>& entries) {
+  return IndexBytes(entries, ms::kMasterRecordSize, ms::kMasterCount, ms::kMasterLastFile,
+                    [](std::string& out, std::size_t at, const MetaStockEntry& e) {
+                      out[at + ms::kMasterFileNumber] = static_cast<char>(e.file_number);
+                      out[at + ms::kMasterRecordLength] = static_cast<char>(FieldCount(e) * ms::kValueSize);
+                      out[at + ms::kMasterFieldCount] = static_cast<char>(FieldCount(e));
+                      PutText(out, at + ms::kMasterName, ms::kMasterNameWidth, e.name, ' ');
+                      PutMbf(out, at + ms::kMasterFirstDate, static_cast<float>(e.first_date));
+                      PutMbf(out, at + ms::kMasterLastDate, static_cast<float>(e.last_date));
+                      out[at + ms::kMasterPeriod] = e.period;
+                      PutText(out, at + ms::kMasterTicker, ms::kMasterTickerWidth, e.ticker, ' ');
+                      out[at + ms::kMasterAutoSelect] = ' ';
+                    });
 }
 
 std::string EMasterBytes(const std::vector<MetaStockEntry>& entries) {
-  constexpr std::size_t kRecord = ms::kEMasterRecordSize;
-  std::string out((entries.size() + 1) * kRecord, '\0');
-  int last_file = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const MetaStockEntry& e = entries[i];
-    const std::size_t at = (i + 1) * kRecord;
-    out[at + ms::kEMasterId] = '6';
-    out[at + ms::kEMasterId + 1] = '6';
-    out[at + ms::kEMasterFileNumber] = static_cast<char>(e.file_number);
-    out[at + ms::kEMasterFieldCount] = static_cast<char>(FieldCount(e));
-    out[at + ms::kEMasterFieldBits] = static_cast<char>(e.bits);
-    PutText(out, at + ms::kEMasterTicker, ms::kEMasterTickerWidth, e.ticker, '\0');
-    PutText(out, at + ms::kEMasterName, ms::kEMasterNameWidth, e.name, '\0');
-    out[at + ms::kEMasterPeriod] = e.period;
-    PutLittle32(out, at + ms::kEMasterFirstDate,
-                std::bit_cast<std::uint32_t>(static_cast<float>(e.first_date)));
-    PutLittle32(out, at + ms::kEMasterLastDate,
-                std::bit_cast<std::uint32_t>(static_cast<float>(e.last_date)));
-    PutText(out, at + ms::kEMasterLongName, ms::kEMasterLongNameWidth, e.name, '\0');
-    last_file = std::max(last_file, e.file_number);
-  }
-  PutLittle16(out, ms::kEMasterCount, static_cast<unsigned>(entries.size()));
-  PutLittle16(out, ms::kEMasterLastFile, static_cast<unsigned>(last_file));
-  return out;
+  return IndexBytes(entries, ms::kEMasterRecordSize, ms::kEMasterCount, ms::kEMasterLastFile,
+                    [](std::string& out, std::size_t at, const MetaStockEntry& e) {
+                      out[at + ms::kEMasterId] = '6';
+                      out[at + ms::kEMasterId + 1] = '6';
+                      out[at + ms::kEMasterFileNumber] = static_cast<char>(e.file_number);
+                      out[at + ms::kEMasterFieldCount] = static_cast<char>(FieldCount(e));
+                      out[at + ms::kEMasterFieldBits] = static_cast<char>(e.bits);
+                      PutText(out, at + ms::kEMasterTicker, ms::kEMasterTickerWidth, e.ticker, '\0');
+                      PutText(out, at + ms::kEMasterName, ms::kEMasterNameWidth, e.name, '\0');
+                      out[at + ms::kEMasterPeriod] = e.period;
+                      PutLittle32(out, at + ms::kEMasterFirstDate,
+                                  std::bit_cast<std::uint32_t>(static_cast<float>(e.first_date)));
+                      PutLittle32(out, at + ms::kEMasterLastDate,
+                                  std::bit_cast<std::uint32_t>(static_cast<float>(e.last_date)));
+                      PutText(out, at + ms::kEMasterLongName, ms::kEMasterLongNameWidth, e.name, '\0');
+                    });
 }
 
 std::string XMasterBytes(const std::vector<MetaStockEntry>& entries) {
-  constexpr std::size_t kRecord = ms::kXMasterRecordSize;
-  std::string out((entries.size() + 1) * kRecord, '\0');
+  std::string out =
+      IndexBytes(entries, ms::kXMasterRecordSize, ms::kXMasterCount, ms::kXMasterLastFile,
+                 [](std::string& bytes, std::size_t at, const MetaStockEntry& e) {
+                   bytes[at + ms::kXMasterMark] = 1;
+                   PutText(bytes, at + ms::kXMasterTicker, ms::kXMasterTickerWidth, e.ticker, '\0');
+                   PutText(bytes, at + ms::kXMasterName, ms::kXMasterNameWidth, e.name, '\0');
+                   bytes[at + ms::kXMasterPeriod] = e.period;
+                   PutLittle16(bytes, at + ms::kXMasterFileNumber, static_cast<unsigned>(e.file_number));
+                   bytes[at + ms::kXMasterFieldBits] = static_cast<char>(e.bits);
+                   PutLittle32(bytes, at + ms::kXMasterFirstDate, FullDate(e.first_date));
+                   PutLittle32(bytes, at + ms::kXMasterLastDate, FullDate(e.last_date));
+                 });
   std::memcpy(out.data(), ms::kXMasterSignature, sizeof ms::kXMasterSignature);
-  int last_file = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const MetaStockEntry& e = entries[i];
-    const std::size_t at = (i + 1) * kRecord;
-    out[at + ms::kXMasterMark] = 1;
-    PutText(out, at + ms::kXMasterTicker, ms::kXMasterTickerWidth, e.ticker, '\0');
-    PutText(out, at + ms::kXMasterName, ms::kXMasterNameWidth, e.name, '\0');
-    out[at + ms::kXMasterPeriod] = e.period;
-    PutLittle16(out, at + ms::kXMasterFileNumber, static_cast<unsigned>(e.file_number));
-    out[at + ms::kXMasterFieldBits] = static_cast<char>(e.bits);
-    PutLittle32(out, at + ms::kXMasterFirstDate, FullDate(e.first_date));
-    PutLittle32(out, at + ms::kXMasterLastDate, FullDate(e.last_date));
-    last_file = std::max(last_file, e.file_number);
-  }
-  PutLittle16(out, ms::kXMasterCount, static_cast<unsigned>(entries.size()));
-  PutLittle16(out, ms::kXMasterLastFile, static_cast<unsigned>(last_file));
   return out;
 }
 

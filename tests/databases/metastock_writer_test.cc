@@ -63,20 +63,21 @@ RoundTrip ConvertBothWays(const TempDir& dir, const std::vector<SampleIssue>& is
   return r;
 }
 
-// Index entry n (from 1) of MASTER and of EMASTER.
-IssueInfo MasterEntry(const std::string& dir, std::size_t n) {
-  const std::string bytes = ReadFile(dir + "/MASTER");
+// Index entry n (from 1) of an index file, as parse reads records of its size.
+IssueInfo IndexEntry(const std::string& file, std::size_t record,
+                     void (*parse)(const std::uint8_t*, IssueInfo&), std::size_t n) {
+  const std::string bytes = ReadFile(file);
   IssueInfo info;
-  EXPECT_GE(bytes.size(), ms::kMasterRecordSize * (n + 1));
-  ParseIssueRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + ms::kMasterRecordSize * n, info);
+  EXPECT_GE(bytes.size(), record * (n + 1)) << file;
+  if (bytes.size() >= record * (n + 1))
+    parse(reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * n, info);
   return info;
 }
+IssueInfo MasterEntry(const std::string& dir, std::size_t n) {
+  return IndexEntry(dir + "/MASTER", ms::kMasterRecordSize, ParseIssueRecord, n);
+}
 IssueInfo EMasterEntry(const std::string& dir, std::size_t n) {
-  const std::string bytes = ReadFile(dir + "/EMASTER");
-  IssueInfo info;
-  EXPECT_GE(bytes.size(), ms::kEMasterRecordSize * (n + 1));
-  ParseEMasterRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + ms::kEMasterRecordSize * n, info);
-  return info;
+  return IndexEntry(dir + "/EMASTER", ms::kEMasterRecordSize, ParseEMasterRecord, n);
 }
 
 // count bars on date, a minute apart from 09:30.
