@@ -522,22 +522,29 @@ class MetaStockRun : public SignalledRun {
   Snapshot complete_;
 };
 
-TEST_F(MetaStockRun, KilledRunLeavesThePreviousDirectoryOrTheWholeNewOne) {
-  const int points = KillPoints(full_run_);
+TEST_F(MetaStockRun, KilledOrTerminatedRunLeavesThePreviousDirectoryOrTheWholeNewOne) {
+  const int points = KillPoints(2 * full_run_);  // for each of two signals
   bool killed_in_the_middle = false;
-  for (int i = 0; i <= points; ++i) {
-    double share = 1.2 * i / points;
-    RestorePrevious();
-    int pid = 0;
-    const int exit = StartAndSignal(SIGKILL, share, &pid);
-    SCOPED_TRACE("killed after " + std::to_string(share) + " of a run, exit " + std::to_string(exit));
-    const Snapshot now = Take();
-    EXPECT_TRUE(now == previous_ || now == complete_) << now.size() << " files";
-    // What a kill leaves is its hidden staging folder, which a later run
-    // removes once it gets to the folder.
-    for (const std::string& stray : Strays()) {
-      EXPECT_NE(TemporaryOwner(stray), 0) << stray;
-      killed_in_the_middle = killed_in_the_middle || (now == previous_ && TemporaryOwner(stray) == pid);
+  for (int signal : {SIGKILL, SIGTERM}) {
+    for (int i = 0; i <= points; ++i) {
+      double share = 1.2 * i / points;
+      RestorePrevious();
+      int pid = 0;
+      const int exit = StartAndSignal(signal, share, &pid);
+      SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(share) +
+                   " of a run, exit " + std::to_string(exit));
+      const Snapshot now = Take();
+      EXPECT_TRUE(now == previous_ || now == complete_) << now.size() << " files";
+      // What a kill leaves is its hidden staging folder, which a later run
+      // removes once it gets to the folder; a signal the program catches
+      // leaves nothing of its own.
+      for (const std::string& stray : Strays()) {
+        EXPECT_NE(TemporaryOwner(stray), 0) << stray;
+        if (signal == SIGTERM) {
+          EXPECT_NE(TemporaryOwner(stray), pid) << stray;
+        }
+        killed_in_the_middle = killed_in_the_middle || (now == previous_ && TemporaryOwner(stray) == pid);
+      }
     }
   }
   EXPECT_TRUE(killed_in_the_middle) << "no kill came while the run was converting";
