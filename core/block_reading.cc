@@ -5,13 +5,23 @@
 namespace qrfx {
 
 std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read);
+  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, nullptr);
   return read(conv, first);
 }
 
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last) {
+std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut) {
+  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, &cut);
+  return read(conv, first);
+}
+
+void PlanSecurities(Conversion& conv, std::size_t work) {
+  if (conv.security_reader != nullptr && !conv.security_reader->Plan(work)) conv.security_reader = nullptr;
+}
+
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last,
+                             std::size_t work) {
   if (conv.security_reader != nullptr && !(last && conv.security_reader->Idle()))
-    return conv.security_reader->Convert(conv, std::move(task), std::move(written));
+    return conv.security_reader->Convert(conv, std::move(task), std::move(written), work);
   std::int16_t result = task(conv);
   written(result != 0);
   return result;
