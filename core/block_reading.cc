@@ -14,14 +14,13 @@ std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader
   return read(conv, first);
 }
 
-void PlanSecurities(Conversion& conv, std::size_t work) {
-  if (conv.security_reader != nullptr && !conv.security_reader->Plan(work)) conv.security_reader = nullptr;
+void PlanSecurities(Conversion& conv, std::size_t securities) {
+  if (conv.security_reader != nullptr) conv.security_reader->Plan(securities);
 }
 
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last,
-                             std::size_t work) {
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last) {
   if (conv.security_reader != nullptr && !(last && conv.security_reader->Idle()))
-    return conv.security_reader->Convert(conv, std::move(task), std::move(written), work);
+    return conv.security_reader->Convert(conv, std::move(task), std::move(written));
   std::int16_t result = task(conv);
   written(result != 0);
   return result;

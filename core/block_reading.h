@@ -50,9 +50,6 @@ std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
-/// What converting a security costs, in bytes of input: the bytes it reads
-/// and kSecurityBytes for opening it; kSecurityBytes alone when unknown.
-constexpr std::size_t kSecurityBytes = 2048;
 /// Called once a security is written out; ended when its writing ended the
 /// run (a failed write), as if the security's conversion had stopped there.
 using SecurityWritten = std::function<void(bool ended)>;
@@ -65,12 +62,9 @@ class SecurityReader {
   /// Takes the next security, and what to do on the run's thread once it is
   /// written out; the result of a security written before it that ended the
   /// run (a failed write), else 0.
-  virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written,
-                               std::size_t work) = 0;
-  /// Told before the first security what the run's securities cost in all
-  /// (as SecurityWork); false when that is too little to share out, and the
-  /// securities are best converted at once.
-  virtual bool Plan(std::size_t work) = 0;
+  virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
+  /// Told before the first security how many the run may convert.
+  virtual void Plan(std::size_t securities) = 0;
   /// True when every security taken has been written out.
   virtual bool Idle() const = 0;
   /// Writes out every security taken; as Convert for its result.
@@ -84,17 +78,12 @@ class SecurityReader {
 /// shows itself must come after FinishSecurities. The last security of a
 /// run (last set) is converted at once, straight into the run's output, when
 /// nothing is waiting to be written before it: a lone security gains nothing
-/// from another thread and would be written twice. work is what the
-/// security costs (SecurityWork).
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false,
-                             std::size_t work = kSecurityBytes);
+/// from another thread and would be written twice.
+std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
 
-/// What converting a security of input_bytes costs.
-constexpr std::size_t SecurityWork(std::size_t input_bytes) { return input_bytes + kSecurityBytes; }
-
-/// Tells the run, before the first security, what its securities cost in
-/// all; a run of little work converts them on its own thread.
-void PlanSecurities(Conversion& conv, std::size_t work);
+/// Tells the run, before the first security, how many securities it may
+/// convert: the threads are chosen from them and from what the first cost.
+void PlanSecurities(Conversion& conv, std::size_t securities);
 
 /// Writes out the securities converted so far: before the reader shows
 /// anything of its own, and after its last security.

@@ -64,12 +64,6 @@ class MetaStockRun {
   bool noted_ = false;
 };
 
-// What converting an issue costs: its price file's bytes, as its index entry tells them.
-std::size_t IssueWork(const IssueInfo& entry) {
-  const auto fields = static_cast<std::size_t>(std::clamp<std::int16_t>(entry.number_of_fields, 0, 16));
-  return SecurityWork(std::size_t{entry.number_of_records} * fields * 4);
-}
-
 // Converts one entry of the directory at position (1-based) of total.
 std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDirectory& dir,
                           IssueInfo& entry, std::optional<TickerList>& list, long position, long total) {
@@ -124,7 +118,7 @@ std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDi
       run.progress.Converted();
     }
   };
-  return ConvertSecurity(conv, std::move(convert), std::move(count), position == total, IssueWork(entry));
+  return ConvertSecurity(conv, std::move(convert), std::move(count), position == total);
 }
 
 }  // namespace
@@ -177,9 +171,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, std::string dir) {
     // MASTER cannot be used; EMASTER lists the same issues.
     ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
-  std::size_t work = 0;
-  for (const IssueInfo& entry : directory.issues) work += IssueWork(entry);
-  PlanSecurities(conv, work);
+  PlanSecurities(conv, directory.issues.size());
   MetaStockRun run(conv);
   const long total = static_cast<long>(directory.issues.size());
   std::int16_t result = 0;

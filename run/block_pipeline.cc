@@ -1,6 +1,7 @@
 #include "run/block_pipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,16 @@ namespace {
 
 // The longest piece of a line that ReadInputLine delivers.
 constexpr std::size_t kPiece = 253;
+
+using Stopwatch = std::chrono::steady_clock;
+// The securities of a run are converted on its own thread for this long
+// first: a directory converted in that time gains nothing from threads.
+constexpr Stopwatch::duration kOwnThreadTime = std::chrono::milliseconds(2);
+// The work that pays for one more thread.
+constexpr Stopwatch::duration kThreadTime = std::chrono::milliseconds(1);
+// The work of one batch of securities handed to a worker.
+constexpr Stopwatch::duration kBatchTime = std::chrono::microseconds(250);
+constexpr std::size_t kMaxBatch = 256;
 // How ShowSymbolProgress begins its line.
 constexpr std::string_view kProgressStart = "Processing: ";
 
@@ -78,7 +89,6 @@ struct Block {
   InputLine first;
   InputLine line;
   std::vector<BlockSecurity> securities;  // securities to convert instead of input to read
-  std::size_t work = 0;                   // what the securities cost
   std::vector<BlockPart> parts;           // one per security converted, or one for the input
   bool read = false;                      // the reader ran on at least one line
   bool done = false;
@@ -95,13 +105,15 @@ struct ShownText {
 
 class BlockPipeline final : public BlockReader, public SecurityReader {
  public:
-  BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
+  // own_thread_first: the securities are converted on the run's thread
+  // until they have taken kOwnThreadTime; else in batches of batch from the first.
+  BlockPipeline(int jobs, std::size_t block_bytes, bool own_thread_first, std::size_t batch)
+      : jobs_(jobs), block_bytes_(block_bytes), own_thread_(own_thread_first), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
   std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
                             const LayoutCut* cut) override;
-  std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written,
-                       std::size_t work) override;
-  bool Plan(std::size_t work) override;
+  std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
+  void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
   bool Idle() const override {
     return ended_ == 0 && (!started_ || (written_ == filled_ && open_ == nullptr));
@@ -121,6 +133,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool CutBlock(Block& block);
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
+  std::int16_t ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
   std::int16_t WriteBlock(Conversion& conv, Block& block);
   std::int16_t WriteOut(Conversion& conv, Block& block);
   std::int16_t WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
@@ -131,6 +144,11 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
 
   int jobs_;
   const std::size_t block_bytes_;
+  bool own_thread_;             // securities are converted on the run's thread
+  std::size_t batch_;           // securities in one block
+  std::size_t securities_ = 0;  // the securities the run may convert
+  std::size_t converted_here_ = 0;
+  Stopwatch::duration time_here_{};  // what those took
   LayoutReader read_ = nullptr;
   const LayoutCut* cut_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
@@ -482,18 +500,32 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
   return block;
 }
 
-// A thread pays for itself from this much work on; below two threads' worth
-// the run converts on its own thread.
-bool BlockPipeline::Plan(std::size_t work) {
-  const std::size_t threads = work / block_bytes_;
-  if (threads < 2) return false;
-  jobs_ = static_cast<int>(std::min(threads, static_cast<std::size_t>(jobs_)));
-  return true;
+// Converts a security on the run's thread, and once the securities so far
+// have taken kOwnThreadTime, chooses from what they took the threads and the
+// batches for the rest, if the rest is worth more than one thread.
+std::int16_t BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written) {
+  const Stopwatch::time_point start = Stopwatch::now();
+  std::int16_t result = task(conv);
+  written(result != 0);
+  time_here_ += Stopwatch::now() - start;
+  ++converted_here_;
+  if (time_here_ >= kOwnThreadTime && securities_ > converted_here_) {
+    const Stopwatch::duration each = time_here_ / static_cast<long>(converted_here_);
+    const Stopwatch::duration rest = each * static_cast<long>(securities_ - converted_here_);
+    const auto threads = static_cast<std::size_t>(rest / kThreadTime);
+    if (threads >= 2) {
+      own_thread_ = false;
+      jobs_ = static_cast<int>(std::min(threads, static_cast<std::size_t>(jobs_)));
+      batch_ = each.count() > 0 ? static_cast<std::size_t>(kBatchTime / each) : kMaxBatch;
+      batch_ = std::clamp<std::size_t>(batch_, 1, kMaxBatch);
+    }
+  }
+  return result;
 }
 
-std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written,
-                                    std::size_t work) {
+std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
   if (ended_ != 0) return ended_;
+  if (own_thread_) return ConvertHere(conv, task, written);
   if (!started_) Start(conv);
   if (open_ == nullptr) {
     // What is ready goes out; a full ring waits for its oldest block.
@@ -507,18 +539,16 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
     }
     Block& block = Slot(filled_);
     block.securities.clear();
-    block.work = 0;
     block.has_first = false;
     block.done = false;
     block.failure = nullptr;
     block.conv.price = conv.price;
     open_ = &block;
   }
-  // Securities go out in batches of a quarter block's work, so that a
-  // directory of many small issues does not wake a worker for each.
+  // Securities go out in batches, so that a directory of many small issues
+  // does not wake a worker for each.
   open_->securities.push_back({std::move(task), std::move(written)});
-  open_->work += work;
-  if (open_->work >= std::max<std::size_t>(block_bytes_ / 4, 1)) HandOut(*open_);
+  if (open_->securities.size() >= batch_) HandOut(*open_);
   return 0;
 }
 
@@ -599,8 +629,13 @@ int RunJobs(const Conversion& conv) {
 ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   if (RunJobs(conv) < 2 || !TakesBlocks(conv)) return;
   const int jobs = RunJobs(conv);
+  // A block size of the run's own (the tests and benchmarks give one) also
+  // sets the batches of securities, one for every 8 KB of it, and the
+  // threads take them from the first on, whatever the machine's speed.
+  const bool own_size = conv.block_bytes > 0;
   pipeline_ =
-      std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
+      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes, !own_size,
+                                      own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 1);
   conv.block_reader = pipeline_.get();
   conv.security_reader = pipeline_.get();
 }
