@@ -105,10 +105,11 @@ struct ShownText {
 
 class BlockPipeline final : public BlockReader, public SecurityReader {
  public:
-  // own_thread_first: the securities are converted on the run's thread
-  // until they have taken kOwnThreadTime; else in batches of batch from the first.
-  BlockPipeline(int jobs, std::size_t block_bytes, bool own_thread_first, std::size_t batch)
-      : jobs_(jobs), block_bytes_(block_bytes), own_thread_(own_thread_first), batch_(batch) {}
+  // batch 0: the securities are converted on the run's thread until they
+  // have taken kOwnThreadTime, which then sets the threads and batches for
+  // the rest; else only the first is, and the rest go out in batches of batch.
+  BlockPipeline(int jobs, std::size_t block_bytes, std::size_t batch)
+      : jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
   std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
                             const LayoutCut* cut) override;
@@ -144,7 +145,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
 
   int jobs_;
   const std::size_t block_bytes_;
-  bool own_thread_;             // securities are converted on the run's thread
+  const bool timed_;            // the threads and batches are chosen from the first securities' time
+  bool own_thread_ = true;      // securities are converted on the run's thread
   std::size_t batch_;           // securities in one block
   std::size_t securities_ = 0;  // the securities the run may convert
   std::size_t converted_here_ = 0;
@@ -509,7 +511,9 @@ std::int16_t BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, Se
   written(result != 0);
   time_here_ += Stopwatch::now() - start;
   ++converted_here_;
-  if (time_here_ >= kOwnThreadTime && securities_ > converted_here_) {
+  if (!timed_) {
+    own_thread_ = false;
+  } else if (time_here_ >= kOwnThreadTime && securities_ > converted_here_) {
     const Stopwatch::duration each = time_here_ / static_cast<long>(converted_here_);
     const Stopwatch::duration rest = each * static_cast<long>(securities_ - converted_here_);
     const auto threads = static_cast<std::size_t>(rest / kThreadTime);
@@ -630,12 +634,12 @@ ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   if (RunJobs(conv) < 2 || !TakesBlocks(conv)) return;
   const int jobs = RunJobs(conv);
   // A block size of the run's own (the tests and benchmarks give one) also
-  // sets the batches of securities, one for every 8 KB of it, and the
-  // threads take them from the first on, whatever the machine's speed.
+  // sets the batches of securities, one for every 8 KB of it, which then go
+  // to the threads from the second security on, whatever the machine's speed.
   const bool own_size = conv.block_bytes > 0;
   pipeline_ =
-      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes, !own_size,
-                                      own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 1);
+      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
+                                      own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 0);
   conv.block_reader = pipeline_.get();
   conv.security_reader = pipeline_.get();
 }
