@@ -26,9 +26,9 @@ using Stopwatch = std::chrono::steady_clock;
 // first: a directory converted in that time gains nothing from threads.
 constexpr Stopwatch::duration kOwnThreadTime = std::chrono::milliseconds(2);
 // The work that pays for one more thread.
-constexpr Stopwatch::duration kThreadTime = std::chrono::milliseconds(1);
+constexpr Stopwatch::duration kThreadTime = std::chrono::milliseconds(2);
 // The work of one batch of securities handed to a worker.
-constexpr Stopwatch::duration kBatchTime = std::chrono::microseconds(250);
+constexpr Stopwatch::duration kBatchTime = std::chrono::milliseconds(1);
 constexpr std::size_t kMaxBatch = 256;
 // How ShowSymbolProgress begins its line.
 constexpr std::string_view kProgressStart = "Processing: ";
