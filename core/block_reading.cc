@@ -5,8 +5,17 @@
 namespace qrfx {
 
 std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read);
+  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, nullptr);
   return read(conv, first);
+}
+
+std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut) {
+  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, &cut);
+  return read(conv, first);
+}
+
+void PlanSecurities(Conversion& conv, std::size_t securities) {
+  if (conv.security_reader != nullptr) conv.security_reader->Plan(securities);
 }
 
 std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last) {

@@ -322,7 +322,7 @@ std::int16_t FinishRun(Conversion& conv) {
   // One file per security: OutputData names their folder or pattern.
   const bool files_written = !conv.output.created.empty();
   if (!conv.params.OutputData.empty() &&
-      (files_written || TestPath(conv, conv.params.OutputData.view()) == kPathFile)) {
+      (files_written || conv.params.OutputData.Test(conv.paths) == kPathFile)) {
     Message m("Output data is in ");
     m.append(conv.params.OutputData.view());
     m.append(".");

@@ -207,6 +207,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
     ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
   ReserveIssueNames(conv, directory);
+  PlanSecurities(conv, directory.issues.size());
   MetaStockRun run(conv);
   const long total = static_cast<long>(directory.issues.size());
   std::int16_t result = 0;
