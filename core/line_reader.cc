@@ -23,7 +23,7 @@ long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars) {
 }
 
 std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
-  long n = ReadTextLine(conv.download.file, line.data, 253);
+  long n = ReadTextLine(conv.download.file, line.data, kMaxLinePiece);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/price_record.h"
 #include "run/conversion_run.h"
 #include "test_support.h"
 
@@ -32,11 +33,12 @@ TEST(RunFiles, CloseRunFilesTwice) {
   t.conv.params.OutputData = "C:\\OUT.CSV";
   t.conv.params.DnldData = "C:\\Q.CSV";
   ASSERT_EQ(OpenRunFiles(t.conv), 0);
-  ASSERT_TRUE(t.conv.output.file.IsOpen());
-  t.conv.output.file.Write("kept\r\n");
+  ASSERT_TRUE(RunOutputIsOpen(t.conv));
+  char line[kMaxOutputLine] = "kept";
+  ASSERT_EQ(t.conv.output.sink->WriteLine(t.conv, line, 4), 0);
 
   EXPECT_EQ(CloseRunFiles(t.conv), 0);
-  EXPECT_FALSE(t.conv.output.file.IsOpen());
+  EXPECT_FALSE(RunOutputIsOpen(t.conv));
   EXPECT_FALSE(t.conv.download.file.IsOpen());
   EXPECT_EQ(CloseRunFiles(t.conv), 0);  // nothing left to close
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "kept\r\n");
