@@ -16,7 +16,8 @@ class ReceiverSink final : public PriceSink {
 
   explicit ReceiverSink(PriceReceiver& receiver) : receiver_(&receiver) {}
   /// A part of its own, for a block.
-  explicit ReceiverSink(std::unique_ptr<PriceReceiver> part) : part_(std::move(part)), receiver_(part_.get()) {}
+  explicit ReceiverSink(std::unique_ptr<PriceReceiver> part)
+      : part_(std::move(part)), receiver_(part_.get()) {}
 
   int Open(Conversion& /*conv*/, const std::string& /*target*/) override { return 0; }
   bool TakesLines() const override { return false; }

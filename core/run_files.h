@@ -26,10 +26,10 @@ struct OutputStream {
 
   /// Where the run's prices go, chosen by OpenRunOutput; the window before.
   std::unique_ptr<PriceSink> sink;
-  bool lost = false;                       ///< A write failed; the output was reported and dropped.
-  BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
-  std::string checked_name;                ///< Its name under the rule.
-  SecurityNames symbol_names;              ///< Names given under the form's naming rule.
+  bool lost = false;               ///< A write failed; the output was reported and dropped.
+  BoundedText<79> checked_symbol;  ///< The last symbol checked against the form's naming rule.
+  std::string checked_name;        ///< Its name under the rule.
+  SecurityNames symbol_names;      ///< Names given under the form's naming rule.
   /// Set by a program that takes the prices itself: they go there instead
   /// of the window (OutputData is empty then).
   PriceReceiver* receiver = nullptr;

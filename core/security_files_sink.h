@@ -56,7 +56,7 @@ class SecurityFilesSink final : public TextFileSink {
   std::string head_;
   std::string tail_;
   bool open_ = false;
-  BoundedText<79> security_;         // the symbol whose file is open
+  BoundedText<79> security_;          // the symbol whose file is open
   std::vector<std::string> created_;  // the files this run wrote
   StagingFolder staged_;              // where they wait, complete, for the end of the run
   std::vector<std::string> inputs_;   // the run's own files, which no security's file may be

@@ -26,8 +26,8 @@ std::unique_ptr<PriceSink> SqliteSink::For(const Conversion& conv, const std::st
 int SqliteSink::Open(Conversion& conv, const std::string& target) {
   auto database = std::make_unique<SqliteOutput>();
   if (!database->Open(target)) {
-    AddNote(conv, "cannot write \"" + conv.params.OutputData.written() + "\" as a SQLite database: " +
-                      database->error());
+    AddNote(conv, "cannot write \"" + conv.params.OutputData.written() +
+                      "\" as a SQLite database: " + database->error());
     return -1;
   }
   database_ = std::move(database);
@@ -36,7 +36,8 @@ int SqliteSink::Open(Conversion& conv, const std::string& target) {
 
 std::int16_t SqliteSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
   if (database_->Insert(record)) return 0;
-  AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + database_->error());
+  AddNote(conv,
+          "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + database_->error());
   return LoseRunOutput(conv);
 }
 
@@ -48,7 +49,8 @@ bool SqliteSink::Keep(Conversion& conv) {
   if (!database_) return true;
   const bool kept = database_->Commit();
   if (!kept)
-    AddNote(conv, "cannot keep the prices in \"" + conv.params.OutputData.written() + "\": " + database_->error());
+    AddNote(conv,
+            "cannot keep the prices in \"" + conv.params.OutputData.written() + "\": " + database_->error());
   database_.reset();
   return kept;
 }

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
-#include "core/sqlite_output.h"
 #include "databases/database_progress.h"
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"

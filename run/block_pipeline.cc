@@ -415,7 +415,8 @@ std::int16_t BlockPipeline::WritePart(Conversion& conv, Block& block, const Bloc
   std::vector<std::string>& notes = block.conv.report.notes;
   for (std::size_t n = from.notes_end; n < to.notes_end; ++n)
     conv.report.notes.push_back(std::move(notes[n]));
-  const PartWritten written = conv.output.sink->AppendPart(*block.conv.output.sink, from.output_end, to.output_end);
+  const PartWritten written =
+      conv.output.sink->AppendPart(*block.conv.output.sink, from.output_end, to.output_end);
   ShowWindow(conv, block, written.end, to.text_end, shown);
   if (written.failed) {
     conv.emitted_count += written.lines;
