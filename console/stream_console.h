@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console_window.h"
+#include "console/console_window.h"
+#include "console/window_set.h"
 #include "platform/text_file.h"
-#include "platform/window_set.h"
 
 namespace qrfx {
 

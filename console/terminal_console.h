@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_window.h"
-#include "platform/menu_bar.h"
-#include "platform/screen.h"
-#include "platform/window_set.h"
+#include "console/console_window.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_set.h"
 
 namespace qrfx {
 

@@ -4,7 +4,7 @@
 // click comes to. The terminal window draws this state and carries out the
 // commands it hands back.
 
-#include "platform/menu_table.h"
+#include "console/menu_table.h"
 
 namespace qrfx {
 

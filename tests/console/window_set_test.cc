@@ -1,8 +1,8 @@
-#include "platform/window_set.h"
+#include "console/window_set.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/stream_console.h"
+#include "console/stream_console.h"
 
 namespace qrfx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/text_buffer.h"
+#include "console/text_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "console/file_dialog.h"
 
 #include <dirent.h>
 #include <limits.h>

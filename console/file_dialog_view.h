@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_dialog.h"
-#include "platform/line_editor.h"
-#include "platform/screen.h"
+#include "console/file_dialog.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
 
 namespace qrfx {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_window.h"
-#include "platform/menu_table.h"
-#include "platform/text_buffer.h"
-#include "platform/text_view.h"
+#include "console/console_window.h"
+#include "console/menu_table.h"
+#include "console/text_buffer.h"
+#include "console/text_view.h"
 
 namespace qrfx {
 

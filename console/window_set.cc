@@ -1,4 +1,4 @@
-#include "platform/window_set.h"
+#include "console/window_set.h"
 
 namespace qrfx {
 

@@ -1,4 +1,4 @@
-#include "platform/text_view.h"
+#include "console/text_view.h"
 
 #include <gtest/gtest.h>
 

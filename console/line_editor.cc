@@ -1,4 +1,4 @@
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 namespace qrfx {
 

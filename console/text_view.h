@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_buffer.h"
+#include "console/text_buffer.h"
 
 namespace qrfx {
 

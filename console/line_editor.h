@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/screen.h"
+#include "console/screen.h"
 
 namespace qrfx {
 

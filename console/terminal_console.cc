@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "console/terminal_console.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file_dialog_view.h"
-#include "platform/line_editor.h"
-#include "platform/terminal_type.h"
+#include "console/file_dialog_view.h"
+#include "console/line_editor.h"
+#include "console/terminal_type.h"
 #include "platform/text_file.h"
 
 namespace qrfx {

@@ -1,4 +1,4 @@
-#include "platform/stream_console.h"
+#include "console/stream_console.h"
 
 #include <unistd.h>
 

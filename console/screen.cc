@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "console/screen.h"
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>

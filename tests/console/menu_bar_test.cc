@@ -1,4 +1,4 @@
-#include "platform/menu_bar.h"
+#include "console/menu_bar.h"
 
 #include <gtest/gtest.h>
 

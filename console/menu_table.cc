@@ -1,4 +1,4 @@
-#include "platform/menu_table.h"
+#include "console/menu_table.h"
 
 namespace qrfx {
 

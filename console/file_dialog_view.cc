@@ -1,4 +1,4 @@
-#include "platform/file_dialog_view.h"
+#include "console/file_dialog_view.h"
 
 #include <algorithm>
 
