@@ -7,29 +7,7 @@
 
 namespace qrfx {
 
-HeadlessConsole::HeadlessConsole(std::string module_name) : windows_(std::move(module_name)) {}
-
-WindowHandle HeadlessConsole::CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
-                                                  unsigned options) {
-  return windows_.Create(title, buffer_size, options);
-}
-
-void HeadlessConsole::SetWindowTitle(WindowHandle window, std::string_view title) {
-  if (WindowSet::Window* w = windows_.Find(window)) w->title = title;
-}
-
-void HeadlessConsole::AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) {
-  if (window == kMainWindow) windows_.menu().Append(place, label, id);
-}
-
-void HeadlessConsole::InsertMenuItem(WindowHandle window, MenuPlace place, int position,
-                                     std::string_view label, int id) {
-  if (window == kMainWindow) windows_.menu().Insert(place, position, label, id);
-}
-
-void HeadlessConsole::SetMenuCommand(WindowHandle, int id, MenuCallback callback) {
-  windows_.Bind(id, std::move(callback));
-}
+HeadlessConsole::HeadlessConsole(std::string module_name) : WindowSetConsole(std::move(module_name)) {}
 
 void HeadlessConsole::SendPageUp(WindowHandle window) {
   WindowSet::Window* w = windows_.Find(window);
@@ -37,10 +15,6 @@ void HeadlessConsole::SendPageUp(WindowHandle window) {
   ++page_ups_[window];
   int height = w->lines > 0 ? w->lines : WindowSet::kDefaultLines;
   w->view.Scroll(w->text, -(height - 1), height);
-}
-
-void HeadlessConsole::FollowText(WindowHandle window) {
-  if (WindowSet::Window* w = windows_.Find(window)) w->view.Follow();
 }
 
 std::optional<std::string> HeadlessConsole::ChooseFile(WindowHandle, const std::vector<FileFilter>& filters) {
@@ -60,18 +34,9 @@ bool HeadlessConsole::AskYesNo(std::string_view caption, std::string_view text) 
   return question_answer_;
 }
 
-bool HeadlessConsole::Choose(int id) {
-  const MenuCallback* command = windows_.Command(id);
-  if (command == nullptr) return false;
-  MenuCallback call = *command;  // the command may bind others
-  call(kMainWindow, id);
-  return true;
-}
+bool HeadlessConsole::Choose(int id) { return CallCommand(id); }
 
-bool HeadlessConsole::PressF1(HelpPlace place) {
-  auto it = context_help_.find(place);
-  return it != context_help_.end() && Choose(it->second);
-}
+bool HeadlessConsole::PressF1(HelpPlace place) { return CallCommand(ContextHelpId(place)); }
 
 const WindowSet::Window& HeadlessConsole::window(WindowHandle handle) const {
   const WindowSet::Window* w = windows_.Find(handle);

@@ -10,33 +10,20 @@
 
 #include "console/console_window.h"
 #include "console/window_set.h"
+#include "console/window_set_console.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
 
 /// The window set without a screen: windows, menus and views behave as in the
 /// terminal window, and a menu item can be chosen by calling Choose.
-class HeadlessConsole : public ConsoleWindow {
+class HeadlessConsole : public WindowSetConsole {
  public:
   explicit HeadlessConsole(std::string module_name = "qrfx");
 
-  WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
-                                   unsigned options) override;
-  void SetNextWindowSize(int columns, int lines) override { windows_.SetNextSize(columns, lines); }
-  WindowHandle GetCurrentWindow() override { return windows_.current(); }
-  WindowHandle SetCurrentWindow(WindowHandle window) override { return windows_.SetCurrent(window); }
-  void SetWindowTitle(WindowHandle window, std::string_view title) override;
-  void SetAboutText(std::string_view text) override { windows_.SetAbout(text); }
-  void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) override;
-  void InsertMenuItem(WindowHandle window, MenuPlace place, int position, std::string_view label,
-                      int id) override;
-  void SetMenuCommand(WindowHandle, int id, MenuCallback callback) override;
   void DrawMenuBar(WindowHandle) override {}
   void CloseMainWindow() override { windows_.CloseMain(); }
   void SendPageUp(WindowHandle window) override;
-  void FollowText(WindowHandle window) override;
-  void SetContextHelp(HelpPlace place, int id) override { context_help_[place] = id; }
-  bool AnyWindowOpen() override { return windows_.AnyOpen(); }
   void RunEventLoop() override {}
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
@@ -73,7 +60,6 @@ class HeadlessConsole : public ConsoleWindow {
  protected:
   /// The window text goes to: throws MainWindowClosed once the main window is closed.
   WindowSet::Window& PrintTarget();
-  WindowSet windows_;
 
  private:
   std::optional<std::string> dialog_answer_;
@@ -81,7 +67,6 @@ class HeadlessConsole : public ConsoleWindow {
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
   std::map<WindowHandle, int> page_ups_;
-  std::map<HelpPlace, int> context_help_;
   std::vector<std::pair<std::string, std::string>> messages_;
   std::vector<std::string> notes_;
 };

@@ -132,7 +132,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Create(std::string module_name
   return console;
 }
 
-TerminalConsole::TerminalConsole(std::string module_name) : windows_(std::move(module_name)) {}
+TerminalConsole::TerminalConsole(std::string module_name) : WindowSetConsole(std::move(module_name)) {}
 
 bool TerminalConsole::Start(std::string* why) {
   if (!TerminalTypeUsable(STDOUT_FILENO, why)) return false;
@@ -173,30 +173,12 @@ void TerminalConsole::PrintText(std::string_view text) {
 
 WindowHandle TerminalConsole::CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
                                                   unsigned options) {
-  WindowHandle handle = windows_.Create(title, buffer_size, options);
+  WindowHandle handle = WindowSetConsole::CreateConsoleWindow(title, buffer_size, options);
   stacking_.push_back(handle);
   focus_ = handle;
   bar_.Close();
   dirty_ = true;
   return handle;
-}
-
-void TerminalConsole::SetWindowTitle(WindowHandle window, std::string_view title) {
-  if (WindowSet::Window* w = windows_.Find(window)) w->title = title;
-  dirty_ = true;
-}
-
-void TerminalConsole::AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) {
-  if (window == kMainWindow) windows_.menu().Append(place, label, id);
-}
-
-void TerminalConsole::InsertMenuItem(WindowHandle window, MenuPlace place, int position,
-                                     std::string_view label, int id) {
-  if (window == kMainWindow) windows_.menu().Insert(place, position, label, id);
-}
-
-void TerminalConsole::SetMenuCommand(WindowHandle, int id, MenuCallback callback) {
-  windows_.Bind(id, std::move(callback));
 }
 
 void TerminalConsole::DrawMenuBar(WindowHandle) {
@@ -219,11 +201,6 @@ void TerminalConsole::SendPageUp(WindowHandle window) {
   int shown = Layout(window, *w).text_h;
   int height = window == kMainWindow ? shown : std::max(w->lines, shown);
   w->view.Scroll(w->text, -(height - 1), shown);
-  dirty_ = true;
-}
-
-void TerminalConsole::FollowText(WindowHandle window) {
-  if (WindowSet::Window* w = windows_.Find(window)) w->view.Follow();
   dirty_ = true;
 }
 
@@ -374,7 +351,7 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
 
 void TerminalConsole::ContextHelp() {
   HelpPlace place = FocusedWindow() == kMainWindow ? HelpPlace::kMain : HelpPlace::kOther;
-  if (auto it = context_help_.find(place); it != context_help_.end()) Invoke(it->second);
+  if (int id = ContextHelpId(place); id != 0) Invoke(id);
 }
 
 void TerminalConsole::HandleMouse(const Key& key) {
@@ -433,11 +410,7 @@ void TerminalConsole::Invoke(int id) {
   bar_.Close();
   dirty_ = true;
   Draw();
-  if (const MenuCallback* command = windows_.Command(id)) {
-    MenuCallback call = *command;  // the command may bind others
-    call(kMainWindow, id);
-    return;
-  }
+  if (CallCommand(id)) return;
   switch (id) {
     case kSaveBufferId:
       SaveBuffer();

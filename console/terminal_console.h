@@ -16,10 +16,11 @@
 #include "console/menu_bar.h"
 #include "console/screen.h"
 #include "console/window_set.h"
+#include "console/window_set_console.h"
 
 namespace qrfx {
 
-class TerminalConsole : public ConsoleWindow {
+class TerminalConsole : public WindowSetConsole {
  public:
   /// Takes over the terminal and creates the main window with the standard
   /// menus, showing bytes above 127 in a code page; nullptr, with the reason
@@ -34,21 +35,9 @@ class TerminalConsole : public ConsoleWindow {
   void PrintText(std::string_view text) override;
   WindowHandle CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
                                    unsigned options) override;
-  void SetNextWindowSize(int columns, int lines) override { windows_.SetNextSize(columns, lines); }
-  WindowHandle GetCurrentWindow() override { return windows_.current(); }
-  WindowHandle SetCurrentWindow(WindowHandle window) override { return windows_.SetCurrent(window); }
-  void SetWindowTitle(WindowHandle window, std::string_view title) override;
-  void SetAboutText(std::string_view text) override { windows_.SetAbout(text); }
-  void AppendMenuItem(WindowHandle window, MenuPlace place, std::string_view label, int id) override;
-  void InsertMenuItem(WindowHandle window, MenuPlace place, int position, std::string_view label,
-                      int id) override;
-  void SetMenuCommand(WindowHandle window, int id, MenuCallback callback) override;
   void DrawMenuBar(WindowHandle window) override;
   void CloseMainWindow() override;
   void SendPageUp(WindowHandle window) override;
-  void FollowText(WindowHandle window) override;
-  void SetContextHelp(HelpPlace place, int id) override { context_help_[place] = id; }
-  bool AnyWindowOpen() override { return windows_.AnyOpen(); }
   void RunEventLoop() override;
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
@@ -69,6 +58,7 @@ class TerminalConsole : public ConsoleWindow {
   };
 
   explicit TerminalConsole(std::string module_name);
+  void WindowsChanged() override { dirty_ = true; }
   bool Start(std::string* why);
 
   // Input.
@@ -114,12 +104,10 @@ class TerminalConsole : public ConsoleWindow {
   void SaveBuffer();
   void ListNotes();
 
-  WindowSet windows_;
   Screen screen_;
   MenuBar bar_{windows_.menu()};
   std::vector<WindowHandle> stacking_;  // open help windows, bottom to top
   WindowHandle focus_ = kMainWindow;    // the window that has the keys
-  std::map<HelpPlace, int> context_help_;
   std::string status_;
   std::string notice_;              // shown in the status line until the next key
   std::vector<std::string> notes_;  // of the last run, listed by F2
