@@ -1,20 +1,15 @@
 #include "console/terminal_console.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 
-#include "console/file_dialog_view.h"
-#include "console/line_editor.h"
+#include "console/terminal_input.h"
 #include "console/terminal_type.h"
-#include "platform/text_file.h"
 
 namespace qrfx {
 namespace {
@@ -26,11 +21,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(2);
 constexpr auto kDrawInterval = std::chrono::milliseconds(100);
 constexpr int kTickMs = 100;
 
-// The main window's rows from the top; the status line is the last row.
-constexpr int kTitleRow = 0;
-constexpr int kMenuBarRow = 1;
-constexpr int kFirstTextRow = 2;
-constexpr int kPopupRow = 2;  // a pop-up's top border, just below the bar
 // Columns Left and Right move a window's text by.
 constexpr int kSidewaysStep = 8;
 
@@ -56,70 +46,6 @@ void OnSignal(int sig) {
 
 void RestoreSignals() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-}
-
-// Splits a message into lines of at most width characters, at blanks where possible.
-std::vector<std::string> WrapText(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  auto w = static_cast<std::size_t>(std::max(width, 8));
-  while (true) {
-    std::size_t nl = text.find('\n');
-    std::string_view para = text.substr(0, nl);
-    do {
-      std::size_t cut = para.size();
-      if (cut > w) {
-        cut = para.rfind(' ', w);
-        if (cut == std::string_view::npos || cut == 0) cut = w;
-      }
-      lines.emplace_back(para.substr(0, cut));
-      para.remove_prefix(cut);
-      while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
-    } while (!para.empty());
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
-
-MenuKey ToMenuKey(const Key& key) {
-  MenuKey m;
-  m.alt = key.alt;
-  switch (key.code) {
-    case kKeyF10:
-      m.code = MenuKey::kMenu;
-      break;
-    case kKeyEscape:
-      m.code = key.alt ? MenuKey::kOther : MenuKey::kEscape;
-      break;
-    case kKeyLeft:
-      m.code = MenuKey::kLeft;
-      break;
-    case kKeyRight:
-      m.code = MenuKey::kRight;
-      break;
-    case kKeyUp:
-      m.code = MenuKey::kUp;
-      break;
-    case kKeyDown:
-      m.code = MenuKey::kDown;
-      break;
-    case kKeyHome:
-    case kKeyPageUp:
-      m.code = MenuKey::kHome;
-      break;
-    case kKeyEnd:
-    case kKeyPageDown:
-      m.code = MenuKey::kEnd;
-      break;
-    case kKeyEnter:
-      m.code = MenuKey::kEnter;
-      break;
-    default:
-      m.letter = key.Letter();
-      if (m.letter != 0) m.code = MenuKey::kLetter;
-      break;
-  }
-  return m;
 }
 
 }  // namespace
@@ -174,8 +100,7 @@ void TerminalConsole::PrintText(std::string_view text) {
 WindowHandle TerminalConsole::CreateConsoleWindow(std::string_view title, std::size_t buffer_size,
                                                   unsigned options) {
   WindowHandle handle = WindowSetConsole::CreateConsoleWindow(title, buffer_size, options);
-  stacking_.push_back(handle);
-  focus_ = handle;
+  focus_.Opened(handle);
   bar_.Close();
   dirty_ = true;
   return handle;
@@ -188,8 +113,7 @@ void TerminalConsole::DrawMenuBar(WindowHandle) {
 
 void TerminalConsole::CloseMainWindow() {
   windows_.CloseMain();
-  stacking_.clear();
-  focus_ = kMainWindow;
+  focus_.Clear();
   bar_.Close();
 }
 
@@ -198,7 +122,7 @@ void TerminalConsole::SendPageUp(WindowHandle window) {
   if (w == nullptr) return;
   // A page is the window's own height less one line, also when a small
   // terminal shows less of it: six pages then still reach a topic's start.
-  int shown = Layout(window, *w).text_h;
+  int shown = drawing_.Layout(window, *w).text_h;
   int height = window == kMainWindow ? shown : std::max(w->lines, shown);
   w->view.Scroll(w->text, -(height - 1), shown);
   dirty_ = true;
@@ -215,27 +139,18 @@ void TerminalConsole::RunEventLoop() {
 }
 
 void TerminalConsole::ShowMessage(std::string_view caption, std::string_view text) {
-  MessageBox(caption, text);
+  dialogs_.MessageBox(caption, text);
 }
 
 void TerminalConsole::ShowStatusLine(std::string_view text) {
-  status_ = text;
+  drawing_.SetStatus(text);
   dirty_ = true;
   Service();
 }
 
 void TerminalConsole::ShowNotes(const std::vector<std::string>& notes) {
-  notes_ = notes;
+  drawing_.SetNotes(notes);
   dirty_ = true;
-}
-
-void TerminalConsole::ListNotes() {
-  constexpr std::size_t kMaxListed = 12;
-  std::string text;
-  for (std::size_t i = 0; i < notes_.size() && i < kMaxListed; ++i) text += "- " + notes_[i] + "\n";
-  if (notes_.size() > kMaxListed) text += "... and " + std::to_string(notes_.size() - kMaxListed) + " more\n";
-  if (!text.empty()) text.pop_back();
-  MessageBox("Notes on the last run", text);
 }
 
 void TerminalConsole::Flush() {
@@ -249,7 +164,7 @@ void TerminalConsole::CheckInterrupt() {
   if (g_signal == 0 || interrupted_) return;
   interrupted_ = true;
   windows_.CloseAll();
-  stacking_.clear();
+  focus_.Clear();
 }
 
 void TerminalConsole::Service() {
@@ -278,7 +193,7 @@ void TerminalConsole::Service() {
 void TerminalConsole::HandleKey(const Key& key) {
   dirty_ = true;
   if (key.code == kKeyResize) return;
-  notice_.clear();  // a notice stays until the next key, then the key hints return
+  drawing_.ClearNotice();  // a notice stays until the next key, then the key hints return
   if (key.code == kKeyMouse) {
     HandleMouse(key);
     return;
@@ -297,10 +212,10 @@ void TerminalConsole::HandleKey(const Key& key) {
 }
 
 void TerminalConsole::HandleWindowKey(const Key& key) {
-  WindowHandle focus = FocusedWindow();
+  WindowHandle focus = focus_.Focused();
   WindowSet::Window* w = windows_.Find(focus);
   if (w == nullptr) return;
-  int height = Layout(focus, *w).text_h;
+  int height = drawing_.Layout(focus, *w).text_h;
   int page = std::max(1, height - 1);
   switch (key.code) {
     case kKeyEscape:
@@ -308,10 +223,10 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
       break;
     case kKeyTab:
     case kKeyF6:
-      CycleFocus(1);
+      if (focus_.Cycle(1)) dirty_ = true;
       break;
     case kKeyBackTab:
-      CycleFocus(-1);
+      if (focus_.Cycle(-1)) dirty_ = true;
       break;
     case kKeyPageUp:
       w->view.Scroll(w->text, -page, height);
@@ -333,7 +248,7 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
       break;
     case kKeyLeft:
     case kKeyRight: {
-      int widest = WidestShown(focus) - Layout(focus, *w).text_w;
+      int widest = drawing_.WidestShown(focus) - drawing_.Layout(focus, *w).text_w;
       int step = key.code == kKeyLeft ? -kSidewaysStep : kSidewaysStep;
       w->view.ScrollSideways(step, std::max(widest, w->view.left()));
       break;
@@ -342,7 +257,7 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
       screen_.Repaint();
       break;
     case kKeyF2:
-      if (!notes_.empty()) ListNotes();
+      if (!drawing_.notes().empty()) dialogs_.ListNotes(drawing_.notes());
       break;
     default:
       break;
@@ -350,26 +265,26 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
 }
 
 void TerminalConsole::ContextHelp() {
-  HelpPlace place = FocusedWindow() == kMainWindow ? HelpPlace::kMain : HelpPlace::kOther;
+  HelpPlace place = focus_.Focused() == kMainWindow ? HelpPlace::kMain : HelpPlace::kOther;
   if (int id = ContextHelpId(place); id != 0) Invoke(id);
 }
 
 void TerminalConsole::HandleMouse(const Key& key) {
   int y = key.mouse_y, x = key.mouse_x;
   auto window_at = [&]() -> WindowHandle {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
-      if (Layout(*it, *windows_.Find(*it)).Contains(y, x)) return *it;
+    for (auto it = focus_.stacking().rbegin(); it != focus_.stacking().rend(); ++it)
+      if (drawing_.Layout(*it, *windows_.Find(*it)).Contains(y, x)) return *it;
     return kMainWindow;
   };
   if (key.wheel_up || key.wheel_down) {
     WindowHandle target = window_at();
     WindowSet::Window* w = windows_.Find(target);
-    w->view.Scroll(w->text, key.wheel_up ? -3 : 3, Layout(target, *w).text_h);
+    w->view.Scroll(w->text, key.wheel_up ? -3 : 3, drawing_.Layout(target, *w).text_h);
     return;
   }
   if (!key.click) return;
   if (bar_.open()) {
-    Rect popup = PopupRect();
+    TerminalDrawing::Rect popup = drawing_.PopupRect();
     if (popup.Contains(y, x)) {
       int row = y - popup.text_y;
       if (row >= 0 && row < popup.text_h) {
@@ -380,9 +295,9 @@ void TerminalConsole::HandleMouse(const Key& key) {
     }
   }
   const auto& bar = windows_.menu().bar();
-  if (y == kMenuBarRow) {
+  if (y == TerminalDrawing::kMenuBarRow) {
     for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
-      int left = BarColumn(i);
+      int left = drawing_.BarColumn(i);
       int width = static_cast<int>(ParseMenuLabel(bar[static_cast<std::size_t>(i)].label).text.size()) + 2;
       if (x >= left && x < left + width) {
         MenuAction action = bar_.ClickEntry(i);
@@ -397,7 +312,7 @@ void TerminalConsole::HandleMouse(const Key& key) {
   }
   WindowHandle target = window_at();
   if (target != kMainWindow) {
-    Rect r = Layout(target, *windows_.Find(target));
+    TerminalDrawing::Rect r = drawing_.Layout(target, *windows_.Find(target));
     if (y == r.y && x >= r.x + 1 && x <= r.x + 3) {
       CloseHelpWindow(target);
       return;
@@ -419,383 +334,52 @@ void TerminalConsole::Invoke(int id) {
       CloseMainWindow();
       break;
     case kAboutId:
-      MessageBox(windows_.module_name(), windows_.about());
+      dialogs_.MessageBox(windows_.module_name(), windows_.about());
       break;
     default:
       break;
   }
 }
 
-// ---------------------------------------------------------------------------
-// Windows.
-
-WindowHandle TerminalConsole::FocusedWindow() const {
-  return windows_.Find(focus_) != nullptr ? focus_ : kMainWindow;
-}
-
 void TerminalConsole::Focus(WindowHandle handle) {
-  if (windows_.Find(handle) == nullptr) return;
-  focus_ = handle;
-  // The focused help window comes to the top; the main window stays below them all.
-  if (auto it = std::find(stacking_.begin(), stacking_.end(), handle); it != stacking_.end()) {
-    stacking_.erase(it);
-    stacking_.push_back(handle);
-  }
-  dirty_ = true;
-}
-
-void TerminalConsole::CycleFocus(int step) {
-  std::vector<WindowHandle> ring = windows_.Others();
-  ring.insert(ring.begin(), kMainWindow);
-  auto n = static_cast<int>(ring.size());
-  if (n < 2) return;
-  int at = static_cast<int>(std::find(ring.begin(), ring.end(), FocusedWindow()) - ring.begin());
-  Focus(ring[static_cast<std::size_t>(((at + step) % n + n) % n)]);
-}
-
-TerminalConsole::Rect TerminalConsole::Layout(WindowHandle handle, const WindowSet::Window& w) const {
-  int columns = screen_.Columns(), lines = screen_.Lines();
-  Rect r;
-  if (handle == kMainWindow) {
-    r = {0, 0, lines, columns, kFirstTextRow, 0, std::max(1, lines - kFirstTextRow - 1), columns};
-    return r;
-  }
-  // Help windows stay between the menu bar and the status line.
-  r.w = std::min(w.columns + 2, std::max(columns, 4));
-  r.h = std::min(w.lines + 2, std::max(lines - kFirstTextRow - 1, 3));
-  int step = w.place % 5;
-  r.y = std::max(kFirstTextRow, std::min(kFirstTextRow + step, lines - 1 - r.h));
-  int base = std::max(0, (columns - r.w) / 2 - 4);
-  r.x = std::max(0, std::min(base + 2 * step, columns - r.w));
-  r.text_y = r.y + 1;
-  r.text_x = r.x + 1;
-  r.text_h = std::max(1, r.h - 2);
-  r.text_w = std::max(1, r.w - 2);
-  return r;
+  if (focus_.Focus(handle)) dirty_ = true;
 }
 
 void TerminalConsole::CloseHelpWindow(WindowHandle handle) {
   windows_.Close(handle);
-  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
-  if (focus_ == handle) focus_ = stacking_.empty() ? kMainWindow : stacking_.back();
+  focus_.Closed(handle);
   dirty_ = true;
 }
 
-int TerminalConsole::WidestShown(WindowHandle handle) {
-  WindowSet::Window* w = windows_.Find(handle);
-  if (w == nullptr) return 0;
-  std::string shown;
-  int widest = 0;
-  for (std::string_view line : w->view.Shown(w->text, Layout(handle, *w).text_h)) {
-    ShownLine(line, shown);
-    widest = std::max(widest, static_cast<int>(shown.size()));
-  }
-  return widest;
+void TerminalConsole::SaveBuffer() {
+  if (std::optional<std::string> notice = dialogs_.SaveBuffer(windows_))
+    drawing_.SetNotice(std::move(*notice));
 }
 
 // ---------------------------------------------------------------------------
-// Drawing.
+// Drawing and the modal boxes.
 
 void TerminalConsole::Draw() {
   last_draw_ = Clock::now();
   dirty_ = false;
-  if (!windows_.main_open()) return;
-  cursor_y_ = -1;
-  screen_.Clear();
-  DrawMain();
-  WindowHandle focus = FocusedWindow();
-  bool focused_cut = DrawText(windows_.main(), Layout(kMainWindow, windows_.main())) && focus == kMainWindow;
-  for (WindowHandle handle : stacking_) {
-    const WindowSet::Window& w = *windows_.Find(handle);
-    DrawHelpWindow(handle, w, handle == focus);
-    if (DrawText(w, Layout(handle, w)) && handle == focus) focused_cut = true;
-  }
-  DrawStatusLine(focused_cut);
-  DrawMenu();
-  for (const auto& paint : overlays_) paint();
-  screen_.Show(cursor_y_, cursor_x_);
+  drawing_.Draw();
 }
 
-int TerminalConsole::BarColumn(int entry) const {
-  int x = 1;
-  for (int i = 0; i < entry; ++i)
-    x += static_cast<int>(
-             ParseMenuLabel(windows_.menu().bar()[static_cast<std::size_t>(i)].label).text.size()) +
-         3;
-  return x;
+bool TerminalConsole::DialogHost::Interrupted() {
+  console.CheckInterrupt();
+  return console.interrupted_;
 }
 
-void TerminalConsole::DrawLabel(int y, int x, std::string_view label, bool selected, int width) {
-  MenuLabel shown = ParseMenuLabel(label);
-  Style style = selected ? Style::kMenuSelected : Style::kMenuBar;
-  screen_.Fill(y, x, width, style);
-  screen_.Put(y, x + 1, shown.text, width - 1, style);
-  if (shown.hot >= 0 && shown.hot < width - 1)
-    screen_.PutHotLetter(y, x + 1 + shown.hot, shown.text[static_cast<std::size_t>(shown.hot)], style);
-}
-
-void TerminalConsole::DrawMain() {
-  const WindowSet::Window& main = windows_.main();
-  int columns = screen_.Columns();
-  screen_.Fill(kTitleRow, 0, columns, Style::kTitle);
-  int tw = std::min<int>(static_cast<int>(main.title.size()), columns);
-  screen_.Put(kTitleRow, (columns - tw) / 2, main.title, tw, Style::kTitle);
-
-  screen_.Fill(kMenuBarRow, 0, columns, Style::kMenuBar);
-  const auto& bar = windows_.menu().bar();
-  for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
-    const std::string& label = bar[static_cast<std::size_t>(i)].label;
-    int width = static_cast<int>(ParseMenuLabel(label).text.size()) + 2;
-    DrawLabel(kMenuBarRow, BarColumn(i), label, bar_.active() && bar_.entry() == i, width);
-  }
-}
-
-std::string TerminalConsole::KeyHints(bool focused_cut) const {
-  bool others = !stacking_.empty();
-  std::string hints;
-  if (FocusedWindow() == kMainWindow) {
-    hints = "F1 Help  F10 Menu  Alt+X Exit  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    if (others) hints += "  Tab Next window";
-  } else {
-    hints = "F1 Help  Esc Close help  Tab Next window  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    hints += "  F10 Menu  Alt+X Exit";
-  }
-  return hints;
-}
-
-void TerminalConsole::DrawStatusLine(bool focused_cut) {
-  WindowHandle focus = FocusedWindow();
-  const WindowSet::Window& focused = *windows_.Find(focus);
-  std::size_t below = focused.view.LinesBelow(focused.text);
-  // A help topic read from its start is no news; a report scrolled back, or
-  // any window with text arrived below what it shows, is.
-  bool scrolled = !focused.view.following() && (focus == kMainWindow || below > 0);
-  std::string status;
-  if (!notice_.empty()) {
-    status = notice_;
-  } else if (scrolled) {
-    status = "Scrolled back";
-    if (below > 0)
-      status += ", " + std::to_string(below) + (below == 1 ? " new line" : " new lines") + " below";
-    status += "  End Follow  " + KeyHints(focused_cut);
-  } else if (!status_.empty()) {
-    status = status_;
-  } else {
-    status = KeyHints(focused_cut);
-    if (!notes_.empty()) {
-      status.insert(0, std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
-                           " on the run: F2 lists them  ");
-    }
-  }
-  int columns = screen_.Columns();
-  screen_.Fill(StatusRow(), 0, columns, Style::kStatus);
-  screen_.Put(StatusRow(), 1, status, columns - 1, Style::kStatus);
-  if (static_cast<int>(status.size()) > columns - 1)
-    screen_.Mark(StatusRow(), columns - 1, '>', Style::kStatus);
-}
-
-bool TerminalConsole::DrawText(const WindowSet::Window& w, const Rect& r) {
-  std::string shown;
-  int left = w.view.left();
-  bool cut = left > 0;
-  int row = 0;
-  for (std::string_view line : w.view.Shown(w.text, r.text_h)) {
-    ShownLine(line, shown);
-    int y = r.text_y + row++;
-    auto width = static_cast<int>(shown.size());
-    if (left < width)
-      screen_.Put(y, r.text_x, std::string_view(shown).substr(static_cast<std::size_t>(left)), r.text_w,
-                  Style::kText);
-    // Marks where a line goes on past the window's edges.
-    if (left > 0 && width > 0) screen_.Mark(y, r.text_x, '<', Style::kMark);
-    if (width > left + r.text_w) {
-      screen_.Mark(y, r.text_x + r.text_w - 1, '>', Style::kMark);
-      cut = true;
-    }
-  }
-  return cut;
-}
-
-void TerminalConsole::DrawHelpWindow(WindowHandle handle, const WindowSet::Window& w, bool focused) {
-  Rect r = Layout(handle, w);
-  Style frame = focused ? Style::kFocusedFrame : Style::kFrame;
-  screen_.Box(r.y, r.x, r.h, r.w, w.title, frame, Style::kText);
-  screen_.Put(r.y, r.x + 1, "[x]", 3, frame);
-}
-
-TerminalConsole::Rect TerminalConsole::PopupRect() {
-  Rect r;
-  const MenuTable::BarEntry& entry = windows_.menu().bar()[static_cast<std::size_t>(bar_.entry())];
-  r.w = 8;
-  for (const auto& item : entry.items)
-    r.w = std::max(r.w, static_cast<int>(ParseMenuLabel(item.label).text.size()) + 4);
-  r.w = std::min(r.w, screen_.Columns());
-  r.x = std::min(BarColumn(bar_.entry()), std::max(0, screen_.Columns() - r.w));
-  r.y = kPopupRow;
-  // A pop-up longer than the room above the status line scrolls.
-  int room = std::max(1, StatusRow() - kPopupRow - 2);
-  r.text_h = std::min(static_cast<int>(entry.items.size()), room);
-  r.h = r.text_h + 2;
-  r.text_y = r.y + 1;
-  r.text_x = r.x + 1;
-  r.text_w = r.w - 2;
-  return r;
-}
-
-void TerminalConsole::DrawMenu() {
-  if (!bar_.open()) return;
-  const auto& items = windows_.menu().bar()[static_cast<std::size_t>(bar_.entry())].items;
-  Rect r = PopupRect();
-  screen_.Box(r.y, r.x, r.h, r.w, "", Style::kMenuBar, Style::kMenuBar);
-  int first = bar_.FirstShownItem(r.text_h);
-  for (int row = 0; row < r.text_h; ++row) {
-    int i = first + row;
-    const MenuTable::Item& item = items[static_cast<std::size_t>(i)];
-    if (item.IsSeparator()) {
-      screen_.BoxRule(r.text_y + row, r.x, r.w, Style::kMenuBar);
-    } else {
-      DrawLabel(r.text_y + row, r.text_x, item.label, i == bar_.item(), r.text_w);
-    }
-  }
-  if (first > 0) screen_.Mark(r.y, r.x + r.w - 2, '^', Style::kMenuBar);
-  if (first + r.text_h < static_cast<int>(items.size()))
-    screen_.Mark(r.y + r.h - 1, r.x + r.w - 2, 'v', Style::kMenuBar);
-}
-
-// ---------------------------------------------------------------------------
-// Modal boxes.
-
-void TerminalConsole::RunModal(const std::function<void()>& paint,
-                               const std::function<bool(const Key&)>& handle) {
-  struct Overlay {
-    std::vector<std::function<void()>>& overlays;
-    Overlay(std::vector<std::function<void()>>& o, const std::function<void()>& p) : overlays(o) {
-      overlays.push_back(p);
-    }
-    ~Overlay() { overlays.pop_back(); }
-  } overlay(overlays_, paint);
-  bar_.Close();
-  dirty_ = true;
-  while (true) {
-    CheckInterrupt();
-    if (interrupted_) break;
-    if (dirty_) Draw();
-    Key key = screen_.ReadKey(kTickMs);
-    if (key.code == kKeyNone) continue;
-    dirty_ = true;
-    if (key.code == kKeyResize) continue;
-    if (handle(key)) break;
-  }
-  dirty_ = true;
-}
-
-void TerminalConsole::PaintDialog(std::string_view caption, const std::vector<std::string>& lines,
-                                  std::string_view buttons, Style button_style) {
-  int columns = screen_.Columns(), rows = screen_.Lines();
-  int w = static_cast<int>(std::max(buttons.size(), caption.size() + 2)) + 6;
-  for (const auto& line : lines) w = std::max(w, static_cast<int>(line.size()) + 6);
-  w = std::min(w, columns);
-  int h = std::min(static_cast<int>(lines.size()) + 5, rows);
-  int y = std::max(0, (rows - h) / 2), x = std::max(0, (columns - w) / 2);
-  screen_.Box(y, x, h, w, caption, Style::kDialogFrame, Style::kDialog);
-  for (int i = 0; i < static_cast<int>(lines.size()) && i < h - 4; ++i)
-    screen_.Put(y + 2 + i, x + 3, lines[static_cast<std::size_t>(i)], w - 6, Style::kDialog);
-  screen_.Put(y + h - 2, x + std::max(1, (w - static_cast<int>(buttons.size())) / 2), buttons, w - 2,
-              button_style);
-}
-
-void TerminalConsole::MessageBox(std::string_view caption, std::string_view text) {
-  std::vector<std::string> lines = WrapText(text, std::min(screen_.Columns() - 8, 64));
-  RunModal([&] { PaintDialog(caption, lines, "[ OK ]", Style::kButton); },
-           [](const Key& key) {
-             return key.code == kKeyEnter || key.code == kKeyEscape || key.code == ' ' ||
-                    key.Letter() == 'o' || (key.code == kKeyMouse && key.click);
-           });
-}
-
-bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
-  std::vector<std::string> lines = WrapText(text, std::min(screen_.Columns() - 8, 64));
-  bool yes = false;
-  RunModal([&] { PaintDialog(caption, lines, "[ Yes ]   [ No ]", Style::kDialog); },
-           [&](const Key& key) {
-             char c = key.Letter();
-             if (c == 'y' || key.code == kKeyEnter) {
-               yes = true;
-               return true;
-             }
-             return c == 'n' || key.code == kKeyEscape;
-           });
-  return yes;
-}
-
-std::optional<std::string> TerminalConsole::PromptText(std::string_view caption, std::string_view label,
-                                                       std::string initial) {
-  LineEditor field;
-  field.Set(std::move(initial));
-  auto paint = [&] {
-    int w = std::min(screen_.Columns(), 64), h = std::min(screen_.Lines(), 7);
-    int y = std::max(0, (screen_.Lines() - h) / 2), x = std::max(0, (screen_.Columns() - w) / 2);
-    screen_.Box(y, x, h, w, caption, Style::kDialogFrame, Style::kDialog);
-    screen_.Put(y + 1, x + 2, label, w - 4, Style::kDialog);
-    cursor_x_ = field.Draw(screen_, y + 3, x + 2, w - 4);
-    cursor_y_ = y + 3;
-    screen_.Put(y + h - 2, x + 2, "Enter Save   Esc Cancel", w - 4, Style::kDialog);
-  };
-  std::optional<std::string> result;
-  RunModal(paint, [&](const Key& key) {
-    if (key.code == kKeyEscape) return true;
-    if (key.code == kKeyEnter) {
-      result = field.text();
-      return true;
-    }
-    field.Handle(key);
-    return false;
-  });
-  return result;
-}
-
-void TerminalConsole::SaveBuffer() {
-  std::optional<std::string> name =
-      PromptText("Save Buffer", "Save the window's text to the file:", windows_.module_name() + ".LOG");
-  if (!name || name->empty()) return;
-  struct stat st {};
-  if (::stat(name->c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      MessageBox("Save Buffer", *name + " is a folder.");
-      return;
-    }
-    if (!AskYesNo("Save Buffer", *name + " already exists.\nReplace it?")) return;
-  }
-  if (!windows_.main_open()) return;
-  const WindowSet::Window& main = windows_.main();
-  FileWriter file;
-  if (!file.Create(*name)) {
-    MessageBox("Save Buffer", "Could not create " + *name + ": " + std::strerror(errno));
-    return;
-  }
-  file.WriteText(main.title);
-  file.WriteText("\n");
-  file.WriteText(main.text.text());
-  if (!file.Close()) {
-    MessageBox("Save Buffer", "Could not write " + *name + ".");
-    return;
-  }
-  notice_ = "The text was saved to " + *name + ".";
+void TerminalConsole::DialogHost::RedrawIfChanged() {
+  if (console.dirty_) console.Draw();
 }
 
 std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::vector<FileFilter>& filters) {
-  FileDialogView view(filters);
-  std::optional<std::string> result;
-  RunModal([&] { view.Paint(screen_, cursor_y_, cursor_x_); },
-           [&](const Key& key) {
-             FileDialogView::State state = view.HandleKey(key);
-             if (std::optional<std::string> message = view.TakeMessage()) MessageBox("Open", *message);
-             if (state == FileDialogView::State::kChosen) result = view.chosen();
-             return state != FileDialogView::State::kOpen;
-           });
-  return result;
+  return dialogs_.ChooseFile(filters);
+}
+
+bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
+  return dialogs_.AskYesNo(caption, text);
 }
 
 }  // namespace qrfx

@@ -15,6 +15,9 @@
 #include "console/console_window.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"
+#include "console/terminal_dialogs.h"
+#include "console/terminal_drawing.h"
+#include "console/terminal_focus.h"
 #include "console/window_set.h"
 #include "console/window_set_console.h"
 
@@ -51,15 +54,9 @@ class TerminalConsole : public WindowSetConsole {
   bool interrupted() const { return interrupted_; }
 
  private:
-  struct Rect {
-    int y = 0, x = 0, h = 0, w = 0;  // outer box
-    int text_y = 0, text_x = 0, text_h = 0, text_w = 0;
-    bool Contains(int row, int col) const { return row >= y && row < y + h && col >= x && col < x + w; }
-  };
-
   explicit TerminalConsole(std::string module_name);
-  void WindowsChanged() override { dirty_ = true; }
   bool Start(std::string* why);
+  void WindowsChanged() override { dirty_ = true; }
 
   // Input.
   void CheckInterrupt();
@@ -69,52 +66,29 @@ class TerminalConsole : public WindowSetConsole {
   void HandleMouse(const Key& key);
   void Invoke(int id);
   void ContextHelp();
-
-  // Windows.
-  WindowHandle FocusedWindow() const;
   void Focus(WindowHandle handle);
-  void CycleFocus(int step);
-  Rect Layout(WindowHandle handle, const WindowSet::Window& w) const;
-  int StatusRow() const { return screen_.Lines() - 1; }
   void CloseHelpWindow(WindowHandle handle);
-  /// The widest line a window shows now, in columns.
-  int WidestShown(WindowHandle handle);
-
-  // Drawing.
-  void Draw();
-  void DrawMain();
-  void DrawHelpWindow(WindowHandle handle, const WindowSet::Window& w, bool focused);
-  /// Draws a window's text; true when some line runs past an edge.
-  bool DrawText(const WindowSet::Window& w, const Rect& r);
-  void DrawStatusLine(bool focused_cut);
-  std::string KeyHints(bool focused_cut) const;
-  void DrawMenu();
-  Rect PopupRect();
-  int BarColumn(int entry) const;
-  void DrawLabel(int y, int x, std::string_view label, bool selected, int width);
-
-  // Modal boxes: each runs until its handler returns true; painters stack.
-  void RunModal(const std::function<void()>& paint, const std::function<bool(const Key&)>& handle);
-  void MessageBox(std::string_view caption, std::string_view text);
-  /// Draws a centred box with a caption, wrapped text lines and a button row.
-  void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
-                   Style button_style);
-  std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
-                                        std::string initial);
   void SaveBuffer();
-  void ListNotes();
+
+  void Draw();
+
+  // What the modal boxes ask of the window below them.
+  struct DialogHost : TerminalDialogs::Host {
+    TerminalConsole& console;
+    explicit DialogHost(TerminalConsole& c) : console(c) {}
+    void ModalOpened() override { console.bar_.Close(); }
+    bool Interrupted() override;
+    void RedrawIfChanged() override;
+    void Changed() override { console.dirty_ = true; }
+  };
 
   Screen screen_;
   MenuBar bar_{windows_.menu()};
-  std::vector<WindowHandle> stacking_;  // open help windows, bottom to top
-  WindowHandle focus_ = kMainWindow;    // the window that has the keys
-  std::string status_;
-  std::string notice_;              // shown in the status line until the next key
-  std::vector<std::string> notes_;  // of the last run, listed by F2
+  WindowFocus focus_{windows_};
+  TerminalDrawing drawing_{screen_, windows_, bar_, focus_};
+  DialogHost dialog_host_{*this};
+  TerminalDialogs dialogs_{screen_, drawing_, dialog_host_};
 
-  std::vector<std::function<void()>> overlays_;
-  int cursor_y_ = -1;  // where an edit field wants the cursor; -1 hides it
-  int cursor_x_ = 0;
   bool started_ = false;
   bool interrupted_ = false;
   bool dirty_ = true;

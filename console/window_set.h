@@ -48,6 +48,7 @@ class WindowSet {
   const Window* Find(WindowHandle handle) const;
   /// The main window; it exists until CloseMain.
   Window& main() { return windows_.at(kMainWindow); }
+  const Window& main() const { return windows_.at(kMainWindow); }
   /// Open windows other than the main one, oldest first.
   std::vector<WindowHandle> Others() const;
 
