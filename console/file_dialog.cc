@@ -1,15 +1,11 @@
 #include "console/file_dialog.h"
 
-#include <dirent.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "platform/current_folder.h"
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
+#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -65,16 +61,11 @@ std::string NormalizeFolder(std::string_view path) {
   return out;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The path with each component that names nothing replaced by an entry of
 // its folder equal to it but for case, as names are matched everywhere else
 // in the program; the path as it is when some component matches nothing.
 std::string MatchCase(const std::string& path) {
-  if (::access(path.c_str(), F_OK) == 0) return path;
+  if (TestRealPath(path) != kPathMissing) return path;
   std::string out = !path.empty() && path[0] == '/' ? "/" : "";
   std::string_view rest = path;
   while (!rest.empty()) {
@@ -83,7 +74,7 @@ std::string MatchCase(const std::string& path) {
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (part.empty()) continue;
     std::string candidate = out + std::string(part);
-    if (part != "." && part != ".." && ::access(candidate.c_str(), F_OK) != 0) {
+    if (part != "." && part != ".." && TestRealPath(candidate) == kPathMissing) {
       std::string found = FindEntry(out, part);
       if (found.empty()) return path;
       candidate = out + found;
@@ -112,9 +103,8 @@ FileDialogModel::FileDialogModel(std::vector<FileFilter> filters) : filters_(std
 }
 
 std::string FileDialogModel::FolderDisplayName() const {
-  char real[PATH_MAX];
-  if (::realpath(folder_.empty() ? "." : folder_.c_str(), real) == nullptr) return folder_;
-  return real;
+  std::string real = AbsoluteFolderName(folder_.empty() ? "." : folder_);
+  return real.empty() ? folder_ : real;
 }
 
 void FileDialogModel::SelectFilter(int index) {
@@ -129,18 +119,16 @@ void FileDialogModel::Refresh() {
   std::vector<Entry> files;
   std::string dir = folder_.empty() ? "." : folder_;
   if (folder_ != "/") entries_.push_back({"..", true});
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name.empty() || name[0] == '.') continue;
-      PathKind kind = TestRealPath(Join(name));
-      if (kind == kPathOther && IsDirectory(Join(name))) {
-        entries_.push_back({name, true});
-      } else if (kind == kPathFile && MatchesFilter(name, pattern_)) {
-        files.push_back({name, false});
-      }
+  DirectoryListing listing;
+  listing.Read(dir);  // a folder that cannot be read lists nothing
+  for (const std::string& name : listing.names()) {
+    if (name.empty() || name[0] == '.') continue;
+    PathKind kind = TestRealPath(Join(name));
+    if (kind == kPathOther && IsDirectory(Join(name))) {
+      entries_.push_back({name, true});
+    } else if (kind == kPathFile && MatchesFilter(name, pattern_)) {
+      files.push_back({name, false});
     }
-    ::closedir(d);
   }
   // Without regard to case first, as people read a listing.
   auto by_name = [](const Entry& a, const Entry& b) {

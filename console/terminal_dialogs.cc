@@ -1,13 +1,13 @@
 #include "console/terminal_dialogs.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "console/file_dialog_view.h"
 #include "console/line_editor.h"
+#include "platform/dos_path.h"
+#include "platform/file_status.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
@@ -140,9 +140,8 @@ std::optional<std::string> TerminalDialogs::SaveBuffer(const WindowSet& windows)
   std::optional<std::string> name =
       PromptText("Save Buffer", "Save the window's text to the file:", windows.module_name() + ".LOG");
   if (!name || name->empty()) return std::nullopt;
-  struct stat st {};
-  if (::stat(name->c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  if (TestRealPath(*name) != kPathMissing) {
+    if (IsDirectory(*name)) {
       MessageBox("Save Buffer", *name + " is a folder.");
       return std::nullopt;
     }
