@@ -19,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 // How often PrintText looks for a key, and how often it redraws.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 constexpr auto kDrawInterval = std::chrono::milliseconds(100);
-constexpr int kTickMs = 100;
 
 // Columns Left and Right move a window's text by.
 constexpr int kSidewaysStep = 8;
@@ -133,7 +132,7 @@ void TerminalConsole::RunEventLoop() {
     CheckInterrupt();
     if (!AnyWindowOpen()) break;
     if (dirty_) Draw();
-    Key key = screen_.ReadKey(kTickMs);
+    Key key = screen_.ReadKey(kKeyWaitMs);
     if (key.code != kKeyNone) HandleKey(key);
   }
 }

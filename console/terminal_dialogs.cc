@@ -6,15 +6,13 @@
 
 #include "console/file_dialog_view.h"
 #include "console/line_editor.h"
+#include "console/terminal_input.h"
 #include "platform/dos_path.h"
 #include "platform/file_status.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
 namespace {
-
-// How long a box waits for a key before it looks for a signal again.
-constexpr int kTickMs = 100;
 
 // Splits a message into lines of at most width characters, at blanks where possible.
 std::vector<std::string> WrapText(std::string_view text, int width) {
@@ -62,7 +60,7 @@ void TerminalDialogs::RunModal(const std::function<void()>& paint,
   while (true) {
     if (host_.Interrupted()) break;
     host_.RedrawIfChanged();
-    Key key = screen_.ReadKey(kTickMs);
+    Key key = screen_.ReadKey(kKeyWaitMs);
     if (key.code == kKeyNone) continue;
     host_.Changed();
     if (key.code == kKeyResize) continue;
