@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "platform/cores.h"
-#include "platform/stream_console.h"
 #include "platform/thread_annotations.h"
 
 namespace qrfx {
