@@ -106,6 +106,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
+  long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
   std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
   Mutex mutex_;
@@ -405,6 +406,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
   Start(conv);
+  lines_ended_ = conv.download.lines_ended;
 
   const PriceRecord start = conv.price;
   std::int16_t result = 0;
@@ -431,7 +433,10 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
+      block.conv.download.line_number = conv.download.line_number;
+      block.conv.download.lines_ended = lines_ended_;
       FillBlock(conv, block);
+      lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
       {
         MutexLock lock(mutex_);
         ++filled_;

@@ -87,7 +87,9 @@ std::int16_t OpenRunFiles(Conversion& conv) {
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
     result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+  // A reader of a set of files opens each itself.
+  if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
+      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
