@@ -337,13 +337,14 @@ std::string_view NameSymbol(std::string_view path) {
   return path;
 }
 
-std::int16_t CannotProcess(Conversion& conv, std::string_view name, const std::string& why) {
-  AddNote(conv, "\"" + std::string(name) + "\": " + why);
-  return ReportRunError(conv, kFileError, name);
+std::int16_t CannotProcess(Conversion& conv, std::string_view reported, const std::string& why) {
+  AddNote(conv, "\"" + std::string(conv.params.DnldLayout.file_name.view()) + "\": " + why);
+  return ReportRunError(conv, kFileError, reported);
 }
 
 // Reads one open file: its header, then its price lines.
-std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_view real_path) {
+std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_view reported,
+                         std::string_view real_path) {
   DelimitedLayout& layout = conv.params.DnldLayout;
   layout.file_name = name;
   layout.file_symbol = NameSymbol(real_path);
@@ -372,7 +373,7 @@ std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_vi
     header = ReadHeader(line.view(), layout);
   }
   if (header == HeaderResult::kUnknownNames)
-    return CannotProcess(conv, name,
+    return CannotProcess(conv, reported,
                          "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, "
                          "Low, Close, Volume, OpenInt)");
   if (header == HeaderResult::kNoHeader) UseListedColumns(conv.params, layout);
@@ -383,7 +384,7 @@ std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_vi
   }
   for (std::int16_t needed : {kDateColumn, kCloseColumn}) {
     if (!HasColumn(layout, needed))
-      return CannotProcess(conv, name,
+      return CannotProcess(conv, reported,
                            std::string("no ") + ColumnName(needed) + " column" +
                                (header == HeaderResult::kHeader ? " in the header" : " in DnldFmt or OutputFmt"));
   }
@@ -497,14 +498,15 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
       // Empty fields after the last column (a separator ending the line) are no fault.
       std::size_t used = split.count;
       while (used > expected && split.field[used - 1].empty()) --used;
+      const std::string fields = split.too_many ? "more than 50 fields"
+                                 : used == 1        ? "1 field"
+                                                    : std::to_string(used) + " fields";
+      const std::string counted = "the line has " + fields + ", the columns " + std::to_string(expected);
       if (used > expected || split.too_many) {
-        NoteLine(conv, "the line has " + std::string(split.too_many ? "more than 50" : std::to_string(used)) +
-                           " fields, the columns " + std::to_string(expected) + "; the line is skipped");
+        NoteLine(conv, counted + "; the line is skipped");
         continue;
       }
-      if (used < expected)
-        NoteLine(conv, "the line has " + std::to_string(used) + " fields, the columns " +
-                           std::to_string(expected) + "; the missing values are taken as empty");
+      if (used < expected) NoteLine(conv, counted + "; the missing values are taken as empty");
     }
     PriceRecord& r = conv.price;
     if (!FillPrice(conv, split, r)) continue;
@@ -524,31 +526,34 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
   const DelimitedLayout keys = p.DnldLayout;
   struct Input {
     std::string real;
-    std::string name;
+    std::string written;   // for the notes
+    std::string reported;  // for the framed message and the status
   };
   std::vector<Input> inputs;
   FileSet set = ListFileSet(conv.paths, p.DnldData.view(), p.DnldData.written());
   if (!set.is_set) {
-    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), std::string(p.DnldData.view())});
+    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), p.DnldData.written(),
+                      std::string(p.DnldData.view())});
   } else if (set.files.empty()) {
-    return CannotProcess(conv, p.DnldData.view(), "no file matches");
+    AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
+    return ReportRunError(conv, kFileError, p.DnldData.view());
   } else {
     const std::string output = p.OutputData.empty() ? std::string() : conv.paths.Resolve(p.OutputData.view());
     for (std::string& real : set.files) {
       // The output being replaced is no input.
       if (!output.empty() && IsSameFile(real, output)) continue;
-      inputs.push_back({real, real});
+      inputs.push_back({real, real, real});
     }
   }
   for (const Input& input : inputs) {
     p.DnldLayout = keys;
-    conv.download.name = input.name;
+    conv.download.name = input.reported;
     conv.download.line_number = conv.download.lines_ended = 0;
     if (!conv.download.file.Open(input.real)) {
-      NoteFileError(conv, "open", set.is_set ? input.name : p.DnldData.written(), conv.download.file.error());
-      return ReportRunError(conv, kFileError, input.name);
+      NoteFileError(conv, "open", input.written, conv.download.file.error());
+      return ReportRunError(conv, kFileError, input.reported);
     }
-    const std::int16_t result = ReadCsvFile(conv, input.name, input.real);
+    const std::int16_t result = ReadCsvFile(conv, input.written, input.reported, input.real);
     CloseDownloadFile(conv);
     if (result != 0) return result;
   }
