@@ -337,21 +337,19 @@ std::string_view NameSymbol(std::string_view path) {
   return path;
 }
 
-std::int16_t CannotProcess(Conversion& conv, std::string_view reported, const std::string& why) {
-  AddNote(conv, "\"" + std::string(conv.params.DnldLayout.file_name.view()) + "\": " + why);
-  return ReportRunError(conv, kFileError, reported);
-}
+// What the head of a file gave.
+enum class FileHead { kPrices, kNoPrices, kUnusable };
 
-// Reads one open file: its header, then its price lines.
-std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_view reported,
-                         std::string_view real_path) {
+// Reads the head of the open file: its columns into the run's layout and
+// its first price line into line; why says what makes it unusable.
+FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view real_path, InputLine& line,
+                      std::string& why) {
   DelimitedLayout& layout = conv.params.DnldLayout;
   layout.file_name = name;
   layout.file_symbol = NameSymbol(real_path);
-  InputLine line;
   std::string amibroker_format;
   for (;;) {
-    if (ReadInputLine(conv, line) != 0) return 0;  // nothing but commands: no price
+    if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;  // nothing but commands
     std::string_view text = TrimBlanks(line.view(), '\0');
     if (text.empty()) continue;
     if (text.front() != '$') break;
@@ -372,10 +370,11 @@ std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_vi
   } else {
     header = ReadHeader(line.view(), layout);
   }
-  if (header == HeaderResult::kUnknownNames)
-    return CannotProcess(conv, reported,
-                         "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, "
-                         "Low, Close, Volume, OpenInt)");
+  if (header == HeaderResult::kUnknownNames) {
+    why = "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, Low, Close, "
+          "Volume, OpenInt)";
+    return FileHead::kUnusable;
+  }
   if (header == HeaderResult::kNoHeader) UseListedColumns(conv.params, layout);
   if (layout.symbol_from_file) {
     for (std::int16_t i = 0; i < layout.field_count; ++i)
@@ -383,19 +382,70 @@ std::int16_t ReadCsvFile(Conversion& conv, std::string_view name, std::string_vi
         layout.field_column[static_cast<std::size_t>(i)] = kSkippedColumn;
   }
   for (std::int16_t needed : {kDateColumn, kCloseColumn}) {
-    if (!HasColumn(layout, needed))
-      return CannotProcess(conv, reported,
-                           std::string("no ") + ColumnName(needed) + " column" +
-                               (header == HeaderResult::kHeader ? " in the header" : " in DnldFmt or OutputFmt"));
+    if (!HasColumn(layout, needed)) {
+      why = std::string("no ") + ColumnName(needed) + " column" +
+            (header == HeaderResult::kHeader ? " in the header" : " in DnldFmt or OutputFmt");
+      return FileHead::kUnusable;
+    }
   }
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
-    if (ReadInputLine(conv, line) != 0) return 0;
+    do {
+      if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;
+    } while (TrimBlanks(line.view(), layout.separator).empty());
   }
-  return ReadStatelessLayout(conv, line, ReadCsvLines);
+  return FileHead::kPrices;
+}
+
+// One file to read, under the names it is shown by.
+struct Input {
+  std::string real;
+  std::string written;   // for the notes
+  std::string reported;  // for the framed message and the status
+};
+
+// The files DnldData names; false when a set of files holds none.
+bool ListInputs(Conversion& conv, std::vector<Input>& inputs) {
+  const RunParameters& p = conv.params;
+  FileSet set = ListFileSet(conv.paths, p.DnldData.view(), p.DnldData.written());
+  if (!set.is_set) {
+    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), p.DnldData.written(),
+                      std::string(p.DnldData.view())});
+    return true;
+  }
+  const std::string output = p.OutputData.empty() ? std::string() : conv.paths.Resolve(p.OutputData.view());
+  for (std::string& real : set.files) {
+    // The output being replaced is no input.
+    if (!output.empty() && IsSameFile(real, output)) continue;
+    inputs.push_back({real, real, real});
+  }
+  return !set.files.empty();
 }
 
 }  // namespace
+
+bool CsvHoldsTimes(Conversion& conv) {
+  const DelimitedLayout keys = conv.params.DnldLayout;
+  std::vector<Input> inputs;
+  static_cast<void>(ListInputs(conv, inputs));
+  bool times = false;
+  for (const Input& input : inputs) {
+    if (times || !conv.download.file.Open(input.real)) continue;
+    conv.params.DnldLayout = keys;
+    InputLine line;
+    std::string why;
+    if (ReadFileHead(conv, input.written, input.real, line, why) == FileHead::kPrices) {
+      const DelimitedLayout& layout = conv.params.DnldLayout;
+      SplitLine split;
+      Split(line.view(), layout.separator, split);
+      for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i)
+        if (layout.field_column[i] == kTimeColumn && !split.field[i].empty()) times = true;
+    }
+    CloseDownloadFile(conv);
+  }
+  conv.params.DnldLayout = keys;
+  return times;
+}
 
 bool ParseInputNumber(std::string_view text, bool decimal_comma, double& value) {
   char buffer[64];
@@ -510,8 +560,10 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
     }
     PriceRecord& r = conv.price;
     if (!FillPrice(conv, split, r)) continue;
-    const long long key = PriceKey(r);
-    if (last_key >= 0 && key < last_key && last_symbol == r.Symbol.view())
+    long long key = PriceKey(r);
+    // A date of two-digit year has no century to be ordered by.
+    if (r.Year == 0) key = -1;
+    if (key >= 0 && last_key >= 0 && key < last_key && last_symbol == r.Symbol.view())
       NoteLine(conv, "the date of " + std::string(r.Symbol.view()) +
                          " is before the one of the line above; the price is kept");
     last_symbol = r.Symbol.view();
@@ -524,41 +576,35 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
 std::int16_t ReadCsvPrices(Conversion& conv) {
   RunParameters& p = conv.params;
   const DelimitedLayout keys = p.DnldLayout;
-  struct Input {
-    std::string real;
-    std::string written;   // for the notes
-    std::string reported;  // for the framed message and the status
-  };
   std::vector<Input> inputs;
-  FileSet set = ListFileSet(conv.paths, p.DnldData.view(), p.DnldData.written());
-  if (!set.is_set) {
-    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), p.DnldData.written(),
-                      std::string(p.DnldData.view())});
-  } else if (set.files.empty()) {
+  if (!ListInputs(conv, inputs)) {
     AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
     return ReportRunError(conv, kFileError, p.DnldData.view());
-  } else {
-    const std::string output = p.OutputData.empty() ? std::string() : conv.paths.Resolve(p.OutputData.view());
-    for (std::string& real : set.files) {
-      // The output being replaced is no input.
-      if (!output.empty() && IsSameFile(real, output)) continue;
-      inputs.push_back({real, real, real});
-    }
   }
+  std::int16_t result = 0;
   for (const Input& input : inputs) {
     p.DnldLayout = keys;
     conv.download.name = input.reported;
-    conv.download.line_number = conv.download.lines_ended = 0;
     if (!conv.download.file.Open(input.real)) {
       NoteFileError(conv, "open", input.written, conv.download.file.error());
-      return ReportRunError(conv, kFileError, input.reported);
+      result = ReportRunError(conv, kFileError, input.reported);
+      break;
     }
-    const std::int16_t result = ReadCsvFile(conv, input.written, input.reported, input.real);
+    conv.download.line_number = conv.download.lines_ended = 0;
+    InputLine line;
+    std::string why;
+    const FileHead head = ReadFileHead(conv, input.written, input.real, line, why);
+    if (head == FileHead::kUnusable) {
+      AddNote(conv, "\"" + input.written + "\": " + why);
+      result = ReportRunError(conv, kFileError, input.reported);
+    } else if (head == FileHead::kPrices) {
+      result = ReadStatelessLayout(conv, line, ReadCsvLines);
+    }
     CloseDownloadFile(conv);
-    if (result != 0) return result;
+    if (result != 0) break;
   }
   p.DnldLayout = keys;
-  return 0;
+  return result;
 }
 
 }  // namespace qrfx

@@ -21,6 +21,10 @@ std::int16_t ReadCsvPrices(Conversion& conv);
 /// Volumes are kept as the file gives them unless VolumeDiv is above 0.
 inline constexpr std::int32_t kCsvVolumeDivisor = 1;
 
+/// True when the first price of a file DnldData names has a time of day:
+/// the run then writes a Time column where its form asks for one.
+bool CsvHoldsTimes(Conversion& conv);
+
 /// Reads the price lines from line (already read) to the end of the input
 /// with the run's DnldLayout; each line stands on its own.
 std::int16_t ReadCsvLines(Conversion& conv, InputLine& line);

@@ -242,5 +242,131 @@ TEST(CsvPrices, AFileWithoutUsableColumnsIsAnErrorNamingIt) {
             "1 Invalid/Undefined Parameter:DnldSeparator\r\n");
 }
 
+
+TEST(CsvPrices, ReadsAFolderOrTheFilesAWildcardMatches) {
+  TestConversion t;
+  fs::create_directories(t.Path("quotes/old"));
+  WriteFile(t.Path("quotes/b.csv"), "Date,Close\n2024-01-02,2\n");
+  WriteFile(t.Path("quotes/A.CSV"), "Date,Close\n2024-01-02,1\n");
+  WriteFile(t.Path("quotes/c.txt"), "Symbol,Date,Close\nC,2024-01-02,3\n");
+  WriteFile(t.Path("quotes/old/d.csv"), "Date,Close\n2024-01-02,4\n");
+  struct Case {
+    std::string dnld;
+    const char* output;
+  } cases[] = {
+      {t.Path("QUOTES"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
+                         "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
+      {t.Path("quotes/"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
+                          "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
+      {t.Path("quotes/*.csv"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"},
+      {t.Path("QUOTES\\?.TXT"), "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
+  };
+  for (const Case& c : cases) {
+    CsvRun run = ReadCsv(t, c.dnld, "");
+    EXPECT_EQ(run.status, kOk) << c.dnld << Joined(run.notes);
+    EXPECT_EQ(run.output, c.output) << c.dnld;
+  }
+  CsvRun none = ReadCsv(t, t.Path("quotes/*.prn"), "");
+  EXPECT_TRUE(none.status.starts_with("2 Can't Process File:")) << none.status;
+  EXPECT_NE(Joined(none.notes).find("quotes/*.prn\": no file matches"), std::string::npos) << Joined(none.notes);
+
+}
+
+TEST(CsvPrices, AnOutputInTheFolderIsNoInput) {
+  TestConversion t;
+  fs::create_directories(t.Path("quotes"));
+  WriteFile(t.Path("quotes/a.csv"), "Date,Close\n2024-01-02,1\n");
+  WriteFile(t.Path("quotes/b.csv"), "Date,Close\n2024-01-02,2\n");
+  WriteFile(t.Path("quotes/OUT.CSV"), "Symbol,Date,Close\nOLD,2024-01-02,9\n");
+  test::RunOutcome r = test::RunParameterText(
+      t, "Service=CSV\nDnldData=" + t.Path("quotes/*.csv") + "\nOutputData=" + t.Path("quotes/OUT.CSV") + "\n");
+  EXPECT_EQ(r.status, kOk) << Joined(t.conv.report.notes);
+  EXPECT_EQ(ReadFile(t.Path("quotes/OUT.CSV")),
+            "\"A\",1.0000,\"01/02/24\",\"PRC\",0\r\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\r\n");
+}
+
+SamplePrice Bar(long date, float close, float time = 0.0f) {
+  SamplePrice p{date, close - 0.5f, close + 1.0f, close - 1.0f, close, 1000.0f + close, 0.0f, time};
+  return p;
+}
+
+// Daily issues of every width qrfx reads, over both centuries, one of a single record.
+std::vector<SampleIssue> DailyIssues() {
+  return {
+      {"CENT", "A CENTURY", 1, 7, 'D', {Bar(250102, 12.5f), Bar(991231, 80.25f), Bar(1000103, 81.0f), Bar(1260102, 95.46f)}},
+      {"FIVE", "NO OPEN", 2, 5, 'D', {Bar(1260102, 20.0f), Bar(1260105, 21.125f)}},
+      {"SIX", "NO OPEN INTEREST", 3, 6, 'D', {Bar(1260102, 30.0f), Bar(1260105, 31.0f)}},
+      {"ONE", "ONE RECORD", 4, 7, 'D', {Bar(1260102, 40.0f)}},
+  };
+}
+
+std::vector<SampleIssue> IntradayIssues() {
+  return {{"MIN", "MINUTES", 1, 8, 'I', {Bar(1260105, 10.0f, 93000), Bar(1260105, 11.0f, 93100), Bar(1260106, 12.0f, 93000)}},
+          {"DAY", "DAILY", 2, 7, 'D', {Bar(1260105, 20.0f), Bar(1260106, 21.0f)}}};
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Every style qrfx writes, read back as a source, gives the prices of the
+// MetaStock database it was written from: converting the written file
+// equals converting the database, in a form of what the style holds.
+TEST(CsvPrices, ReadsBackEveryStyleQrfxWrites) {
+  struct Case {
+    const char* style;  // the OutputStyle keys of the first run
+    bool intraday;
+    const char* form;   // the keys of both conversions compared
+    bool per_security;  // written into a folder, a file per security in name order
+  } cases[] = {
+      {"", false, "", false},
+      {"OutputFmt=Symbol,Date,Open,High,Low,Close,Volume", false, "OutputFmt=Symbol,Date,Open,High,Low,Close,Volume",
+       false},
+      {"OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", false,
+       "OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", false},
+      {"OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", true,
+       "OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", false},
+      {"OutputStyle=AMIBROKER", false, "OutputStyle=CSV", false},
+      {"OutputStyle=AMIBROKER", true, "OutputStyle=CSV", false},
+      {"OutputStyle=METASTOCK-ASCII", false, "OutputStyle=CSV", false},
+      {"OutputStyle=METASTOCK-ASCII", true,
+       "OutputStyle=CSV\nOutputFmt=Symbol,Period,Date,Time,Open,High,Low,Close,Volume", false},
+      {"OutputStyle=GNUCASH", false, "OutputStyle=CSV\nOutputFmt=Symbol,Date,Close", false},
+      {"OutputStyle=PORTFOLIO", false, "OutputStyle=CSV\nOutputFmt=Symbol,Date,Close", true},
+      {"DateFormat=DD.MM.YYYY\nSeparator=SEMICOLON\nHeader=YES", false, "DateFormat=MM/DD/YYYY", false},
+      {"DateFormat=YYYYMMDD\nSeparator=TAB\nHeader=YES\nQuote=NONE", false, "DateFormat=MM/DD/YYYY", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + (c.intraday ? " intraday" : ""));
+    TestConversion t;
+    fs::create_directories(t.Path("db"));
+    fs::create_directories(t.Path("written"));
+    WriteMetaStockDirectory(t.Path("db"), c.intraday ? IntradayIssues() : DailyIssues());
+    const std::string database = "Service=METASTOCK\nServiceDir=" + t.Path("db") +
+                                 "\nBegDate=01/01/1900\nEndDate=12/31/2099\n";
+    const std::string written = c.per_security ? t.Path("written/") : t.Path("written/PRICES.TXT");
+    test::RunOutcome w = test::RunParameterText(t, database + "OutputData=" + written + "\n" + c.style + "\n");
+    ASSERT_EQ(w.status, kOk) << w.window;
+    test::RunOutcome direct =
+        test::RunParameterText(t, database + "OutputData=" + t.Path("OUT.CSV") + "\n" + c.form + "\n");
+    ASSERT_EQ(direct.status, kOk) << direct.window;
+    CsvRun back = ReadCsv(t, written, c.form);
+    EXPECT_EQ(back.status, kOk) << Joined(back.notes);
+    EXPECT_EQ(Joined(back.notes), "");
+    if (c.per_security) {
+      EXPECT_EQ(SortedLines(back.output), SortedLines(direct.output));
+    } else {
+      std::string expected;
+      for (char ch : direct.output)
+        if (ch != '\r') expected.push_back(ch);
+      EXPECT_EQ(back.output, expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qrfx
