@@ -4,9 +4,13 @@
 
 namespace qrfx {
 
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read);
-  return read(conv, first);
+std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read, LayoutSettler settle) {
+  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, settle);
+  if (settle == nullptr) return read(conv, first);
+  const PriceRecord before = conv.price;
+  const std::int16_t result = read(conv, first);
+  settle(before, conv);
+  return result;
 }
 
 std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last) {

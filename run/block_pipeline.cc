@@ -75,7 +75,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
  public:
   BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
+  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+                            LayoutSettler settle) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   std::int16_t Finish(Conversion& conv) override;
   bool Idle() const override { return ended_ == 0 && (!started_ || written_ == filled_); }
@@ -99,6 +100,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   const int jobs_;
   const std::size_t block_bytes_;
   LayoutReader read_ = nullptr;
+  LayoutSettler settle_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
   const Conversion* run_ = nullptr;             // what a new block copies its settings from
   bool started_ = false;
@@ -263,6 +265,7 @@ std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
 }
 
 std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+  if (block.read && !block.task && settle_ != nullptr) settle_(conv.price, block.conv);
   if (block.read) conv.price = block.conv.price;
   // A security's notes come with its messages, before its price lines.
   for (std::string& note : block.conv.report.notes) conv.report.notes.push_back(std::move(note));
@@ -398,8 +401,10 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
   return ended;
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
+std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+                                         LayoutSettler settle) {
   read_ = read;
+  settle_ = settle;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;

@@ -167,6 +167,27 @@ std::string Where(const Conversion& conv) {
 
 void NoteLine(Conversion& conv, const std::string& what) { AddNote(conv, Where(conv) + what); }
 
+// The key prices of one security are ordered by; -1 for a date without its
+// century, which cannot be ordered.
+long long OrderKey(const PriceRecord& r) {
+  if (r.Year == 0 || r.Date.size() != 8) return -1;
+  return PriceKey(r);
+}
+
+std::string BackwardsNote(const DelimitedLayout& layout, long line, std::string_view symbol) {
+  return "\"" + std::string(layout.file_name.view()) + "\" line " + std::to_string(line) + ": the date of " +
+         std::string(symbol) + " goes back from the price before it; the price is kept";
+}
+
+// Notes a price dated before the one before it of the same security.
+void NoteIfBackwards(Conversion& conv, const PriceRecord& before, const PriceRecord& r) {
+  if (before.Symbol != r.Symbol.view()) return;
+  const long long key = OrderKey(r);
+  const long long before_key = OrderKey(before);
+  if (key >= 0 && before_key >= 0 && key < before_key)
+    AddNote(conv, BackwardsNote(conv.params.DnldLayout, conv.download.line_number, r.Symbol.view()));
+}
+
 // Copies a field's text, a doubled quote of a quoted field made one.
 template <std::size_t N>
 void CopyText(BoundedText<N>& to, std::string_view text, bool quoted) {
@@ -535,11 +556,10 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
 }
 
 std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
-  const DelimitedLayout& layout = conv.params.DnldLayout;
+  DelimitedLayout& layout = conv.params.DnldLayout;
+  layout.first_line = 0;
   SplitLine split;
-  // The price before, for the order of a security's dates within what this reads.
-  BoundedText<79> last_symbol;
-  long long last_key = -1;
+  PriceRecord r = conv.price;
   do {
     if (TrimBlanks(line.view(), layout.separator).empty()) continue;
     Split(line.view(), layout.separator, split);
@@ -558,19 +578,33 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
       }
       if (used < expected) NoteLine(conv, counted + "; the missing values are taken as empty");
     }
-    PriceRecord& r = conv.price;
     if (!FillPrice(conv, split, r)) continue;
-    long long key = PriceKey(r);
-    // A date of two-digit year has no century to be ordered by.
-    if (r.Year == 0) key = -1;
-    if (key >= 0 && last_key >= 0 && key < last_key && last_symbol == r.Symbol.view())
-      NoteLine(conv, "the date of " + std::string(r.Symbol.view()) +
-                         " is before the one of the line above; the price is kept");
-    last_symbol = r.Symbol.view();
-    last_key = key;
-    EmitPriceRecord(conv, r);
+    if (layout.first_line == 0) {
+      // Checked against the price before these lines once that is known (SettleCsvLines).
+      layout.first_line = conv.download.line_number;
+      layout.first_note = conv.report.notes.size();
+      layout.first_key = OrderKey(r);
+      layout.first_symbol = r.Symbol.view();
+    } else {
+      NoteIfBackwards(conv, conv.price, r);
+    }
+    conv.price = r;
+    EmitPriceRecord(conv, conv.price);
   } while (ReadInputLine(conv, line) == 0);
   return 0;
+}
+
+void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
+  const DelimitedLayout& layout = reader.params.DnldLayout;
+  if (layout.first_line == 0) {
+    reader.price = before;  // no price: the one before stays the last
+    return;
+  }
+  if (layout.first_key < 0 || before.Symbol != layout.first_symbol.view()) return;
+  const long long before_key = OrderKey(before);
+  if (before_key < 0 || layout.first_key >= before_key) return;
+  auto at = reader.report.notes.begin() + static_cast<std::ptrdiff_t>(layout.first_note);
+  reader.report.notes.insert(at, BackwardsNote(layout, layout.first_line, layout.first_symbol.view()));
 }
 
 std::int16_t ReadCsvPrices(Conversion& conv) {
@@ -598,7 +632,7 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
       AddNote(conv, "\"" + input.written + "\": " + why);
       result = ReportRunError(conv, kFileError, input.reported);
     } else if (head == FileHead::kPrices) {
-      result = ReadStatelessLayout(conv, line, ReadCsvLines);
+      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines);
     }
     CloseDownloadFile(conv);
     if (result != 0) break;

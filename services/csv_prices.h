@@ -15,6 +15,7 @@ namespace qrfx {
 struct Conversion;
 struct DelimitedLayout;
 struct InputLine;
+struct PriceRecord;
 
 /// Reads every file DnldData names and emits its prices; the reader's result.
 std::int16_t ReadCsvPrices(Conversion& conv);
@@ -28,6 +29,10 @@ bool CsvHoldsTimes(Conversion& conv);
 /// Reads the price lines from line (already read) to the end of the input
 /// with the run's DnldLayout; each line stands on its own.
 std::int16_t ReadCsvLines(Conversion& conv, InputLine& line);
+
+/// Checks the first price ReadCsvLines read against the price before it,
+/// as ReadCsvLines checks each later one against its predecessor.
+void SettleCsvLines(const PriceRecord& before, Conversion& reader);
 
 /// Reads a date of one of the forms the layout takes ("2024-01-31",
 /// "20240131", "01/31/2024", "01/31/24", "31.01.2024", "2024/01/31") into

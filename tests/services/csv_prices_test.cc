@@ -203,7 +203,7 @@ TEST(CsvPrices, BadLinesAreNotedAndTheRestConverted) {
        "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n", "line 2: \"2024-02-30\" is not a date; the line is skipped"},
       {"a date out of order", "Symbol,Date,Close\nA,2024-01-03,1\nA,2024-01-02,2\n", "",
        "\"A\",1.0000,\"01/03/24\",\"PRC\",0\n\"A\",2.0000,\"01/02/24\",\"PRC\",0\n",
-       "line 3: the date of A is before the one of the line above; the price is kept"},
+       "line 3: the date of A goes back from the price before it; the price is kept"},
       {"a decimal comma without the key", "Date;Close\n2024-01-02;12,5\n2024-01-03;13\n", "",
        "\"Q\",13.0000,\"01/03/24\",\"PRC\",0\n",
        "line 2: \"12,5\" is not a number in column Close (a decimal comma is read with DecimalComma=YES)"},
