@@ -38,7 +38,7 @@ constexpr ServiceInfo kServices[] = {
 
     {"AOL", ReadAolCapture, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
 
-    {"CSV", ReadCsvPrices, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV files", kHelpCsv},
+    {"CSV", ReadCsvPrices, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace

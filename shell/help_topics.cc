@@ -57,7 +57,6 @@ constexpr const char* kParameters[] = {
     "Parameter file format (strings can optionally be quoted):",
     kUnderline,
     "(REQ)    Service={COMPUSERVE|PRODIGY|TELECHART|METASTOCK|AOL|GENIE|DELPHI}",
-    "             or CSV for delimited price files (see its topic).",
     "(OPT)    ServiceDir=<directory>",
     "             Used by Telechart and MetaStock. Should be quoted string.",
     "(OPT)    TickData=<file containing ticker symbols>",
