@@ -4,7 +4,8 @@
 
 namespace qrfx {
 
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read, LayoutSettler settle) {
+std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read,
+                                 LayoutSettler settle) {
   if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, settle);
   if (settle == nullptr) return read(conv, first);
   const PriceRecord before = conv.price;

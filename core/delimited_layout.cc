@@ -14,17 +14,39 @@ struct NamedColumn {
 
 // Header names, without the angle brackets of MetaStock's ASCII names.
 constexpr NamedColumn kHeaderNames[] = {
-    {"Symbol", kSymbolColumn},     {"Ticker", kSymbolColumn},       {"From Symbol", kSymbolColumn},
-    {"Date", kDateColumn},         {"Date_YMD", kDateColumn},       {"Date_MDY", kDateColumn},
-    {"Date_DMY", kDateColumn},     {"DTYYYYMMDD", kDateColumn},     {"Day", kDateColumn},
-    {"Time", kTimeColumn},         {"Open", kOpenColumn},           {"High", kHighColumn},
-    {"Low", kLowColumn},           {"Close", kCloseColumn},         {"Last", kCloseColumn},
-    {"Price", kCloseColumn},       {"Amount", kCloseColumn},        {"Quote", kCloseColumn},
-    {"Volume", kVolumeColumn},     {"Vol", kVolumeColumn},          {"OpenInt", kOpenIntColumn},
-    {"Open Interest", kOpenIntColumn}, {"OI", kOpenIntColumn},      {"Change", kChangeColumn},
-    {"Period", kPeriodColumn},     {"Per", kPeriodColumn},          {"Type", kSkippedColumn},
-    {"Currency", kSkippedColumn},  {"Currency To", kSkippedColumn}, {"Namespace", kSkippedColumn},
-    {"From Namespace", kSkippedColumn}, {"Skip", kSkippedColumn},   {"Adj Close", kSkippedColumn},
+    {"Symbol", kSymbolColumn},
+    {"Ticker", kSymbolColumn},
+    {"From Symbol", kSymbolColumn},
+    {"Date", kDateColumn},
+    {"Date_YMD", kDateColumn},
+    {"Date_MDY", kDateColumn},
+    {"Date_DMY", kDateColumn},
+    {"DTYYYYMMDD", kDateColumn},
+    {"Day", kDateColumn},
+    {"Time", kTimeColumn},
+    {"Open", kOpenColumn},
+    {"High", kHighColumn},
+    {"Low", kLowColumn},
+    {"Close", kCloseColumn},
+    {"Last", kCloseColumn},
+    {"Price", kCloseColumn},
+    {"Amount", kCloseColumn},
+    {"Quote", kCloseColumn},
+    {"Volume", kVolumeColumn},
+    {"Vol", kVolumeColumn},
+    {"OpenInt", kOpenIntColumn},
+    {"Open Interest", kOpenIntColumn},
+    {"OI", kOpenIntColumn},
+    {"Change", kChangeColumn},
+    {"Period", kPeriodColumn},
+    {"Per", kPeriodColumn},
+    {"Type", kSkippedColumn},
+    {"Currency", kSkippedColumn},
+    {"Currency To", kSkippedColumn},
+    {"Namespace", kSkippedColumn},
+    {"From Namespace", kSkippedColumn},
+    {"Skip", kSkippedColumn},
+    {"Adj Close", kSkippedColumn},
 };
 
 std::string_view WithoutBrackets(std::string_view name) {
@@ -66,8 +88,7 @@ bool SetInputSeparator(DelimitedLayout& layout, std::string_view value) {
     char separator;
   };
   static constexpr Entry kSeparators[] = {
-      {"", '\0'},  {"COMMA", ','}, {",", ','},         {"TAB", '\t'},
-      {"\\t", '\t'}, {"SEMICOLON", ';'}, {";", ';'},
+      {"", '\0'}, {"COMMA", ','}, {",", ','}, {"TAB", '\t'}, {"\\t", '\t'}, {"SEMICOLON", ';'}, {";", ';'},
   };
   for (const Entry& e : kSeparators) {
     if (EqualsIgnoreCase(value, e.name)) {
@@ -84,10 +105,14 @@ bool SetInputDateForm(DelimitedLayout& layout, std::string_view value) {
     InputDate form;
   };
   static constexpr Entry kForms[] = {
-      {"", InputDate::kAnyDate},          {"ISO", InputDate::kIso},
-      {"YYYY-MM-DD", InputDate::kIso},    {"YYYYMMDD", InputDate::kCompact},
-      {"MM/DD/YYYY", InputDate::kMonthDayYear}, {"MM/DD/YY", InputDate::kMonthDayYear},
-      {"DD.MM.YYYY", InputDate::kDayMonthYear}, {"DD/MM/YYYY", InputDate::kDayMonthYear},
+      {"", InputDate::kAnyDate},
+      {"ISO", InputDate::kIso},
+      {"YYYY-MM-DD", InputDate::kIso},
+      {"YYYYMMDD", InputDate::kCompact},
+      {"MM/DD/YYYY", InputDate::kMonthDayYear},
+      {"MM/DD/YY", InputDate::kMonthDayYear},
+      {"DD.MM.YYYY", InputDate::kDayMonthYear},
+      {"DD/MM/YYYY", InputDate::kDayMonthYear},
       {"YYYY/MM/DD", InputDate::kYearMonthDay},
   };
   for (const Entry& e : kForms) {

@@ -16,11 +16,11 @@ namespace qrfx {
 /// A date form of delimited input: kAnyDate reads each date by its shape.
 enum class InputDate : std::uint8_t {
   kAnyDate,
-  kIso,              ///< YYYY-MM-DD
-  kCompact,          ///< YYYYMMDD
-  kMonthDayYear,     ///< MM/DD/YYYY or MM/DD/YY
-  kDayMonthYear,     ///< DD.MM.YYYY (or DD/MM/YYYY)
-  kYearMonthDay,     ///< YYYY/MM/DD
+  kIso,           ///< YYYY-MM-DD
+  kCompact,       ///< YYYYMMDD
+  kMonthDayYear,  ///< MM/DD/YYYY or MM/DD/YY
+  kDayMonthYear,  ///< DD.MM.YYYY (or DD/MM/YYYY)
+  kYearMonthDay,  ///< YYYY/MM/DD
 };
 
 /// Column ids of delimited input beside the OutputColumn ones: a column that
@@ -29,7 +29,7 @@ enum : std::int16_t { kSkippedColumn = -1 };
 
 struct DelimitedLayout {
   // Set by the keys.
-  char separator = '\0';  ///< DnldSeparator; '\0': found from the first line
+  char separator = '\0';                 ///< DnldSeparator; '\0': found from the first line
   InputDate date = InputDate::kAnyDate;  ///< DnldDateFormat
   bool decimal_comma = false;            ///< DecimalComma
   bool symbol_from_file = false;         ///< DnldSymbol=FILE
@@ -51,9 +51,9 @@ struct DelimitedLayout {
 
   // Kept by the reader of a run of lines for the check of their first
   // price against the one before them (made once that one is known).
-  long first_line = 0;          ///< Its line number; 0 when the lines gave no price.
-  std::size_t first_note = 0;   ///< The notes made before it.
-  long long first_key = -1;     ///< Its date and time; -1 for a date without century.
+  long first_line = 0;         ///< Its line number; 0 when the lines gave no price.
+  std::size_t first_note = 0;  ///< The notes made before it.
+  long long first_key = -1;    ///< Its date and time; -1 for a date without century.
   BoundedText<79> first_symbol;
 };
 

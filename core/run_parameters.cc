@@ -107,12 +107,12 @@ void ParseColumnList(Conversion& conv, std::string_view value) {
 
 std::string_view NearestParameterKey(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
-      "Service",   "ServiceDir", "Directory",   "TickData",   "Ticker",  "DnldData",
-      "Download",  "Downloaded", "OutputData",  "InputData",  "Input",   "Output",
-      "OutputFmt", "InputFmt",   "HistFlg",     "Range",      "BegDate", "EndDate",
-      "Frequency", "VolumeDiv",  "OutputStyle", "DateFormat", "Header",  "Separator",
-      "Quote",     "LineEnd",    "Currency",    "Namespace",  "Jobs",
-      "DnldFmt",   "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol"};
+      "Service",       "ServiceDir",     "Directory",    "TickData",   "Ticker",  "DnldData",
+      "Download",      "Downloaded",     "OutputData",   "InputData",  "Input",   "Output",
+      "OutputFmt",     "InputFmt",       "HistFlg",      "Range",      "BegDate", "EndDate",
+      "Frequency",     "VolumeDiv",      "OutputStyle",  "DateFormat", "Header",  "Separator",
+      "Quote",         "LineEnd",        "Currency",     "Namespace",  "Jobs",    "DnldFmt",
+      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol"};
   // Edit distance over letters compared without regard to case.
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);

@@ -22,9 +22,12 @@ std::vector<std::string> ListMatching(const std::string& real_dir, std::string_v
   if (!listing.Read(real_dir)) return files;
   for (const std::string& name : listing.names()) {
     if (!pattern.empty() && !MatchesWildcard(name, pattern)) continue;
-    std::string path = real_dir.empty() || real_dir == "." ? name
-                       : real_dir.back() == '/'            ? real_dir + name
-                                                           : real_dir + "/" + name;
+    std::string path;
+    if (!real_dir.empty() && real_dir != ".") {
+      path = real_dir;
+      if (path.back() != '/') path += '/';
+    }
+    path += name;
     if (TestRealPath(path) == kPathFile) files.push_back(std::move(path));
   }
   return files;
@@ -39,7 +42,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

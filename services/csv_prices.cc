@@ -59,8 +59,8 @@ void Split(std::string_view line, char separator, SplitLine& out) {
       end = line.find(separator, close);
     } else {
       end = line.find(separator, begin);
-      value = TrimBlanks(line.substr(begin, end == std::string_view::npos ? line.size() - begin : end - begin),
-                         separator);
+      value = TrimBlanks(
+          line.substr(begin, end == std::string_view::npos ? line.size() - begin : end - begin), separator);
     }
     if (out.count == kFields) {
       out.too_many = true;
@@ -286,7 +286,8 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
     NoteLine(conv, "no close; the line is skipped");
     return false;
   }
-  if (r.Period != 'D' && r.Period != 'W' && r.Period != 'M' && r.Period != 'I') r.Period = r.Time >= 0 ? 'I' : 'D';
+  if (r.Period != 'D' && r.Period != 'W' && r.Period != 'M' && r.Period != 'I')
+    r.Period = r.Time >= 0 ? 'I' : 'D';
   return true;
 }
 
@@ -304,7 +305,8 @@ HeaderResult ReadHeader(std::string_view line, DelimitedLayout& layout) {
   for (std::size_t i = 0; i < split.count; ++i) {
     std::string_view name = split.field[i];
     std::int16_t id = DelimitedColumnId(name);
-    if (!layout.symbol_column.empty() && EqualsIgnoreCase(TrimAndUnquote(name), layout.symbol_column.view())) {
+    if (!layout.symbol_column.empty() &&
+        EqualsIgnoreCase(TrimAndUnquote(name), layout.symbol_column.view())) {
       id = kSymbolColumn;
     } else if (id == kSymbolColumn && !layout.symbol_column.empty()) {
       id = kSkippedColumn;
@@ -319,7 +321,8 @@ HeaderResult ReadHeader(std::string_view line, DelimitedLayout& layout) {
     double number;
     DateText date;
     std::int16_t year;
-    if (ParseInputNumber(name, false, number) || ParseInputDate(name, layout, date, year)) looks_like_data = true;
+    if (ParseInputNumber(name, false, number) || ParseInputDate(name, layout, date, year))
+      looks_like_data = true;
     layout.field_column[i] = id == kColumnEnd ? std::int16_t{kSkippedColumn} : id;
   }
   if (known) return HeaderResult::kHeader;
@@ -339,7 +342,8 @@ void UseListedColumns(const RunParameters& p, DelimitedLayout& layout) {
     const bool read = id == kSymbolColumn || id == kDateColumn || id == kTimeColumn || id == kOpenColumn ||
                       id == kHighColumn || id == kLowColumn || id == kCloseColumn || id == kVolumeColumn ||
                       id == kOpenIntColumn || id == kChangeColumn || id == kPeriodColumn;
-    layout.field_column[static_cast<std::size_t>(layout.field_count++)] = read ? id : std::int16_t{kSkippedColumn};
+    layout.field_column[static_cast<std::size_t>(layout.field_count++)] =
+        read ? id : std::int16_t{kSkippedColumn};
   }
 }
 
@@ -392,8 +396,9 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
     header = ReadHeader(line.view(), layout);
   }
   if (header == HeaderResult::kUnknownNames) {
-    why = "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, Low, Close, "
-          "Volume, OpenInt)";
+    why =
+        "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, Low, Close, "
+        "Volume, OpenInt)";
     return FileHead::kUnusable;
   }
   if (header == HeaderResult::kNoHeader) UseListedColumns(conv.params, layout);
@@ -510,7 +515,8 @@ bool ParseInputTime(std::string_view text, std::int32_t& hhmmss) {
   return true;
 }
 
-bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateText& date, std::int16_t& year) {
+bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateText& date,
+                    std::int16_t& year) {
   int y = 0, m = 0, d = 0;
   bool two_digit_year = false;
   const InputDate form = layout.date;
@@ -531,7 +537,8 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
       if (!allowed(InputDate::kYearMonthDay)) return false;
       y = a, m = b, d = c;
     } else if (a_size <= 2 && (c_size == 4 || c_size == 2)) {
-      const bool day_first = form == InputDate::kDayMonthYear || (form == InputDate::kAnyDate && layout.day_first);
+      const bool day_first =
+          form == InputDate::kDayMonthYear || (form == InputDate::kAnyDate && layout.day_first);
       if (!day_first && !allowed(InputDate::kMonthDayYear)) return false;
       m = day_first ? b : a;
       d = day_first ? a : b;
@@ -547,8 +554,8 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
   if (two_digit_year ? d > DaysInMonth(y + 2000, m) && d > DaysInMonth(y + 1900, m) : d > DaysInMonth(y, m))
     return false;
   if (!two_digit_year && y < 1) return false;
-  char out[8] = {static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '/',
-                 static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10), '/',
+  char out[8] = {static_cast<char>('0' + m / 10),      static_cast<char>('0' + m % 10), '/',
+                 static_cast<char>('0' + d / 10),      static_cast<char>('0' + d % 10), '/',
                  static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
   date = std::string_view(out, sizeof out);
   year = two_digit_year ? 0 : static_cast<std::int16_t>(y);
@@ -569,8 +576,8 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
       std::size_t used = split.count;
       while (used > expected && split.field[used - 1].empty()) --used;
       const std::string fields = split.too_many ? "more than 50 fields"
-                                 : used == 1        ? "1 field"
-                                                    : std::to_string(used) + " fields";
+                                 : used == 1    ? "1 field"
+                                                : std::to_string(used) + " fields";
       const std::string counted = "the line has " + fields + ", the columns " + std::to_string(expected);
       if (used > expected || split.too_many) {
         NoteLine(conv, counted + "; the line is skipped");

@@ -378,11 +378,16 @@ struct TopicText {
 };
 
 constexpr TopicText kTopics[] = {
-    {kHelpDescription, kDescription}, {kHelpOperation, kOperation},
-    {kHelpParameters, kParameters},   {kHelpCompuServe, kCompuServe},
-    {kHelpProdigy, kProdigy},         {kHelpGenie, kGenie},
-    {kHelpDelphi, kDelphi},           {kHelpAol, kAol},
-    {kHelpTeleChart, kTeleChart},     {kHelpMetaStock, kMetaStock},
+    {kHelpDescription, kDescription},
+    {kHelpOperation, kOperation},
+    {kHelpParameters, kParameters},
+    {kHelpCompuServe, kCompuServe},
+    {kHelpProdigy, kProdigy},
+    {kHelpGenie, kGenie},
+    {kHelpDelphi, kDelphi},
+    {kHelpAol, kAol},
+    {kHelpTeleChart, kTeleChart},
+    {kHelpMetaStock, kMetaStock},
     {kHelpCsv, kCsv},
 };
 

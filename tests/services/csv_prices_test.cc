@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 TEST(CsvValues, DatesOfEveryFormAndOnlyValidOnes) {
   struct Case {
     const char* text;
-    const char* key;  // DnldDateFormat
+    const char* key;   // DnldDateFormat
     const char* date;  // mm/dd/yy, or nullptr when refused
     int year;
   } cases[] = {
@@ -70,8 +70,9 @@ TEST(CsvValues, TimesAndNumbers) {
   struct TimeCase {
     const char* text;
     std::int32_t hhmmss;  // -1: refused
-  } times[] = {{"09:30:00", 93000}, {"9:30", 93000},  {"093015", 93015}, {"1600", 160000}, {"23:59:59", 235959},
-               {"24:00", -1},       {"09:60", -1},    {"9:3", -1},       {"12345", -1},    {"ab:cd", -1}};
+  } times[] = {{"09:30:00", 93000},  {"9:30", 93000}, {"093015", 93015}, {"1600", 160000},
+               {"23:59:59", 235959}, {"24:00", -1},   {"09:60", -1},     {"9:3", -1},
+               {"12345", -1},        {"ab:cd", -1}};
   for (const TimeCase& c : times) {
     std::int32_t t = -1;
     bool read = ParseInputTime(c.text, t);
@@ -86,11 +87,11 @@ TEST(CsvValues, TimesAndNumbers) {
     bool read;
     double value;
   } numbers[] = {
-      {"12.5", false, true, 12.5},  {"+3", false, true, 3.0},     {"-0.25", false, true, -0.25},
-      {".5", false, true, 0.5},     {"12,5", true, true, 12.5},   {"12,5", false, false, 0},
-      {"12.5", true, false, 0},     {"1e3", false, true, 1000.0}, {"abc", false, false, 0},
-      {"12.5x", false, false, 0},   {"", false, false, 0},        {"-", false, false, 0},
-      {"nan", false, false, 0},     {"inf", false, false, 0},     {"1 000", false, false, 0},
+      {"12.5", false, true, 12.5}, {"+3", false, true, 3.0},     {"-0.25", false, true, -0.25},
+      {".5", false, true, 0.5},    {"12,5", true, true, 12.5},   {"12,5", false, false, 0},
+      {"12.5", true, false, 0},    {"1e3", false, true, 1000.0}, {"abc", false, false, 0},
+      {"12.5x", false, false, 0},  {"", false, false, 0},        {"-", false, false, 0},
+      {"nan", false, false, 0},    {"inf", false, false, 0},     {"1 000", false, false, 0},
   };
   for (const NumberCase& c : numbers) {
     double v = 0;
@@ -142,7 +143,9 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
   } cases[] = {
       {"a header in any case, columns in any order", "Q.CSV",
        "date,TICKER,close,volume,high,low,open\n2024-01-02,ibm,162.8,4512000,163.2,160.9,161.5\n",
-       "OutputStyle=CSV", "Symbol,Date,Open,High,Low,Close,Volume\nIBM,2024-01-02,161.5000,163.2000,160.9000,162.8000,4512000\n"},
+       "OutputStyle=CSV",
+       "Symbol,Date,Open,High,Low,Close,Volume\nIBM,2024-01-02,161.5000,163.2000,160.9000,162.8000,"
+       "4512000\n"},
       {"semicolons and decimal commas", "Q.CSV", "Datum;Symbol;Date;Close\nx;SAP;02.01.2024;139,5\n",
        "DecimalComma=YES", "\"SAP\",139.5000,\"01/02/24\",\"PRC\",0\n"},
       {"tabs, blanks round the values", "Q.TXT", "Symbol\tDate\tClose\n A B \t20240102\t 7.25 \n", "",
@@ -168,10 +171,11 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
       {"quotes round a separator, doubled quotes", "Q.CSV",
        "Symbol,Date,Close\n\"A,\"\"B\"\"\",2024-01-02,1\n", "OutputStyle=CSV\nOutputFmt=Symbol,Close",
        "Symbol,Close\n\"A,\"\"B\"\"\",1.0000\n"},
-      {"a UTF-8 ticker", "Q.CSV", "Symbol,Date,Close\n\xc3\x96MV,2024-01-02,1\n", "OutputStyle=CSV\nOutputFmt=Symbol,Close",
-       "Symbol,Close\n\xc3\x96MV,1.0000\n"},
-      {"empty values are not held", "Q.CSV", "Symbol,Date,Open,High,Low,Close,Volume\nX,2024-01-02,,2,,1.5,\n",
-       "OutputStyle=CSV", "Symbol,Date,Open,High,Low,Close,Volume\nX,2024-01-02,,2.0000,,1.5000,\n"},
+      {"a UTF-8 ticker", "Q.CSV", "Symbol,Date,Close\n\xc3\x96MV,2024-01-02,1\n",
+       "OutputStyle=CSV\nOutputFmt=Symbol,Close", "Symbol,Close\n\xc3\x96MV,1.0000\n"},
+      {"empty values are not held", "Q.CSV",
+       "Symbol,Date,Open,High,Low,Close,Volume\nX,2024-01-02,,2,,1.5,\n", "OutputStyle=CSV",
+       "Symbol,Date,Open,High,Low,Close,Volume\nX,2024-01-02,,2.0000,,1.5000,\n"},
       {"a separator ending the lines", "Q.CSV", "Symbol,Date,Close,\nX,2024-01-02,1,\n", "",
        "\"X\",1.0000,\"01/02/24\",\"PRC\",0\n"},
       {"VolumeDiv divides", "Q.CSV", "Symbol,Date,Close,Volume\nX,2024-01-02,1,12345\n", "VolumeDiv=100",
@@ -194,11 +198,14 @@ TEST(CsvPrices, BadLinesAreNotedAndTheRestConverted) {
     const char* note;  // a part of the one note
   } cases[] = {
       {"a ragged line, too long", "Symbol,Date,Close\nA,2024-01-02,1,9\nB,2024-01-02,2\n", "",
-       "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n", "Q.CSV\" line 2: the line has 4 fields, the columns 3; the line is skipped"},
+       "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n",
+       "Q.CSV\" line 2: the line has 4 fields, the columns 3; the line is skipped"},
       {"a ragged line, short of an optional value", "Symbol,Date,Close,Volume\nA,2024-01-02,1\n", "",
-       "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n", "line 2: the line has 3 fields, the columns 4; the missing values are taken as empty"},
+       "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n",
+       "line 2: the line has 3 fields, the columns 4; the missing values are taken as empty"},
       {"a price that is no number", "Symbol,Date,Close\nA,2024-01-02,n/a\nB,2024-01-02,2\n", "",
-       "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n", "line 2: \"n/a\" is not a number in column Close; the line is skipped"},
+       "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n",
+       "line 2: \"n/a\" is not a number in column Close; the line is skipped"},
       {"a date that is none", "Symbol,Date,Close\nA,2024-02-30,1\nB,2024-01-02,2\n", "",
        "\"B\",2.0000,\"01/02/24\",\"PRC\",0\n", "line 2: \"2024-02-30\" is not a date; the line is skipped"},
       {"a date out of order", "Symbol,Date,Close\nA,2024-01-03,1\nA,2024-01-02,2\n", "",
@@ -207,8 +214,7 @@ TEST(CsvPrices, BadLinesAreNotedAndTheRestConverted) {
       {"a decimal comma without the key", "Date;Close\n2024-01-02;12,5\n2024-01-03;13\n", "",
        "\"Q\",13.0000,\"01/03/24\",\"PRC\",0\n",
        "line 2: \"12,5\" is not a number in column Close (a decimal comma is read with DecimalComma=YES)"},
-      {"no close", "Symbol,Date,Close\nA,2024-01-02,\n", "", "",
-       "line 2: no close; the line is skipped"},
+      {"no close", "Symbol,Date,Close\nA,2024-01-02,\n", "", "", "line 2: no close; the line is skipped"},
   };
   for (const Case& c : cases) {
     CsvRun run = ReadCsvText("Q.CSV", c.text, c.keys);
@@ -229,7 +235,8 @@ TEST(CsvPrices, AFileWithoutUsableColumnsIsAnErrorNamingIt) {
       {"a header naming nothing known", "Foo,Bar\na,b\n", "", "the header names no column that is read"},
       {"no date column", "Symbol,Close\nA,1\n", "", "no Date column in the header"},
       {"no close column", "Symbol,Date,Open\nA,2024-01-02,1\n", "", "no Close column in the header"},
-      {"no header, columns without a close", "2024-01-02,1\n", "DnldFmt=Date,Open", "no Close column in DnldFmt"},
+      {"no header, columns without a close", "2024-01-02,1\n", "DnldFmt=Date,Open",
+       "no Close column in DnldFmt"},
   };
   for (const Case& c : cases) {
     CsvRun run = ReadCsvText("Q.CSV", c.text, c.keys);
@@ -242,7 +249,6 @@ TEST(CsvPrices, AFileWithoutUsableColumnsIsAnErrorNamingIt) {
             "1 Invalid/Undefined Parameter:DnldSeparator\r\n");
 }
 
-
 TEST(CsvPrices, ReadsAFolderOrTheFilesAWildcardMatches) {
   TestConversion t;
   fs::create_directories(t.Path("quotes/old"));
@@ -254,10 +260,12 @@ TEST(CsvPrices, ReadsAFolderOrTheFilesAWildcardMatches) {
     std::string dnld;
     const char* output;
   } cases[] = {
-      {t.Path("QUOTES"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
-                         "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
-      {t.Path("quotes/"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
-                          "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
+      {t.Path("QUOTES"),
+       "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
+       "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
+      {t.Path("quotes/"),
+       "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"
+       "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
       {t.Path("quotes/*.csv"), "\"A\",1.0000,\"01/02/24\",\"PRC\",0\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\n"},
       {t.Path("QUOTES\\?.TXT"), "\"C\",3.0000,\"01/02/24\",\"PRC\",0\n"},
   };
@@ -268,8 +276,8 @@ TEST(CsvPrices, ReadsAFolderOrTheFilesAWildcardMatches) {
   }
   CsvRun none = ReadCsv(t, t.Path("quotes/*.prn"), "");
   EXPECT_TRUE(none.status.starts_with("2 Can't Process File:")) << none.status;
-  EXPECT_NE(Joined(none.notes).find("quotes/*.prn\": no file matches"), std::string::npos) << Joined(none.notes);
-
+  EXPECT_NE(Joined(none.notes).find("quotes/*.prn\": no file matches"), std::string::npos)
+      << Joined(none.notes);
 }
 
 TEST(CsvPrices, AnOutputInTheFolderIsNoInput) {
@@ -278,8 +286,8 @@ TEST(CsvPrices, AnOutputInTheFolderIsNoInput) {
   WriteFile(t.Path("quotes/a.csv"), "Date,Close\n2024-01-02,1\n");
   WriteFile(t.Path("quotes/b.csv"), "Date,Close\n2024-01-02,2\n");
   WriteFile(t.Path("quotes/OUT.CSV"), "Symbol,Date,Close\nOLD,2024-01-02,9\n");
-  test::RunOutcome r = test::RunParameterText(
-      t, "Service=CSV\nDnldData=" + t.Path("quotes/*.csv") + "\nOutputData=" + t.Path("quotes/OUT.CSV") + "\n");
+  test::RunOutcome r = test::RunParameterText(t, "Service=CSV\nDnldData=" + t.Path("quotes/*.csv") +
+                                                     "\nOutputData=" + t.Path("quotes/OUT.CSV") + "\n");
   EXPECT_EQ(r.status, kOk) << Joined(t.conv.report.notes);
   EXPECT_EQ(ReadFile(t.Path("quotes/OUT.CSV")),
             "\"A\",1.0000,\"01/02/24\",\"PRC\",0\r\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\r\n");
@@ -293,7 +301,12 @@ SamplePrice Bar(long date, float close, float time = 0.0f) {
 // Daily issues of every width qrfx reads, over both centuries, one of a single record.
 std::vector<SampleIssue> DailyIssues() {
   return {
-      {"CENT", "A CENTURY", 1, 7, 'D', {Bar(250102, 12.5f), Bar(991231, 80.25f), Bar(1000103, 81.0f), Bar(1260102, 95.46f)}},
+      {"CENT",
+       "A CENTURY",
+       1,
+       7,
+       'D',
+       {Bar(250102, 12.5f), Bar(991231, 80.25f), Bar(1000103, 81.0f), Bar(1260102, 95.46f)}},
       {"FIVE", "NO OPEN", 2, 5, 'D', {Bar(1260102, 20.0f), Bar(1260105, 21.125f)}},
       {"SIX", "NO OPEN INTEREST", 3, 6, 'D', {Bar(1260102, 30.0f), Bar(1260105, 31.0f)}},
       {"ONE", "ONE RECORD", 4, 7, 'D', {Bar(1260102, 40.0f)}},
@@ -301,7 +314,12 @@ std::vector<SampleIssue> DailyIssues() {
 }
 
 std::vector<SampleIssue> IntradayIssues() {
-  return {{"MIN", "MINUTES", 1, 8, 'I', {Bar(1260105, 10.0f, 93000), Bar(1260105, 11.0f, 93100), Bar(1260106, 12.0f, 93000)}},
+  return {{"MIN",
+           "MINUTES",
+           1,
+           8,
+           'I',
+           {Bar(1260105, 10.0f, 93000), Bar(1260105, 11.0f, 93100), Bar(1260106, 12.0f, 93000)}},
           {"DAY", "DAILY", 2, 7, 'D', {Bar(1260105, 20.0f), Bar(1260106, 21.0f)}}};
 }
 
@@ -324,8 +342,8 @@ TEST(CsvPrices, ReadsBackEveryStyleQrfxWrites) {
     bool per_security;  // written into a folder, a file per security in name order
   } cases[] = {
       {"", false, "", false},
-      {"OutputFmt=Symbol,Date,Open,High,Low,Close,Volume", false, "OutputFmt=Symbol,Date,Open,High,Low,Close,Volume",
-       false},
+      {"OutputFmt=Symbol,Date,Open,High,Low,Close,Volume", false,
+       "OutputFmt=Symbol,Date,Open,High,Low,Close,Volume", false},
       {"OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", false,
        "OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", false},
       {"OutputStyle=CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume,OpenInt", true,
@@ -346,10 +364,11 @@ TEST(CsvPrices, ReadsBackEveryStyleQrfxWrites) {
     fs::create_directories(t.Path("db"));
     fs::create_directories(t.Path("written"));
     WriteMetaStockDirectory(t.Path("db"), c.intraday ? IntradayIssues() : DailyIssues());
-    const std::string database = "Service=METASTOCK\nServiceDir=" + t.Path("db") +
-                                 "\nBegDate=01/01/1900\nEndDate=12/31/2099\n";
+    const std::string database =
+        "Service=METASTOCK\nServiceDir=" + t.Path("db") + "\nBegDate=01/01/1900\nEndDate=12/31/2099\n";
     const std::string written = c.per_security ? t.Path("written/") : t.Path("written/PRICES.TXT");
-    test::RunOutcome w = test::RunParameterText(t, database + "OutputData=" + written + "\n" + c.style + "\n");
+    test::RunOutcome w =
+        test::RunParameterText(t, database + "OutputData=" + written + "\n" + c.style + "\n");
     ASSERT_EQ(w.status, kOk) << w.window;
     test::RunOutcome direct =
         test::RunParameterText(t, database + "OutputData=" + t.Path("OUT.CSV") + "\n" + c.form + "\n");

@@ -53,7 +53,8 @@ TEST(StartShell, TitleAboutAndMenus) {
                                  {M::kHelp, "&Metastock", 24},
                                  {M::kHelp, "D&elphi", 21},
                                  {M::kHelp, "&GEnie", 20},
-                                 {M::kHelp, "A&OL", 22}, {M::kHelp, "C&SV", 25},
+                                 {M::kHelp, "A&OL", 22},
+                                 {M::kHelp, "C&SV", 25},
                                  {M::kBar, "E&xit", 30},
                              }));
 }
