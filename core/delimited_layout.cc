@@ -1,5 +1,6 @@
 #include "core/delimited_layout.h"
 
+#include "core/output_form.h"
 #include "core/price_record.h"
 #include "core/value_parsers.h"
 #include "platform/ascii.h"
@@ -54,18 +55,6 @@ std::string_view WithoutBrackets(std::string_view name) {
   return name;
 }
 
-bool IsYes(std::string_view value) {
-  for (const char* yes : {"YES", "Y", "TRUE", "ON", "1"})
-    if (EqualsIgnoreCase(value, yes)) return true;
-  return false;
-}
-
-bool IsNo(std::string_view value) {
-  for (const char* no : {"", "NO", "N", "FALSE", "OFF", "0"})
-    if (EqualsIgnoreCase(value, no)) return true;
-  return false;
-}
-
 }  // namespace
 
 std::int16_t DelimitedColumnId(std::string_view name) {
@@ -83,20 +72,11 @@ InputDate DateFormOfHeaderName(std::string_view name) {
 }
 
 bool SetInputSeparator(DelimitedLayout& layout, std::string_view value) {
-  struct Entry {
-    const char* name;
-    char separator;
-  };
-  static constexpr Entry kSeparators[] = {
-      {"", '\0'}, {"COMMA", ','}, {",", ','}, {"TAB", '\t'}, {"\\t", '\t'}, {"SEMICOLON", ';'}, {";", ';'},
-  };
-  for (const Entry& e : kSeparators) {
-    if (EqualsIgnoreCase(value, e.name)) {
-      layout.separator = e.separator;
-      return true;
-    }
-  }
-  return false;
+  // The names the output's Separator key takes; empty: found from the file.
+  OutputForm form;
+  if (!SetSeparator(form, value)) return false;
+  layout.separator = value.empty() ? '\0' : form.separator;
+  return true;
 }
 
 bool SetInputDateForm(DelimitedLayout& layout, std::string_view value) {
@@ -125,13 +105,10 @@ bool SetInputDateForm(DelimitedLayout& layout, std::string_view value) {
 }
 
 bool SetDecimalComma(DelimitedLayout& layout, std::string_view value) {
-  if (IsYes(value)) {
-    layout.decimal_comma = true;
-  } else if (IsNo(value)) {
-    layout.decimal_comma = false;
-  } else {
-    return false;
-  }
+  // The YES and NO words of the Header key.
+  OutputForm form;
+  if (!SetHeader(form, value)) return false;
+  layout.decimal_comma = form.header;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/directory_listing.h"
+#include "platform/file_dialog.h"
 #include "platform/file_status.h"
 
 namespace qrfx {
@@ -21,7 +22,7 @@ std::vector<std::string> ListMatching(const std::string& real_dir, std::string_v
   DirectoryListing listing;
   if (!listing.Read(real_dir)) return files;
   for (const std::string& name : listing.names()) {
-    if (!pattern.empty() && !MatchesWildcard(name, pattern)) continue;
+    if (!pattern.empty() && !MatchesFilter(name, pattern)) continue;
     std::string path;
     if (!real_dir.empty() && real_dir != ".") {
       path = real_dir;
@@ -34,28 +35,6 @@ std::vector<std::string> ListMatching(const std::string& real_dir, std::string_v
 }
 
 }  // namespace
-
-bool MatchesWildcard(std::string_view name, std::string_view pattern) {
-  // Greedy matching with one point to go back to: the last "*" seen.
-  std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 FileSet ListFileSet(const DosPaths& paths, std::string_view dos_path, std::string_view as_written) {
   FileSet set;

@@ -17,11 +17,8 @@ struct FileSet {
   std::vector<std::string> files;
 };
 
-/// The files a DOS path names as a set (as_written its spelling as written).
+/// The files a DOS path names as a set (as_written its spelling as written);
+/// the last name is matched as the open-file dialog matches its filters.
 FileSet ListFileSet(const DosPaths& paths, std::string_view dos_path, std::string_view as_written);
-
-/// True when name matches pattern without regard to case: "*" any run of
-/// characters, "?" any one character.
-bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 }  // namespace qrfx

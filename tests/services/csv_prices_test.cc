@@ -178,6 +178,11 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
        "Symbol,Date,Open,High,Low,Close,Volume\nX,2024-01-02,,2.0000,,1.5000,\n"},
       {"a separator ending the lines", "Q.CSV", "Symbol,Date,Close,\nX,2024-01-02,1,\n", "",
        "\"X\",1.0000,\"01/02/24\",\"PRC\",0\n"},
+      {"DnldDateFormat for day-first slashes", "Q.CSV", "Symbol,Date,Close\nX,05/04/2024,1\n",
+       "DnldDateFormat=DD/MM/YYYY", "\"X\",1.0000,\"04/05/24\",\"PRC\",0\n"},
+      {"DnldSeparator over the separator the first line suggests", "Q.CSV",
+       "Symbol;Date;Close\nA,B;2024-01-02;1\n", "DnldSeparator=SEMICOLON",
+       "\"A,B\",1.0000,\"01/02/24\",\"PRC\",0\n"},
       {"VolumeDiv divides", "Q.CSV", "Symbol,Date,Close,Volume\nX,2024-01-02,1,12345\n", "VolumeDiv=100",
        "\"X\",1.0000,\"01/02/24\",\"PRC\",123\n"},
   };
