@@ -298,6 +298,18 @@ TEST(CsvPrices, AnOutputInTheFolderIsNoInput) {
             "\"A\",1.0000,\"01/02/24\",\"PRC\",0\r\n\"B\",2.0000,\"01/02/24\",\"PRC\",0\r\n");
 }
 
+TEST(CsvPrices, NoSecurityFileReplacesAFileThatIsRead) {
+  TestConversion t;
+  fs::create_directories(t.Path("quotes"));
+  const std::string a = "Date,Close\n2024-01-02,1\n";
+  WriteFile(t.Path("quotes/A.csv"), a);
+  test::RunOutcome r =
+      test::RunParameterText(t, "Service=CSV\nDnldData=" + t.Path("quotes/*.csv") +
+                                    "\nOutputData=" + t.Path("quotes/") + "\nOutputStyle=CSV\n");
+  EXPECT_EQ(r.status, "1 Invalid/Undefined Parameter:Output Data\r\n") << r.window;
+  EXPECT_EQ(ReadFile(t.Path("quotes/A.csv")), a);
+}
+
 SamplePrice Bar(long date, float close, float time = 0.0f) {
   SamplePrice p{date, close - 0.5f, close + 1.0f, close - 1.0f, close, 1000.0f + close, 0.0f, time};
   return p;
