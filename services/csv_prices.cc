@@ -151,6 +151,18 @@ bool ThreeParts(std::string_view text, char mark, int& a, int& b, int& c, std::s
          Digits(text.substr(second + 1), c);
 }
 
+struct DateAndTime {
+  std::string_view date;
+  std::string_view time;  ///< Empty when the text holds none.
+};
+
+// A date text cut before a time joined to it by a blank or "T".
+DateAndTime SplitDateAndTime(std::string_view text) {
+  const std::size_t cut = text.find_first_of(" T");
+  if (cut == std::string_view::npos) return {text, {}};
+  return {text.substr(0, cut), TrimBlanks(text.substr(cut + 1), '\0')};
+}
+
 // The price's sort key: the date with its century, then the time.
 long long PriceKey(const PriceRecord& r) {
   std::string_view d = r.Date.view();
@@ -228,12 +240,16 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
       case kSymbolColumn:
         CopyText(r.Symbol, text, line.quoted[i]);
         break;
-      case kDateColumn:
-        if (!ParseInputDate(text, layout, r.Date, r.Year)) {
+      case kDateColumn: {
+        // A date may carry its time ("2024-01-02 09:30:00", "2024-01-02T09:30").
+        const DateAndTime parts = SplitDateAndTime(text);
+        if (!ParseInputDate(parts.date, layout, r.Date, r.Year) ||
+            (!parts.time.empty() && !ParseInputTime(parts.time, r.Time))) {
           NoteLine(conv, "\"" + std::string(text) + "\" is not a date; the line is skipped");
           return false;
         }
         break;
+      }
       case kTimeColumn:
         if (text.empty()) break;
         if (!ParseInputTime(text, r.Time)) {
@@ -464,8 +480,11 @@ bool CsvHoldsTimes(Conversion& conv) {
       const DelimitedLayout& layout = conv.params.DnldLayout;
       SplitLine split;
       Split(line.view(), layout.separator, split);
-      for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i)
-        if (layout.field_column[i] == kTimeColumn && !split.field[i].empty()) times = true;
+      for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i) {
+        const std::int16_t column = layout.field_column[i];
+        if (column == kTimeColumn && !split.field[i].empty()) times = true;
+        if (column == kDateColumn && !SplitDateAndTime(split.field[i]).time.empty()) times = true;
+      }
     }
     CloseDownloadFile(conv);
   }

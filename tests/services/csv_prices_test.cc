@@ -183,6 +183,11 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
       {"DnldSeparator over the separator the first line suggests", "Q.CSV",
        "Symbol;Date;Close\nA,B;2024-01-02;1\n", "DnldSeparator=SEMICOLON",
        "\"A,B\",1.0000,\"01/02/24\",\"PRC\",0\n"},
+      {"a time joined to the date", "Q.CSV",
+       "Symbol,Date,Close\nX,2024-01-02 09:30:00,1\nX,2024-01-02T09:31,2\nX,2024-01-03,3\n",
+       "OutputStyle=CSV",
+       "Symbol,Date,Time,Open,High,Low,Close,Volume\nX,2024-01-02,09:30:00,,,,1.0000,\n"
+       "X,2024-01-02,09:31:00,,,,2.0000,\nX,2024-01-03,,,,,3.0000,\n"},
       {"VolumeDiv divides", "Q.CSV", "Symbol,Date,Close,Volume\nX,2024-01-02,1,12345\n", "VolumeDiv=100",
        "\"X\",1.0000,\"01/02/24\",\"PRC\",123\n"},
   };

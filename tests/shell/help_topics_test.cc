@@ -61,7 +61,7 @@ TEST(HelpTopics, EveryTopicInItsOwnWindow) {
       {22, "AOL Format:", 16, ""},
       {23, "Telechart 2000 Format:", 26, ""},
       {24, "MetaStock Format:", 18, ""},
-      {25, "CSV Format (delimited price files):", 30, ""},
+      {25, "CSV Format (delimited price files):", 32, ""},
   };
   for (const Case& c : cases) {
     test::TestConversion t;
