@@ -409,5 +409,42 @@ TEST(CsvPrices, ReadsBackEveryStyleQrfxWrites) {
   }
 }
 
+// The real MetaStock directories, written in each style that holds every
+// value, read back and written as CSV: the bytes of their direct conversion.
+TEST(CsvPrices, RealDirectoriesReadBackThroughTheStyles) {
+  const std::string root = test::RealDataDir();
+  if (!fs::exists(root)) QRFX_SKIP_OR_FAIL("no real data at " + root);
+  test::TempDir unpacked;
+  auto [status, text] =
+      test::Shell(unpacked.path(), "tar xJf '" + root + "/rudimeier_atem/test/msdir_equis_a.tar.xz'");
+  ASSERT_EQ(status, 0) << text;
+  const std::string oko = root + "/okomarov_metastockread/sampleData";
+  // AmiBroker's layout has no period: it is left out of what is compared.
+  const std::string all = "OutputStyle=CSV\nOutputFmt=Symbol,Period,Date,Time,Open,High,Low,Close,Volume\n";
+  const std::string no_period = "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume\n";
+  for (const std::string& dir : {oko, oko + "/Intraday", unpacked / "msdir_equis_a"}) {
+    for (auto [style, form] :
+         {std::pair{"CSV\nOutputFmt=Symbol,Period,Date,Time,Open,High,Low,Close,Volume", all},
+          {"METASTOCK-ASCII", all},
+          {"AMIBROKER", no_period}}) {
+      SCOPED_TRACE(dir + " " + style);
+      TestConversion t;
+      const std::string database =
+          "Service=METASTOCK\nServiceDir=" + dir + "\nBegDate=01/01/1900\nEndDate=12/31/2099\n";
+      test::RunOutcome written = test::RunParameterText(
+          t, database + "OutputData=" + t.Path("W.TXT") + "\nOutputStyle=" + style + "\n");
+      ASSERT_EQ(written.status, kOk);
+      test::RunOutcome direct =
+          test::RunParameterText(t, database + "OutputData=" + t.Path("OUT.CSV") + "\n" + form);
+      ASSERT_EQ(direct.status, kOk);
+      CsvRun back = ReadCsv(t, t.Path("W.TXT"), form);
+      EXPECT_EQ(back.status, kOk);
+      EXPECT_EQ(Joined(back.notes), "");
+      EXPECT_GT(back.output.size(), 100000u);
+      EXPECT_TRUE(back.output == direct.output) << "the prices read back differ";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qrfx
