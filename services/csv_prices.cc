@@ -49,10 +49,10 @@ void Split(std::string_view line, char separator, SplitLine& out) {
     std::string_view value;
     if (quoted) {
       std::size_t close = begin + 1;
-      for (;; ++close) {
+      for (;;) {
         close = line.find('"', close);
         if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '"') break;
-        ++close;  // a doubled quote
+        close += 2;  // a doubled quote
       }
       if (close == std::string_view::npos) close = line.size();
       value = line.substr(begin + 1, close - begin - 1);
