@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/conversion.h"
@@ -389,8 +390,14 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   layout.file_name = name;
   layout.file_symbol = NameSymbol(real_path);
   std::string amibroker_format;
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;  // nothing but commands
+    // The byte-order mark a Windows program may begin UTF-8 text with.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (first && line.view().starts_with(kByteOrderMark)) {
+      std::memmove(line.data, line.data + kByteOrderMark.size(), line.size - kByteOrderMark.size() + 1);
+      line.size -= kByteOrderMark.size();
+    }
     std::string_view text = TrimBlanks(line.view(), '\0');
     if (text.empty()) continue;
     if (text.front() != '$') break;

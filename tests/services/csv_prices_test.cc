@@ -188,6 +188,10 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
        "OutputStyle=CSV",
        "Symbol,Date,Time,Open,High,Low,Close,Volume\nX,2024-01-02,09:30:00,,,,1.0000,\n"
        "X,2024-01-02,09:31:00,,,,2.0000,\nX,2024-01-03,,,,,3.0000,\n"},
+      {"a byte-order mark before the header", "Q.CSV",
+       "\xEF\xBB\xBF"
+       "Date,Close\n2024-01-02,1\n",
+       "", "\"Q\",1.0000,\"01/02/24\",\"PRC\",0\n"},
       {"VolumeDiv divides", "Q.CSV", "Symbol,Date,Close,Volume\nX,2024-01-02,1,12345\n", "VolumeDiv=100",
        "\"X\",1.0000,\"01/02/24\",\"PRC\",123\n"},
   };
