@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/current_folder.h"
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
@@ -9,30 +10,6 @@
 
 namespace qrfx {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool MatchOne(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*") return true;
-  // Iterative wildcard match with one backtrack point for the last "*".
-  std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 // "a/./b/../c" becomes "a/c"; leading ".." of a relative path stay. The
 // result is "" for the current folder or ends in "/".
@@ -87,15 +64,6 @@ std::string MatchCase(const std::string& path) {
 
 }  // namespace
 
-bool MatchesFilter(std::string_view name, std::string_view pattern) {
-  while (true) {
-    std::size_t semi = pattern.find(';');
-    if (MatchOne(name, pattern.substr(0, semi))) return true;
-    if (semi == std::string_view::npos) return false;
-    pattern.remove_prefix(semi + 1);
-  }
-}
-
 FileDialogModel::FileDialogModel(std::vector<FileFilter> filters) : filters_(std::move(filters)) {
   if (filters_.empty()) filters_.push_back({"All Files", "*.*"});
   pattern_ = filters_[0].pattern;
@@ -134,7 +102,7 @@ void FileDialogModel::Refresh() {
   auto by_name = [](const Entry& a, const Entry& b) {
     auto lower = [](const std::string& s) {
       std::string out = s;
-      for (char& c : out) c = Lower(c);
+      for (char& c : out) c = ToLowerAscii(c);
       return out;
     };
     std::string la = lower(a.name), lb = lower(b.name);

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "console/console_window.h"
+#include "platform/name_pattern.h"
 
 namespace qrfx {
-
-/// True when a file name matches a filter pattern such as "*.par" or "*.*",
-/// without regard to case. "*" matches any run of characters, "?" one;
-/// "*.*" matches every name, as it always has, also one without a dot.
-/// Several patterns may be given separated by ";".
-bool MatchesFilter(std::string_view name, std::string_view pattern);
 
 class FileDialogModel {
  public:

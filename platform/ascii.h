@@ -17,6 +17,7 @@ inline bool AllAsciiDigits(std::string_view text) {
 }
 /// Upper-cases a to z and leaves every other byte as it is.
 inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 /// Compares two texts without regard to the case of a to z.
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
