@@ -15,6 +15,7 @@ namespace qrfx {
 
 struct Conversion;
 struct InputLine;
+struct PriceRecord;
 
 /// Reads a layout from its first line (already read) to the end of the input.
 using LayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
@@ -27,21 +28,29 @@ struct LayoutCut {
   bool (*holds_state)(std::string_view line);
 };
 
+/// Settles what the first price a LayoutReader read depends on, which a
+/// block read on another core cannot know: called in input order, after
+/// the reader ran, with the last price before what it read (the price
+/// record as it was before) and the conversion it read into.
+using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
+
 /// Reads the rest of the input in blocks; installed by the run.
 class BlockReader {
  public:
   virtual ~BlockReader() = default;
   /// Reads the input from first on with read, as read(conv, first) would,
   /// and returns its result; cut says where a block may end (nullptr: after
-  /// any line).
+  /// any line), settle, when given, settles each block's first price.
   virtual std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
-                                    const LayoutCut* cut) = 0;
+                                    const LayoutCut* cut, LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
-/// else straight through.
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read);
+/// else straight through. A layout whose lines are checked against the one
+/// before them gives settle for the first line the reader meets.
+std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read,
+                                 LayoutSettler settle = nullptr);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where

@@ -40,6 +40,8 @@ class PriceSink {
   /// or thrown away.
   virtual bool IsOpen() const { return false; }
 
+  /// A file the run reads (a real path), which no file of the sink may replace.
+  virtual void ProtectInput(const std::string& /*real_path*/) {}
   /// Gives a security the names it has in this target before its prices come.
   virtual void ReserveSecurity(std::string_view /*symbol*/) {}
   /// Makes symbol's security the one the next prices belong to.

@@ -72,6 +72,10 @@ SecurityNames::Name& SecurityFilesSink::FileName(std::string_view symbol) {
   return file_names_.Give(symbol, SecurityFileName(symbol), DistinctFileName);
 }
 
+void SecurityFilesSink::ProtectInput(const std::string& real_path) {
+  if (open_) inputs_.push_back(real_path);
+}
+
 void SecurityFilesSink::ReserveSecurity(std::string_view symbol) {
   if (open_) FileName(symbol);
 }

@@ -35,6 +35,7 @@ class SecurityFilesSink final : public TextFileSink {
 
   int Open(Conversion& conv, const std::string& target) override;
   bool IsOpen() const override { return open_; }
+  void ProtectInput(const std::string& real_path) override;
   void ReserveSecurity(std::string_view symbol) override;
   /// Puts the open security's file with those waiting for the end of the
   /// run and makes the file of symbol the open one, with the form's header

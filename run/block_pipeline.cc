@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "platform/cores.h"
-#include "platform/stream_console.h"
 #include "platform/thread_annotations.h"
 
 namespace qrfx {
@@ -137,8 +137,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   BlockPipeline(int jobs, std::size_t block_bytes, std::size_t batch)
       : jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
-                            const LayoutCut* cut) override;
+  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut* cut,
+                            LayoutSettler settle) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
@@ -179,6 +179,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   Stopwatch::duration time_here_{};  // what those took
   LayoutReader read_ = nullptr;
   const LayoutCut* cut_ = nullptr;
+  LayoutSettler settle_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
   const Conversion* run_ = nullptr;             // what a new block copies its settings from
   bool started_ = false;
@@ -187,6 +188,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
+  long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
   std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
   Mutex mutex_;
@@ -390,6 +392,12 @@ std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
 }
 
 std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+  if (block.read && block.securities.empty() && settle_ != nullptr) {
+    // The notes settling adds belong to the block's one part.
+    const std::size_t notes = block.conv.report.notes.size();
+    settle_(conv.price, block.conv);
+    if (!block.parts.empty()) block.parts.back().notes_end += block.conv.report.notes.size() - notes;
+  }
   if (block.read) conv.price = block.conv.price;
   BlockPart from;
   ShownText shown;
@@ -569,18 +577,25 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
 }
 
 std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
-                                         const LayoutCut* cut) {
+                                         const LayoutCut* cut, LayoutSettler settle) {
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = conv.download.file.FileBytes();
-  if (bytes > 0 && bytes < 2 * block_bytes_) return read(conv, first);
+  if (bytes > 0 && bytes < 2 * block_bytes_) {
+    const PriceRecord before = conv.price;
+    const std::int16_t result = read(conv, first);
+    if (settle != nullptr) settle(before, conv);
+    return result;
+  }
   read_ = read;
   cut_ = cut;
+  settle_ = settle;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
   Start(conv);
+  lines_ended_ = conv.download.lines_ended;
 
   const PriceRecord start = conv.price;
   std::int16_t result = 0;
@@ -606,7 +621,10 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
+      block.conv.download.line_number = conv.download.line_number;
+      block.conv.download.lines_ended = lines_ended_;
       FillBlock(conv, block);
+      lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
       HandOut(block);
       continue;
     }
