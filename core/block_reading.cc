@@ -6,7 +6,8 @@ namespace qrfx {
 
 std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read,
                                  LayoutSettler settle) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, nullptr, settle);
+  if (conv.block_reader != nullptr)
+    return conv.block_reader->ReadInBlocks(conv, first, read, nullptr, settle);
   if (settle == nullptr) return read(conv, first);
   const PriceRecord before = conv.price;
   const std::int16_t result = read(conv, first);
