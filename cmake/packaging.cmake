@@ -41,8 +41,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) derives libc6, libstdc++6, libncursesw6,
-# libtinfo6 and libsqlite3-0 with their versions from the executable.
+# dpkg-shlibdeps (dpkg-dev) derives the dependencies with their versions from
+# the executable: libc6 alone when ncursesw, tinfo, SQLite and the C++ library
+# are linked in (QRFX_STATIC_LIBS), else also libstdc++6, libncursesw6,
+# libtinfo6 and libsqlite3-0.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 if(QRFX_BUILD_PYTHON)

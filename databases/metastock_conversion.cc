@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "databases/database_progress.h"
@@ -209,6 +210,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
     ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
   ReserveIssueNames(conv, directory);
+  PlanSecurities(conv, directory.issues.size());
   MetaStockRun run(conv);
   const long total = static_cast<long>(directory.issues.size());
   std::int16_t result = 0;

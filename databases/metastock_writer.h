@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/price_sink.h"
 #include "databases/metastock_files.h"
 #include "platform/staging_folder.h"
 
@@ -41,7 +40,9 @@ std::string XMasterBytes(const std::vector<MetaStockEntry>& entries);
 /// EMASTER, XMASTER, F<n>.DAT, F<n>.MWD, F<n>.DOP), without regard to case.
 bool IsMetaStockFileName(std::string_view name);
 
-class MetaStockWriter final : public PriceSink {
+struct PriceRecord;
+
+class MetaStockWriter {
  public:
   /// The price file's header counts its records in 16 bits, the first of them the header.
   static constexpr std::size_t kMaxRecords = 65534;
@@ -50,14 +51,22 @@ class MetaStockWriter final : public PriceSink {
 
   /// frequency: the run's Frequency; W or M is the period of every security.
   explicit MetaStockWriter(char frequency);
-  ~MetaStockWriter() override;
+  ~MetaStockWriter();
 
-  bool Open(const std::string& folder) override;
-  void NameSecurity(std::string_view symbol, std::string_view name) override;
-  bool Write(const PriceRecord& record) override;
-  bool Commit() override;
-  void Discard() override;
-  const std::string& error() const override { return error_; }
+  /// Readies the directory at folder (a real path); nothing there changes
+  /// before Commit. False with the reason in error().
+  [[nodiscard]] bool Open(const std::string& folder);
+  /// The name of a security (its symbol as its prices carry it), given
+  /// before its prices where the source names its securities.
+  void NameSecurity(std::string_view symbol, std::string_view name);
+  /// Takes one price as the output line would have written it.
+  [[nodiscard]] bool Write(const PriceRecord& record);
+  /// Puts everything written in place of the directory at once.
+  [[nodiscard]] bool Commit();
+  /// Leaves the directory as it was before Open.
+  void Discard();
+  /// Why the last step failed, for a note.
+  const std::string& error() const { return error_; }
 
  private:
   struct Security {

@@ -4,27 +4,29 @@
 #include "core/output_form.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
-#include "databases/metastock_writer.h"
+#include "databases/metastock_sink.h"
 #include "databases/period_selection.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
 #include "run/block_pipeline.h"
 #include "run/service_table.h"
+#include "services/csv_prices.h"
 
 namespace qrfx {
 namespace {
 
 // True when two DOS paths name one existing file, whatever their texts.
-bool SameExistingFile(const Conversion& conv, std::string_view a, std::string_view b) {
+template <std::size_t A, std::size_t B>
+bool SameExistingFile(const Conversion& conv, const PathText<A>& a, const PathText<B>& b) {
   if (a.empty() || b.empty()) return false;
-  return IsSameFile(conv.paths.Resolve(a), conv.paths.Resolve(b));
+  return IsSameFile(a.Resolve(conv.paths), b.Resolve(conv.paths));
 }
 
 // The output would overwrite an input: the same text, or another path to the same file.
-bool OutputIsInput(const Conversion& conv, std::string_view input) {
+bool OutputIsInput(const Conversion& conv, const PathText<254>& input) {
   const auto& output = conv.params.OutputData;
   if (input.empty() || output.empty()) return false;
-  return input == output.view() || SameExistingFile(conv, input, output.view());
+  return input.view() == output.view() || SameExistingFile(conv, input, output);
 }
 
 // A date bound as the database readers take it: mm/dd/yy, or mm/dd/yyyy
@@ -83,14 +85,15 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
   std::int16_t result = 0;
-  if (p.Form.sink == OutputSink::kMetaStock && !conv.check_only)
-    conv.output.sink = std::make_unique<MetaStockWriter>(p.Frequency);
+  conv.output.metastock_sink = MetaStockSink::For;
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
     result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+  // A reader of a set of files opens each itself.
+  if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
+      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -98,15 +101,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 }
 
 void EndInterruptedRun(Conversion& conv) {
-  OutputStream& out = conv.output;
-  out.file.Discard();
-  if (out.database) {
-    out.database->Rollback();
-    out.database.reset();
-  }
-  if (out.sink) out.sink->Discard();
-  out.sink.reset();
-  out.per_security = false;                // the securities' files already in place stay
+  conv.output.sink->Abandon();             // the securities' files already in place stay
   static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";
@@ -118,8 +113,8 @@ std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);
   // Opening the output empties it: it must not be the run's own parameter file either.
-  if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
-      SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
+  if (OutputIsInput(conv, p.DnldData) || OutputIsInput(conv, p.TickData) ||
+      SameExistingFile(conv, conv.ParameterFileName, p.OutputData)) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Output Data"));
   }
   if (const char* fault = OutputParameterFault(p); fault != nullptr) {
@@ -132,17 +127,18 @@ std::int16_t ConvertData(Conversion& conv) {
   } else if (p.DnldData.empty()) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Dnld Data"));
   }
-  if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && TestPath(conv, p.TickData) != kPathFile)
+  if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && p.TickData.Test(conv.paths) != kPathFile)
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
-  if (p.Form.time_when_intraday && EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
-      MetaStockHoldsIntraday(conv)) {
+  if (p.Form.time_when_intraday &&
+      ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
+       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
-  ShowProgress(conv, 1);
+  ShowServiceProgress(conv);
 
   std::int16_t result = 0;
   if (const ServiceInfo* chosen = FindService(p.Service.view())) {
@@ -153,7 +149,6 @@ std::int16_t ConvertData(Conversion& conv) {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }
 
-  ShowProgress(conv, -1);
   CloseRunFiles(conv);
   FinishRun(conv);
   if (!conv.check_only)
