@@ -37,12 +37,16 @@ constexpr char kAllColumns[] =
     "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
 constexpr char kAllDates[] = "BegDate=01/01/1900\nEndDate=12/31/2099\n";
 
+// Converts what the input keys name into output as the style says; the status line.
+std::string ConvertInput(const std::string& input, const std::string& output, const std::string& style) {
+  TestConversion t({2026, 1, 1});
+  test::RunOutcome r = test::RunParameterText(t, input + "\nOutputData=" + output + "\n" + style + kAllDates);
+  return r.status;
+}
+
 // Converts the MetaStock directory source into output as the style says; the status line.
 std::string Convert(const std::string& source, const std::string& output, const std::string& style) {
-  TestConversion t({2026, 1, 1});
-  test::RunOutcome r = test::RunParameterText(
-      t, "Service=METASTOCK\nServiceDir=" + source + "\nOutputData=" + output + "\n" + style + kAllDates);
-  return r.status;
+  return ConvertInput("Service=METASTOCK\nServiceDir=" + source, output, style);
 }
 
 // The source's CSV, and the CSV of the directory written from it.
@@ -147,6 +151,62 @@ TEST(MetaStockWriter, SecuritiesReadBackToTheSameLines) {
     }
     EXPECT_FALSE(FileExists(dir / "out/XMASTER"));
   }
+}
+
+// The parts of text between the separators (an empty last part left off).
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+    parts.push_back(text.substr(from, at - from));
+  if (from < text.size()) parts.push_back(text.substr(from));
+  return parts;
+}
+
+// The lines of a CSV output, sorted: a directory gives each security's
+// prices together, a delimited file as they come.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines = Split(text, '\n');
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// A line of kAllColumns whose input had no high and low, as a directory
+// holds it: its smallest layout keeps the close as both.
+std::string WithCloseAsHighAndLow(const std::string& line) {
+  std::vector<std::string> fields = Split(line + ",", ',');
+  if (fields.size() != 9 || !fields[4].empty() || !fields[5].empty()) return line;
+  fields[4] = fields[5] = fields[6];
+  std::string joined = fields[0];
+  for (std::size_t i = 1; i < fields.size(); ++i) joined += "," + fields[i];
+  return joined;
+}
+
+TEST(MetaStockWriter, DelimitedFilesReadBackThroughTheDirectoryToTheSamePrices) {
+  TempDir dir;
+  test::CopyTree(test::SourceDir() + "/examples/csv-to-metastock", dir.path());
+  // Bars of a day beside the example's daily prices, out of time order.
+  WriteFile(dir / "quotes/intraday.csv",
+            "Symbol,Date,Time,Open,High,Low,Close,Volume\n"
+            "ES,2024-01-02,09:31,4780.25,4781.5,4779.75,4781.25,1520\n"
+            "ES,2024-01-02,09:30,4779.5,4780.5,4778.75,4780.25,2210\n"
+            "ES,2024-01-02,09:32,4781.25,4782,4780.5,4781.75,1335\n");
+  const std::string input = "Service=CSV\nDnldData=" + (dir / "quotes/*.csv");
+  ASSERT_EQ(ConvertInput(input, dir / "direct.csv", kAllColumns), "0 No errors.\r\n");
+  ASSERT_EQ(ConvertInput(input, dir / "out/MSDATA", "OutputStyle=METASTOCK\n"), "0 No errors.\r\n");
+  ASSERT_EQ(Convert(dir / "out/MSDATA", dir / "back.csv", kAllColumns), "0 No errors.\r\n");
+
+  std::vector<std::string> direct = SortedLines(ReadFile(dir / "direct.csv"));
+  ASSERT_GT(direct.size(), 10u);
+  EXPECT_NE(std::find(direct.begin(), direct.end(),
+                      "ES,2024-01-02,09:30:00,4779.5000,4780.5000,4778.7500,"
+                      "4780.2500,2210,"),
+            direct.end());
+  for (std::string& line : direct) line = WithCloseAsHighAndLow(line);
+  std::sort(direct.begin(), direct.end());
+  EXPECT_EQ(SortedLines(ReadFile(dir / "back.csv")), direct);
 }
 
 TEST(MetaStockWriter, LongerSymbolIsCutToTheTickerField) {
