@@ -269,7 +269,6 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
 }  // namespace qrfx
 
 namespace qrfx {
-namespace {
 
 // A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
 std::string ListedDate(float stored) {
@@ -307,8 +306,6 @@ std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry
   if (present < announced) return "short " + std::to_string(present) + "/" + std::to_string(announced);
   return std::to_string(announced);
 }
-
-}  // namespace
 
 int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);

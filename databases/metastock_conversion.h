@@ -55,6 +55,17 @@ std::string IssueSymbol(const IssueInfo& entry);
 /// Whether the reader knows how to arrange the issue's price records.
 bool CanConvert(const IssueInfo& issue);
 
+/// A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
+std::string ListedDate(float stored);
+
+/// The values a price record holds, one letter each in their stored order
+/// (Date, Time, Open, High, Low, Close, Volume, open Interest); "-" for none.
+std::string FieldLetters(std::uint8_t bits);
+
+/// The state of an issue's price file: its record count, or what is wrong
+/// with it ("bad number", "missing", "short 10/20").
+std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry);
+
 /// Prints one line per issue of a MetaStock directory (symbol, price file
 /// and its state, value letters, dates, long name in UTF-8) and their
 /// number, converting nothing; the first MetaStock error met, or 0.

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +37,11 @@ constexpr StyleLook kLooks[] = {
     /* kListSelected */ {A_REVERSE, COLOR_WHITE, COLOR_BLUE, A_NORMAL},
     /* kStatus */ {A_REVERSE, COLOR_BLACK, COLOR_CYAN, A_NORMAL},
     /* kMark */ {A_BOLD, COLOR_YELLOW, -1, A_BOLD},
+    /* kRise */ {A_NORMAL, COLOR_GREEN, -1, A_NORMAL},
+    /* kFall */ {A_BOLD, COLOR_RED, -1, A_NORMAL},
 };
 
-static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kMark) + 1, "one look per style");
+static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kFall) + 1, "one look per style");
 
 bool NoColourAsked() {
   const char* no_color = std::getenv("NO_COLOR");
@@ -175,6 +178,9 @@ Key Screen::ReadKey(int timeout_ms) {
     case KEY_DC:
       key.code = kKeyDelete;
       break;
+    case KEY_IC:
+      key.code = kKeyInsert;
+      break;
     case KEY_RESIZE:
       key.code = kKeyResize;
       break;
@@ -195,6 +201,8 @@ Key Screen::ReadKey(int timeout_ms) {
         key.code = kKeyF1;
       } else if (ch == KEY_F(2)) {
         key.code = kKeyF2;
+      } else if (ch == KEY_F(5)) {
+        key.code = kKeyF5;
       } else if (ch == KEY_F(6)) {
         key.code = kKeyF6;
       } else if (ch == KEY_F(10)) {
@@ -248,6 +256,33 @@ void Screen::Put(int y, int x, std::string_view text, int width, Style style) {
   }
   SetAttributes(Look(colour_, style));
   mvaddstr(y, x, out_.c_str());
+  SetAttributes(A_NORMAL);
+}
+
+void Screen::PutUtf8(int y, int x, std::string_view text, int width, Style style) {
+  if (y < 0 || y >= LINES) return;
+  if (x + width > COLS) width = COLS - x;
+  out_.clear();
+  int column = x;
+  for (std::size_t i = 0; i < text.size() && column < x + width;) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size() - i);
+    if (column >= 0) {
+      if (length == 1) {
+        out_ += c < 32 || c >= 127 ? '?' : static_cast<char>(c);
+      } else if (utf8_) {
+        out_.append(text.substr(i, length));
+      } else {
+        out_ += '?';
+      }
+    }
+    i += length;
+    ++column;
+  }
+  if (out_.empty()) return;
+  SetAttributes(Look(colour_, style));
+  mvaddstr(y, std::max(x, 0), out_.c_str());
   SetAttributes(A_NORMAL);
 }
 

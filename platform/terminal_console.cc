@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/browser_view.h"
 #include "platform/file_dialog_view.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_type.h"
@@ -758,7 +759,7 @@ bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) 
 }
 
 std::optional<std::string> TerminalConsole::PromptText(std::string_view caption, std::string_view label,
-                                                       std::string initial) {
+                                                       std::string initial, std::string_view hint) {
   LineEditor field;
   field.Set(std::move(initial));
   auto paint = [&] {
@@ -768,7 +769,7 @@ std::optional<std::string> TerminalConsole::PromptText(std::string_view caption,
     screen_.Put(y + 1, x + 2, label, w - 4, Style::kDialog);
     cursor_x_ = field.Draw(screen_, y + 3, x + 2, w - 4);
     cursor_y_ = y + 3;
-    screen_.Put(y + h - 2, x + 2, "Enter Save   Esc Cancel", w - 4, Style::kDialog);
+    screen_.Put(y + h - 2, x + 2, hint, w - 4, Style::kDialog);
   };
   std::optional<std::string> result;
   RunModal(paint, [&](const Key& key) {
@@ -781,6 +782,27 @@ std::optional<std::string> TerminalConsole::PromptText(std::string_view caption,
     return false;
   });
   return result;
+}
+
+std::optional<std::string> TerminalConsole::AskText(std::string_view caption, std::string_view label,
+                                                    std::string_view initial) {
+  return PromptText(caption, label, std::string(initial), "Enter OK   Esc Cancel");
+}
+
+BrowseOutcome TerminalConsole::Browse(std::string_view title, std::vector<BrowserRow> rows,
+                                      const BrowserPrices& prices, const std::vector<int>& marked) {
+  BrowserView view{std::string(title), std::move(rows), prices};
+  for (int row : marked) view.Mark(row);
+  BrowseOutcome outcome;
+  RunModal([&] { view.Paint(screen_); },
+           [&](const Key& key) {
+             BrowserView::State state = view.HandleKey(key);
+             if (state == BrowserView::State::kOpen) return false;
+             outcome.convert = state == BrowserView::State::kConvert;
+             outcome.marked = view.list().Marked();
+             return true;
+           });
+  return outcome;
 }
 
 void TerminalConsole::SaveBuffer() {

@@ -53,6 +53,10 @@ class TerminalConsole : public ConsoleWindow {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   bool AskYesNo(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                     std::string_view initial) override;
+  BrowseOutcome Browse(std::string_view title, std::vector<BrowserRow> rows, const BrowserPrices& prices,
+                       const std::vector<int>& marked) override;
   void ShowStatusLine(std::string_view text) override;
   /// Named in the status line; F2 lists them in a message box.
   void ShowNotes(const std::vector<std::string>& notes) override;
@@ -109,8 +113,8 @@ class TerminalConsole : public ConsoleWindow {
   /// Draws a centred box with a caption, wrapped text lines and a button row.
   void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
                    Style button_style);
-  std::optional<std::string> PromptText(std::string_view caption, std::string_view label,
-                                        std::string initial);
+  std::optional<std::string> PromptText(std::string_view caption, std::string_view label, std::string initial,
+                                        std::string_view hint = "Enter Save   Esc Cancel");
   void SaveBuffer();
   void ListNotes();
 
