@@ -61,22 +61,45 @@ std::optional<MarkedConversion> AskHow(Conversion& conv, std::size_t marked) {
   return how;
 }
 
+// The earliest first date and the latest last date of the marked rows, as
+// yyyymmdd; empty where none of them has one.
+void SetDateRange(const std::vector<BrowserRow>& rows, const std::vector<int>& marked,
+                  MarkedConversion& how) {
+  auto compact = [](const std::string& date) {
+    std::string digits;
+    for (char c : date)
+      if (c >= '0' && c <= '9') digits += c;
+    return digits.size() == 8 ? digits : std::string();
+  };
+  for (int row : marked) {
+    const BrowserRow& r = rows[static_cast<std::size_t>(row)];
+    const std::string first = compact(r.first_date), last = compact(r.last_date);
+    if (!first.empty() && (how.first_date.empty() || first < how.first_date)) how.first_date = first;
+    if (!last.empty() && (how.last_date.empty() || last > how.last_date)) how.last_date = last;
+  }
+}
+
 }  // namespace
 
 std::string TickerFileBeside(const std::string& parameter_file) {
   const std::size_t slash = parameter_file.rfind('/');
   const std::size_t dot = parameter_file.rfind('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const bool has_extension = dot != std::string::npos && dot > name_start;
   return (has_extension ? parameter_file.substr(0, dot) : parameter_file) + ".tkr";
 }
 
 std::string MarkedParameterText(const BrowsedDatabase& db, const MarkedConversion& how,
                                 const std::string& ticker_file) {
   std::string text;
+  // The whole history of the marked ones: from the first date any of them
+  // holds to the last (without dates a run writes only today's prices).
   text += "Service=" + std::string(db.service()) + "\n";
   text += "ServiceDir=" + Absolute(db.dir()) + "\n";
   text += "TickData=" + Absolute(ticker_file) + "\n";
   text += "OutputData=" + Absolute(how.output) + "\n";
+  if (!how.first_date.empty()) text += "BegDate=" + how.first_date + "\n";
+  if (!how.last_date.empty()) text += "EndDate=" + how.last_date + "\n";
   if (!how.style.empty()) text += "OutputStyle=" + how.style + "\n";
   return text;
 }
@@ -111,6 +134,7 @@ std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir) {
     if (TestPath(conv, how->parameter_file) != kPathMissing &&
         !conv.window.AskYesNo(kCaption, how->parameter_file + " already exists.\nReplace it?"))
       continue;
+    SetDateRange(rows, outcome.marked, *how);
     const std::string ticker_file = TickerFileBeside(how->parameter_file);
     std::string tickers;
     for (int row : outcome.marked) tickers += db->Symbol(row) + "\n";

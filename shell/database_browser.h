@@ -30,6 +30,8 @@ struct MarkedConversion {
   std::string style;           ///< OutputStyle; empty for the plain price lines.
   std::string output;          ///< OutputData.
   std::string parameter_file;  ///< Where the parameter file is kept.
+  std::string first_date;      ///< BegDate (yyyymmdd); empty for none.
+  std::string last_date;       ///< EndDate.
 };
 
 /// The text of the parameter file that converts the tickers of the list
