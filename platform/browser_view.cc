@@ -174,20 +174,22 @@ void BrowserView::PaintChart(Screen& screen, int top, int bottom) {
   const int columns = screen.Columns();
   const BrowserRow& entry = list_.rows()[static_cast<std::size_t>(chart_row_)];
   static constexpr const char* kGroupNames[] = {"days", "weeks", "months"};
-  std::string heading = entry.symbol + "  " + entry.name;
+  const std::string name = entry.name.empty() ? std::string() : "  " + entry.name;
+  std::string heading = entry.symbol;
   screen.Fill(top, 0, columns, Style::kMenuBar);
   const int rows = bottom - top - 1;
   if (chart_->bars().empty() && rows > 0) {
-    screen.PutUtf8(top, 1, heading, columns - 2, Style::kMenuBar);
+    screen.PutUtf8(top, 1, heading + name, columns - 2, Style::kMenuBar);
     screen.Put(top + 1, 1, "No prices are stored for this security.", columns - 2, Style::kText);
     return;
   }
   ChartGrid grid = chart_->LayOut(columns, std::max(rows, 1), screen.utf8());
+  // What the bars are comes before the name, which a narrow window cuts.
   heading += std::string("  (") + kGroupNames[static_cast<int>(chart_->group())] +
              (chart_->closes_only() ? ", closes"
               : chart_->ohlc()      ? ", OHLC bars"
                                     : ", candlesticks") +
-             ")";
+             ")" + name;
   screen.PutUtf8(top, 1, heading, columns - 2, Style::kMenuBar);
   for (int r = 0; r < grid.rows && r < rows; ++r) {
     for (int c = 0; c < grid.columns; ++c) {

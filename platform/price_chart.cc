@@ -59,6 +59,16 @@ std::string PriceText(double value, double span) {
   return text;
 }
 
+// A value with up to four decimals, without trailing zeros: 53.5, 25560, 0.0625.
+std::string ValueText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  std::string shown(text);
+  while (!shown.empty() && shown.back() == '0') shown.pop_back();
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
 // A volume in at most six characters: 950, 12.3K, 4.56M, 7.1G.
 std::string VolumeText(double volume) {
   static constexpr const char* kUnits[] = {"", "K", "M", "G", "T"};
@@ -163,13 +173,12 @@ std::string PriceChart::CursorText() const {
   const ChartBar& bar = bars_[static_cast<std::size_t>(cursor_)];
   std::string text = DateText(bar.first_date);
   if (bar.last_date != bar.first_date) text += ".." + DateText(bar.last_date);
-  char values[160];
+  std::string values;
   if (closes_only_) {
-    std::snprintf(values, sizeof values, "  C %.4g", static_cast<double>(bar.close));
+    values = "  C " + ValueText(bar.close);
   } else {
-    std::snprintf(values, sizeof values, "  O %.4g  H %.4g  L %.4g  C %.4g", static_cast<double>(bar.open),
-                  static_cast<double>(bar.high), static_cast<double>(bar.low),
-                  static_cast<double>(bar.close));
+    values = "  O " + ValueText(bar.open) + "  H " + ValueText(bar.high) + "  L " + ValueText(bar.low) +
+             "  C " + ValueText(bar.close);
   }
   text += values;
   text += "  V " + VolumeText(bar.volume);

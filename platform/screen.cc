@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace qrfx {
 namespace {
@@ -119,6 +121,41 @@ attr_t Look(bool colour, Style style) {
   return static_cast<attr_t>(COLOR_PAIR(static_cast<int>(i) + 1)) | kLooks[i].colour_extra;
 }
 
+// The rest of an escape sequence that began with ESC and introducer ("[" or
+// "O"), waiting a little for each byte: the key it names, or nothing (its
+// bytes are then dropped, as curses drops a sequence it does not know).
+std::optional<int> ReadLateSequence(int introducer) {
+  std::string body;
+  timeout(50);
+  for (int ch = getch(); ch != ERR && body.size() < 8; ch = getch()) {
+    body += static_cast<char>(ch);
+    if (ch >= 0x40 && ch <= 0x7E) break;  // the final byte
+  }
+  static constexpr struct {
+    const char* csi;
+    const char* ss3;
+    int code;
+  } kSequences[] = {
+      {"A", "A", kKeyUp},          {"B", "B", kKeyDown},        {"C", "C", kKeyRight},
+      {"D", "D", kKeyLeft},        {"H", "H", kKeyHome},        {"F", "F", kKeyEnd},
+      {"1~", nullptr, kKeyHome},   {"7~", nullptr, kKeyHome},   {"4~", nullptr, kKeyEnd},
+      {"8~", nullptr, kKeyEnd},    {"5~", nullptr, kKeyPageUp}, {"6~", nullptr, kKeyPageDown},
+      {"2~", nullptr, kKeyInsert}, {"3~", nullptr, kKeyDelete}, {"15~", nullptr, kKeyF5},
+      {nullptr, "P", kKeyF1},      {"11~", nullptr, kKeyF1},    {"12~", nullptr, kKeyF2},
+      {nullptr, "Q", kKeyF2},      {"17~", nullptr, kKeyF6},    {"21~", nullptr, kKeyF10},
+      {"Z", nullptr, kKeyBackTab},
+  };
+  for (const auto& s : kSequences) {
+    const char* wanted = introducer == '[' ? s.csi : s.ss3;
+    if (wanted != nullptr && body == wanted) return s.code;
+  }
+  if (body.empty()) {
+    // Alt and "[" or "O" on its own.
+    return std::nullopt;
+  }
+  return kKeyUnknown;
+}
+
 }  // namespace
 
 Key Screen::ReadKey(int timeout_ms) {
@@ -130,6 +167,14 @@ Key Screen::ReadKey(int timeout_ms) {
     // Alt and a key arrive as Esc directly followed by the key.
     timeout(0);
     int next = getch();
+    if (next == '[' || next == 'O') {
+      // A key's sequence whose end came too late for curses to join it:
+      // read on to its final byte and name the key ourselves.
+      if (std::optional<int> code = ReadLateSequence(next)) {
+        key.code = *code;
+        return key;
+      }
+    }
     if (next != ERR && next != 27 && next < KEY_MIN) {
       key.code = next;
       key.alt = true;

@@ -116,10 +116,10 @@ std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir) {
     return 0;
   }
   std::vector<BrowserRow> rows = db->Rows();
+  // The count first: a long folder name is cut at the window's edge.
   const std::string title =
-      std::string(db->service() == std::string("METASTOCK") ? "MetaStock" : "TeleChart") + " " +
-      std::string(dir) + ": " + std::to_string(rows.size()) +
-      (rows.size() == 1 ? " security" : " securities");
+      std::to_string(rows.size()) + (rows.size() == 1 ? " security" : " securities") + " in the " +
+      (db->service() == std::string("METASTOCK") ? "MetaStock" : "TeleChart") + " folder " + std::string(dir);
   BrowsedDatabase& open = *db;
   BrowserPrices prices = [&conv, &open](int row, bool& closes_only) {
     return open.Prices(conv, row, closes_only);
