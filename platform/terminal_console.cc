@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/browser_view.h"
+#include "platform/current_folder.h"
 #include "platform/file_dialog_view.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_type.h"
@@ -301,7 +302,10 @@ void TerminalConsole::Service() {
 
 void TerminalConsole::HandleKey(const Key& key) {
   dirty_ = true;
-  if (key.code == kKeyResize) return;
+  if (key.code == kKeyResize) {
+    KeepSidewaysInWidth();
+    return;
+  }
   notice_.clear();  // a notice stays until the next key, then the key hints return
   if (key.code == kKeyMouse) {
     HandleMouse(key);
@@ -351,6 +355,11 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
       break;
     case kKeyHome:
       w->view.ScrollToTop(w->text, height);
+      if (std::size_t dropped = w->text.dropped_lines(); dropped > 0) {
+        // The top of what is kept is not the start of what was written.
+        notice_ = "The oldest text kept: " + std::to_string(dropped) +
+                  (dropped == 1 ? " older line was" : " older lines were") + " dropped from the window.";
+      }
       break;
     case kKeyEnd:
       w->view.Follow();
@@ -509,6 +518,19 @@ void TerminalConsole::CloseHelpWindow(WindowHandle handle) {
   dirty_ = true;
 }
 
+void TerminalConsole::KeepSidewaysInWidth() {
+  // A view moved sideways on a narrow screen goes back as far as the wider
+  // one lets it, to the left edge where everything fits.
+  std::vector<WindowHandle> handles = stacking_;
+  handles.push_back(kMainWindow);
+  for (WindowHandle handle : handles) {
+    WindowSet::Window* w = windows_.Find(handle);
+    if (w == nullptr || w->view.left() == 0) continue;
+    const int beyond = WidestShown(handle) - Layout(handle, *w).text_w;
+    w->view.ScrollSideways(0, std::max(beyond, 0));
+  }
+}
+
 int TerminalConsole::WidestShown(WindowHandle handle) {
   WindowSet::Window* w = windows_.Find(handle);
   if (w == nullptr) return 0;
@@ -578,19 +600,39 @@ void TerminalConsole::DrawMain() {
   }
 }
 
-std::string TerminalConsole::KeyHints(bool focused_cut) const {
+std::string TerminalConsole::KeyHints(bool focused_cut, std::size_t room) const {
+  // Each hint with its rank: where the line is too narrow the lowest go
+  // first, and the ways out (F10, Alt+X) stay to the last.
+  struct Hint {
+    const char* text;
+    int rank;
+  };
+  std::vector<Hint> hints;
   bool others = !stacking_.empty();
-  std::string hints;
   if (FocusedWindow() == kMainWindow) {
-    hints = "F1 Help  F10 Menu  Alt+X Exit  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    if (others) hints += "  Tab Next window";
+    hints = {{"F1 Help", 3}, {"F10 Menu", 9}, {"Alt+X Exit", 9}, {"PgUp/PgDn", 2}};
+    if (focused_cut) hints.push_back({"Left/Right", 1});
+    if (others) hints.push_back({"Tab Next window", 4});
   } else {
-    hints = "F1 Help  Esc Close help  Tab Next window  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    hints += "  F10 Menu  Alt+X Exit";
+    hints = {{"F1 Help", 3}, {"Esc Close help", 5}, {"Tab Next window", 4}, {"PgUp/PgDn", 2}};
+    if (focused_cut) hints.push_back({"Left/Right", 1});
+    hints.push_back({"F10 Menu", 9});
+    hints.push_back({"Alt+X Exit", 9});
   }
-  return hints;
+  auto joined = [&] {
+    std::string text;
+    for (const Hint& h : hints) text += (text.empty() ? "" : "  ") + std::string(h.text);
+    return text;
+  };
+  std::string text = joined();
+  while (text.size() > room) {
+    auto lowest = std::min_element(hints.begin(), hints.end(),
+                                   [](const Hint& a, const Hint& b) { return a.rank < b.rank; });
+    if (lowest == hints.end() || lowest->rank >= 9) break;
+    hints.erase(lowest);
+    text = joined();
+  }
+  return text;
 }
 
 void TerminalConsole::DrawStatusLine(bool focused_cut) {
@@ -600,24 +642,34 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
   // A help topic read from its start is no news; a report scrolled back, or
   // any window with text arrived below what it shows, is.
   bool scrolled = !focused.view.following() && (focus == kMainWindow || below > 0);
+  int columns = screen_.Columns();
+  const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
+  auto with_hints = [&](std::string prefix) {
+    return prefix + KeyHints(focused_cut, room > prefix.size() ? room - prefix.size() : 0);
+  };
   std::string status;
-  if (!notice_.empty()) {
+  if (bar_.open()) {
+    // The keys of what has them: the menu, a box, the dialog.
+    status = "Left/Right Menus  Up/Down Items  Enter Choose  Esc Close";
+  } else if (!modal_hints_.empty() && !modal_hints_.back().empty()) {
+    status = modal_hints_.back();
+  } else if (!notice_.empty()) {
     status = notice_;
   } else if (scrolled) {
     status = "Scrolled back";
     if (below > 0)
       status += ", " + std::to_string(below) + (below == 1 ? " new line" : " new lines") + " below";
-    status += "  End Follow  " + KeyHints(focused_cut);
+    status = with_hints(status + "  End Follow  ");
   } else if (!status_.empty()) {
     status = status_;
   } else {
-    status = KeyHints(focused_cut);
+    std::string prefix;
     if (!notes_.empty()) {
-      status.insert(0, std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
-                           " on the run: F2 lists them  ");
+      prefix = std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
+               " on the run: F2 lists them  ";
     }
+    status = with_hints(prefix);
   }
-  int columns = screen_.Columns();
   screen_.Fill(StatusRow(), 0, columns, Style::kStatus);
   screen_.Put(StatusRow(), 1, status, columns - 1, Style::kStatus);
   if (static_cast<int>(status.size()) > columns - 1)
@@ -696,7 +748,12 @@ void TerminalConsole::DrawMenu() {
 // Modal boxes.
 
 void TerminalConsole::RunModal(const std::function<void()>& paint,
-                               const std::function<bool(const Key&)>& handle) {
+                               const std::function<bool(const Key&)>& handle, std::string_view hints) {
+  struct Hints {
+    std::vector<std::string>& stack;
+    Hints(std::vector<std::string>& s, std::string_view h) : stack(s) { stack.emplace_back(h); }
+    ~Hints() { stack.pop_back(); }
+  } shown_hints(modal_hints_, hints);
   struct Overlay {
     std::vector<std::function<void()>>& overlays;
     Overlay(std::vector<std::function<void()>>& o, const std::function<void()>& p) : overlays(o) {
@@ -713,7 +770,10 @@ void TerminalConsole::RunModal(const std::function<void()>& paint,
     Key key = screen_.ReadKey(kTickMs);
     if (key.code == kKeyNone) continue;
     dirty_ = true;
-    if (key.code == kKeyResize) continue;
+    if (key.code == kKeyResize) {
+      KeepSidewaysInWidth();
+      continue;
+    }
     if (handle(key)) break;
   }
   dirty_ = true;
@@ -740,7 +800,8 @@ void TerminalConsole::MessageBox(std::string_view caption, std::string_view text
            [](const Key& key) {
              return key.code == kKeyEnter || key.code == kKeyEscape || key.code == ' ' ||
                     key.Letter() == 'o' || (key.code == kKeyMouse && key.click);
-           });
+           },
+           "Enter OK  Esc Close");
 }
 
 bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
@@ -754,7 +815,8 @@ bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) 
                return true;
              }
              return c == 'n' || key.code == kKeyEscape;
-           });
+           },
+           "Y Yes  N No  Esc No");
   return yes;
 }
 
@@ -772,15 +834,18 @@ std::optional<std::string> TerminalConsole::PromptText(std::string_view caption,
     screen_.Put(y + h - 2, x + 2, hint, w - 4, Style::kDialog);
   };
   std::optional<std::string> result;
-  RunModal(paint, [&](const Key& key) {
-    if (key.code == kKeyEscape) return true;
-    if (key.code == kKeyEnter) {
-      result = field.text();
-      return true;
-    }
-    field.Handle(key);
-    return false;
-  });
+  RunModal(
+      paint,
+      [&](const Key& key) {
+        if (key.code == kKeyEscape) return true;
+        if (key.code == kKeyEnter) {
+          result = field.text();
+          return true;
+        }
+        field.Handle(key);
+        return false;
+      },
+      hint);
   return result;
 }
 
@@ -831,7 +896,14 @@ void TerminalConsole::SaveBuffer() {
     MessageBox("Save Buffer", "Could not write " + *name + ".");
     return;
   }
-  notice_ = "The text was saved to " + *name + ".";
+  // The whole path: the current folder may be one a dialog chose.
+  std::string path = *name;
+  if (path.front() != '/') {
+    std::string folder = CurrentFolder();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    path = folder + path;
+  }
+  notice_ = "The text was saved to " + path + ".";
 }
 
 std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::vector<FileFilter>& filters) {
@@ -843,7 +915,8 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
              if (std::optional<std::string> message = view.TakeMessage()) MessageBox("Open", *message);
              if (state == FileDialogView::State::kChosen) result = view.chosen();
              return state != FileDialogView::State::kOpen;
-           });
+           },
+           FileDialogView::kKeyHints);
   return result;
 }
 

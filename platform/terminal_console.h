@@ -91,6 +91,8 @@ class TerminalConsole : public ConsoleWindow {
   Rect Layout(WindowHandle handle, const WindowSet::Window& w) const;
   int StatusRow() const { return screen_.Lines() - 1; }
   void CloseHelpWindow(WindowHandle handle);
+  /// After a resize: no window's text moved further sideways than its lines need.
+  void KeepSidewaysInWidth();
   /// The widest line a window shows now, in columns.
   int WidestShown(WindowHandle handle);
 
@@ -101,14 +103,17 @@ class TerminalConsole : public ConsoleWindow {
   /// Draws a window's text; true when some line runs past an edge.
   bool DrawText(const WindowSet::Window& w, const Rect& r);
   void DrawStatusLine(bool focused_cut);
-  std::string KeyHints(bool focused_cut) const;
+  /// The key hints of the focused window in at most room characters.
+  std::string KeyHints(bool focused_cut, std::size_t room) const;
   void DrawMenu();
   Rect PopupRect();
   int BarColumn(int entry) const;
   void DrawLabel(int y, int x, std::string_view label, bool selected, int width);
 
   // Modal boxes: each runs until its handler returns true; painters stack.
-  void RunModal(const std::function<void()>& paint, const std::function<bool(const Key&)>& handle);
+  /// hints: the box's keys for the status line.
+  void RunModal(const std::function<void()>& paint, const std::function<bool(const Key&)>& handle,
+                std::string_view hints = {});
   void MessageBox(std::string_view caption, std::string_view text);
   /// Draws a centred box with a caption, wrapped text lines and a button row.
   void PaintDialog(std::string_view caption, const std::vector<std::string>& lines, std::string_view buttons,
@@ -129,7 +134,8 @@ class TerminalConsole : public ConsoleWindow {
   std::vector<std::string> notes_;  // of the last run, listed by F2
 
   std::vector<std::function<void()>> overlays_;
-  int cursor_y_ = -1;  // where an edit field wants the cursor; -1 hides it
+  std::vector<std::string> modal_hints_;  // of the open boxes, innermost last
+  int cursor_y_ = -1;                     // where an edit field wants the cursor; -1 hides it
   int cursor_x_ = 0;
   bool started_ = false;
   bool interrupted_ = false;
