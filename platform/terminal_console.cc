@@ -650,7 +650,7 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
   std::string status;
   if (bar_.open()) {
     // The keys of what has them: the menu, a box, the dialog.
-    status = "Left/Right Menus  Up/Down Items  Enter Choose  Esc Close";
+    status = "Enter Choose  Esc Close  Up/Down Items  Left/Right Menus";
   } else if (!modal_hints_.empty() && !modal_hints_.back().empty()) {
     status = modal_hints_.back();
   } else if (!notice_.empty()) {

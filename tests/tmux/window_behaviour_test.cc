@@ -311,7 +311,7 @@ TEST_F(WindowBehaviour, CodePage1252NamesShowAsTheirCharactersInAUtf8Locale) {
     s.Keys("s");
     ASSERT_TRUE(s.WaitForText("qrfx.LOG"));
     s.Keys("Enter");
-    ASSERT_TRUE(s.WaitForText("saved to qrfx.LOG")) << s.Screen();
+    ASSERT_TRUE(s.WaitForText("saved to " + (dir_ / "qrfx.LOG"))) << s.Screen();
     std::string saved = ReadFile(dir_ / "qrfx.LOG");
     EXPECT_TRUE(Has(saved, "\"CAF\xC9\",12.5000")) << saved;
     EXPECT_TRUE(Has(saved, "\"\x80URO\",12.5000")) << saved;
@@ -362,12 +362,13 @@ TEST_F(WindowBehaviour, MenusAndTheDialogFitASmallTerminal) {
   s.Keys("M-h");
   ASSERT_TRUE(s.WaitForText("About...")) << s.Screen();
   rows = s.Rows();
-  EXPECT_TRUE(Has(rows.back(), "F1 Help")) << "the status line stays\n" << s.Screen();
+  EXPECT_TRUE(Has(rows.back(), "Enter Choose")) << "the status line stays, with the menu's keys\n"
+                                                << s.Screen();
   EXPECT_FALSE(Has(s.Screen(), "AOL"));
   s.Keys("Up");  // round to the last item
   ASSERT_TRUE(s.WaitForText("AOL")) << s.Screen();
   EXPECT_FALSE(Has(s.Screen(), "About..."));
-  EXPECT_TRUE(Has(s.Rows().back(), "F1 Help")) << s.Screen();
+  EXPECT_TRUE(Has(s.Rows().back(), "Enter Choose")) << s.Screen();
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitForText("AOL Format:")) << s.Screen();
   Exit(s);
