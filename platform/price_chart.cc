@@ -131,6 +131,9 @@ PriceChart::PriceChart(std::vector<ChartPrice> prices, bool closes_only)
     for (ChartPrice& p : prices_) p.open = p.high = p.low = p.close;
   }
   bars_ = GroupPrices(prices_, ChartGroup::kDay);
+  bar_counts_[0] = GroupPrices(prices_, ChartGroup::kMonth).size();
+  bar_counts_[1] = GroupPrices(prices_, ChartGroup::kWeek).size();
+  bar_counts_[2] = bars_.size();
   cursor_ = std::max(0, static_cast<int>(bars_.size()) - 1);
 }
 
@@ -199,8 +202,7 @@ ChartGrid PriceChart::LayOut(int columns, int rows, bool unicode) {
   if (!zoomed_) {
     // The finest grouping that shows the whole history, months when none does.
     int zoom = 2;
-    while (zoom > 0 && GroupPrices(prices_, GroupOfZoom(zoom)).size() > static_cast<std::size_t>(plot_w))
-      --zoom;
+    while (zoom > 0 && bar_counts_[zoom] > static_cast<std::size_t>(plot_w)) --zoom;
     SetZoom(zoom);
   }
   const int bar_w = zoom_ == kZoomLevels - 1 ? 2 : 1;

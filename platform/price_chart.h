@@ -5,6 +5,7 @@
 // closes are stored, a volume pane, a price axis and a date axis; a cursor
 // on one bar and the window of bars shown around it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ class PriceChart {
 
   std::vector<ChartPrice> prices_;
   std::vector<ChartBar> bars_;
+  std::size_t bar_counts_[3] = {};  // bars of months, weeks and days
   bool closes_only_;
   bool ohlc_ = false;
   bool zoomed_ = false;  // the user chose the grouping
