@@ -390,6 +390,7 @@ void TerminalConsole::ContextHelp() {
 void TerminalConsole::HandleMouse(const Key& key) {
   int y = key.mouse_y, x = key.mouse_x;
   auto window_at = [&]() -> WindowHandle {
+    if (FocusedWindow() == kMainWindow) return kMainWindow;  // the help windows lie below it
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
       if (Layout(*it, *windows_.Find(*it)).Contains(y, x)) return *it;
     return kMainWindow;
@@ -555,7 +556,9 @@ void TerminalConsole::Draw() {
   DrawMain();
   WindowHandle focus = FocusedWindow();
   bool focused_cut = DrawText(windows_.main(), Layout(kMainWindow, windows_.main())) && focus == kMainWindow;
-  for (WindowHandle handle : stacking_) {
+  // The window with the keys is on top: the main window, which fills the
+  // screen, hides the help windows until one of them has the keys again.
+  for (WindowHandle handle : focus == kMainWindow ? std::vector<WindowHandle>{} : stacking_) {
     const WindowSet::Window& w = *windows_.Find(handle);
     DrawHelpWindow(handle, w, handle == focus);
     if (DrawText(w, Layout(handle, w)) && handle == focus) focused_cut = true;

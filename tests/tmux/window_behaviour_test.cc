@@ -182,9 +182,10 @@ TEST_F(WindowBehaviour, TabCyclesEveryWindowAndTheStatusLineShowsItsKeys) {
   EXPECT_TRUE(Has(StatusLine(s), "Esc Close help")) << StatusLine(s);
   EXPECT_FALSE(Has(s.Screen(), "What is the Conversion Filter?")) << "covered by the newer window";
 
-  s.Keys("Tab");  // on to the main window
+  s.Keys("Tab");  // on to the main window, which comes to the top
   ASSERT_TRUE(s.WaitFor([&](const std::string&) { return !Has(StatusLine(s), "Esc Close help"); }));
   EXPECT_TRUE(Has(StatusLine(s), "Tab Next window"));
+  EXPECT_TRUE(s.WaitForGone("Conversion Filter Help")) << "the help windows lie below it\n" << s.Screen();
   s.Keys("Escape");  // nothing to close here
   s.Keys("Tab");     // on to Description, which comes to the top
   ASSERT_TRUE(s.WaitForText("What is the Conversion Filter?")) << s.Screen();
