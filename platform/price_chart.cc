@@ -192,7 +192,8 @@ ChartGrid PriceChart::LayOut(int columns, int rows, bool unicode) {
   ChartGrid grid;
   grid.columns = std::max(columns, 1);
   grid.rows = std::max(rows, 1);
-  grid.cells.assign(static_cast<std::size_t>(grid.columns * grid.rows), ChartCell{});
+  grid.cells.assign(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows),
+                    ChartCell{});
   const int plot_w = grid.columns - kAxisWidth;
   const int date_row = grid.rows - 1;
   const int volume_h = grid.rows >= 12 ? std::max(2, grid.rows / 5) : grid.rows >= 7 ? 1 : 0;
@@ -214,7 +215,8 @@ ChartGrid PriceChart::LayOut(int columns, int rows, bool unicode) {
   const int last = std::min(count, first_ + fit);
 
   auto cell = [&](int row, int column) -> ChartCell& {
-    return grid.cells[static_cast<std::size_t>(row * grid.columns + column)];
+    return grid.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns) +
+                      static_cast<std::size_t>(column)];
   };
   auto put_text = [&](int row, int column, const std::string& text, ChartInk ink) {
     for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < grid.columns; ++i)

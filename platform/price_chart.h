@@ -54,7 +54,8 @@ struct ChartGrid {
   std::vector<ChartCell> cells;
 
   const ChartCell& At(int row, int column) const {
-    return cells[static_cast<std::size_t>(row * columns + column)];
+    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(column)];
   }
   /// The glyphs of a row as one UTF-8 text.
   std::string RowText(int row) const;

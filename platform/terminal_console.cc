@@ -647,7 +647,7 @@ void TerminalConsole::DrawStatusLine(bool focused_cut) {
   bool scrolled = !focused.view.following() && (focus == kMainWindow || below > 0);
   int columns = screen_.Columns();
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
-  auto with_hints = [&](std::string prefix) {
+  auto with_hints = [&](const std::string& prefix) {
     return prefix + KeyHints(focused_cut, room > prefix.size() ? room - prefix.size() : 0);
   };
   std::string status;
