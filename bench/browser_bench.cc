@@ -43,7 +43,15 @@ const std::string& EquisDir() {
   return dir;
 }
 
-std::string IntradayDir() { return RealData() + "/okomarov_metastockread/sampleData/Intraday"; }
+// The intraday set, whose one security holds 64,885 records; nullptr, with
+// the benchmark skipped, when it is not there.
+std::unique_ptr<BrowsedDatabase> OpenIntraday(benchmark::State& state, Conversion& conv) {
+  const std::string dir = RealData() + "/okomarov_metastockread/sampleData/Intraday";
+  std::string why;
+  std::unique_ptr<BrowsedDatabase> db = IsDirectory(dir) ? BrowsedDatabase::Open(conv, dir, &why) : nullptr;
+  if (!db) state.SkipWithError(("no intraday set at " + dir).c_str());
+  return db;
+}
 
 void BM_ListEquis(benchmark::State& state) {
   if (EquisDir().empty()) {
@@ -81,13 +89,9 @@ void BM_FilterEquis(benchmark::State& state) {
 BENCHMARK(BM_FilterEquis)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartLongestSecurity(benchmark::State& state) {
-  if (!IsDirectory(IntradayDir())) {
-    state.SkipWithError("no intraday set in the real data");
-    return;
-  }
   BenchConversion b;
-  std::string why;
-  std::unique_ptr<BrowsedDatabase> db = BrowsedDatabase::Open(b.conv, IntradayDir(), &why);
+  std::unique_ptr<BrowsedDatabase> db = OpenIntraday(state, b.conv);
+  if (!db) return;
   for (auto _ : state) {
     // As Enter opens it: the prices read, grouped and laid out in a 200 x 50 window.
     bool closes_only = false;
@@ -100,13 +104,9 @@ void BM_ChartLongestSecurity(benchmark::State& state) {
 BENCHMARK(BM_ChartLongestSecurity)->Unit(benchmark::kMillisecond);
 
 void BM_ChartScroll(benchmark::State& state) {
-  if (!IsDirectory(IntradayDir())) {
-    state.SkipWithError("no intraday set in the real data");
-    return;
-  }
   BenchConversion b;
-  std::string why;
-  std::unique_ptr<BrowsedDatabase> db = BrowsedDatabase::Open(b.conv, IntradayDir(), &why);
+  std::unique_ptr<BrowsedDatabase> db = OpenIntraday(state, b.conv);
+  if (!db) return;
   bool closes_only = false;
   PriceChart chart(db->Prices(b.conv, 0, closes_only), closes_only);
   chart.ZoomIn();  // fixed days: no regrouping between frames
