@@ -108,3 +108,27 @@ TEST(BrowseDatabase, TheFileMenuChoosesTheFolderOfAnIndexFile) {
 
 }  // namespace
 }  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+TEST(BrowseOption, NeedsTheWindowAndNoParameterFile) {
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--browse", "."}, "qrfx: '--browse' needs the window"},
+      {{"--browse", ".", "run.par"}, "'--browse' takes no parameter file"},
+      {{"--browse"}, "--browse"},
+  };
+  for (const Case& c : cases) {
+    test::ProcessResult r = test::RunQrfx(c.args, dir.path());
+    EXPECT_EQ(r.exit_code, 2) << c.error;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qrfx

@@ -174,6 +174,24 @@ TEST_F(DatabaseBrowser, ANarrowWindowGroupsTheBarsAndZoomUngroupsThem) {
   ASSERT_TRUE(s.WaitForText("Fields"));
 }
 
+TEST_F(DatabaseBrowser, TheFileMenuOpensTheFolderOfTheChosenIndexFile) {
+  Session s(work_.path(), "", 120, 30, "LC_ALL=C.UTF-8");
+  ASSERT_TRUE(s.WaitForText("[ Cancel ]")) << s.Screen();
+  s.Keys("Escape");  // no parameter file: an empty window
+  ASSERT_TRUE(s.WaitForGone("[ Cancel ]"));
+  s.Keys("M-f");
+  ASSERT_TRUE(s.WaitForText("Browse Database...")) << s.Screen();
+  s.Keys("b");
+  ASSERT_TRUE(s.WaitForText("Database Folders")) << s.Screen();
+  s.Type(equis_ + "/EMASTER");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitForText("2846 securities in the MetaStock folder")) << s.Screen();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitForText("Tarvelle Conversion Filter"));
+  s.Keys("M-x");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(DatabaseBrowser, TeleChartFoldersBrowseTheSameWay) {
   std::vector<NdxPrice> prices;
   for (int day = 2; day <= 27; ++day) {
