@@ -501,9 +501,12 @@ TerminalConsole::Rect TerminalConsole::Layout(WindowHandle handle, const WindowS
   // Help windows stay between the menu bar and the status line.
   r.w = std::min(w.columns + 2, std::max(columns, 4));
   r.h = std::min(w.lines + 2, std::max(lines - kFirstTextRow - 1, 3));
-  int step = w.place % 5;
-  r.y = std::max(kFirstTextRow, std::min(kFirstTextRow + step, lines - 1 - r.h));
+  // The cascade steps one row down and two columns right as far as the
+  // screen leaves room, then begins again at the top.
   int base = std::max(0, (columns - r.w) / 2 - 4);
+  int steps = std::max(1, std::min(lines - 1 - r.h - kFirstTextRow, (columns - r.w - base) / 2) + 1);
+  int step = w.place % steps;
+  r.y = std::max(kFirstTextRow, std::min(kFirstTextRow + step, lines - 1 - r.h));
   r.x = std::max(0, std::min(base + 2 * step, columns - r.w));
   r.text_y = r.y + 1;
   r.text_x = r.x + 1;

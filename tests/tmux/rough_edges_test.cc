@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,35 @@ TEST_F(RoughEdges, HomeSaysThatOlderLinesWereDropped) {
   ASSERT_TRUE(t.WaitForText("Conversion complete."));
   t.Keys("Home");
   EXPECT_FALSE(t.WaitForText("dropped", 1)) << t.Screen();
+}
+
+TEST_F(RoughEdges, TenHelpTopicsCascadeToTenPlaces) {
+  Session s(dir_.path(), std::string(kToday) + " win.par", 100, 40);
+  ASSERT_TRUE(s.WaitForText("Conversion complete."));
+  const char* letters[] = {"d", "n", "p", "c", "r", "t", "m", "e", "g", "o"};
+  for (std::size_t i = 0; i < std::size(letters); ++i) {
+    s.Keys("M-h");
+    ASSERT_TRUE(s.WaitForText("About..."));
+    s.Keys(letters[i]);
+    ASSERT_TRUE(s.WaitForGone("About..."));
+  }
+  // The newest window lies lowest in the cascade: close them one by one
+  // and note where the lowest close box stands each time.
+  std::set<std::pair<std::size_t, std::size_t>> places;
+  for (std::size_t i = 0; i < std::size(letters); ++i) {
+    const std::vector<std::string> rows = s.Rows();
+    for (std::size_t y = rows.size(); y-- > 0;) {
+      const std::size_t at = rows[y].find("[x]");
+      if (at != std::string::npos) {
+        places.insert({y, at});
+        break;
+      }
+    }
+    const std::string before = s.Screen();
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitFor([&](const std::string& sc) { return sc != before; }));
+  }
+  EXPECT_EQ(places.size(), std::size(letters)) << s.Screen();
 }
 
 }  // namespace
