@@ -1,6 +1,7 @@
 #include "databases/security_browser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -134,6 +135,22 @@ TEST(BrowsedDatabase, TeleChartRowsFromBasenameAndPricesFromNdx) {
   EXPECT_EQ(prices[1].close, 11.5f);
   EXPECT_EQ(prices[1].volume, 7000.0f);
   EXPECT_TRUE(db->Prices(t.conv, 1, closes_only).empty());
+}
+
+TEST(BrowsedDatabase, TeleFileNamesTheDataFolder) {
+  TestConversion t;
+  const std::string data = t.dir / "quotes";
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteTeleChartDirectory(data, {{"DELL", {{NdxDate(1998, 3, 2), 11, 9, 10, 5000, 9.5f}}}}));
+  std::string telefile;
+  for (int line = 1; line <= 9; ++line) telefile += "line " + std::to_string(line) + "\r\n";
+  test::WriteFile(t.dir / "TELEFILE", telefile + data + "\r\n");
+  std::string why;
+  std::unique_ptr<BrowsedDatabase> db = BrowsedDatabase::Open(t.conv, t.dir.path(), &why);
+  ASSERT_TRUE(db) << why;
+  ASSERT_EQ(db->Rows().size(), 1u);
+  EXPECT_EQ(db->Rows()[0].symbol, "DELL");
+  EXPECT_EQ(db->Rows()[0].records, 1);
 }
 
 TEST(BrowsedDatabase, AFolderWithoutADatabaseIsRefusedWithItsReason) {
