@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "console/browser_list.h"
+#include "console/price_chart.h"
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "databases/security_browser.h"
-#include "platform/browser_list.h"
 #include "platform/file_status.h"
-#include "platform/price_chart.h"
-#include "platform/stream_console.h"
 
 namespace qrfx {
 namespace {

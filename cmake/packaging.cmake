@@ -4,6 +4,8 @@
 #   share/man/man1/qrfx.1
 #   share/doc/qrfx/README.md
 #   share/doc/qrfx/examples/<sample>/...   (every sample folder, out/ empty)
+#   lib/python3/dist-packages/qrfx/...     (the Python module, when it is built:
+#                                           a package of its own, python3-qrfx)
 
 include(GNUInstallDirs)
 
@@ -39,8 +41,26 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) derives libc6, libstdc++6, libncursesw6,
-# libtinfo6 and libsqlite3-0 with their versions from the executable.
+# dpkg-shlibdeps (dpkg-dev) derives the dependencies with their versions from
+# the executable: libc6 alone when ncursesw, tinfo, SQLite and the C++ library
+# are linked in (QRFX_STATIC_LIBS), else also libstdc++6, libncursesw6,
+# libtinfo6 and libsqlite3-0.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+if(QRFX_BUILD_PYTHON)
+  # Two packages: qrfx (everything installed without a component) and
+  # python3-qrfx (the module, which needs no qrfx program).
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME qrfx)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-qrfx)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}.99), python3-numpy, python3-pandas")
+  # CPack puts the one summary above each package's own description.
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python module of the Tarvelle Conversion Filter: \
+import qrfx reads MetaStock and TeleChart 2000 directories and online-service \
+downloads into pandas DataFrames, with the converter of the qrfx package.")
+endif()
 
 include(CPack)

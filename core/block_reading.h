@@ -6,30 +6,56 @@
 // database reader likewise hands each security, whose prices depend on no
 // other's, to ConvertSecurity.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace qrfx {
 
 struct Conversion;
 struct InputLine;
+struct PriceRecord;
 
 /// Reads a layout from its first line (already read) to the end of the input.
 using LayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+
+/// Where a layout whose lines depend on the few before them may be cut: after
+/// `lines` short lines (each one piece for ReadInputLine) of which none
+/// holds state for the lines after it.
+struct LayoutCut {
+  int lines;
+  bool (*holds_state)(std::string_view line);
+};
+
+/// Settles what the first price a LayoutReader read depends on, which a
+/// block read on another core cannot know: called in input order, after
+/// the reader ran, with the last price before what it read (the price
+/// record as it was before) and the conversion it read into.
+using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
 
 /// Reads the rest of the input in blocks; installed by the run.
 class BlockReader {
  public:
   virtual ~BlockReader() = default;
   /// Reads the input from first on with read, as read(conv, first) would,
-  /// and returns its result.
-  virtual std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) = 0;
+  /// and returns its result; cut says where a block may end (nullptr: after
+  /// any line), settle, when given, settles each block's first price.
+  virtual std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+                                    const LayoutCut* cut, LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
-/// else straight through.
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read);
+/// else straight through. A layout whose lines are checked against the one
+/// before them gives settle for the first line the reader meets.
+std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read,
+                                 LayoutSettler settle = nullptr);
+
+/// Reads a layout in which a line depends at most on the cut.lines lines
+/// before it, and only when one of them holds state: in blocks cut where
+/// none does, where the run allows it, else straight through.
+std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut);
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
@@ -46,6 +72,8 @@ class SecurityReader {
   /// written out; the result of a security written before it that ended the
   /// run (a failed write), else 0.
   virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
+  /// Told before the first security how many the run may convert.
+  virtual void Plan(std::size_t securities) = 0;
   /// True when every security taken has been written out.
   virtual bool Idle() const = 0;
   /// Writes out every security taken; as Convert for its result.
@@ -61,6 +89,10 @@ class SecurityReader {
 /// nothing is waiting to be written before it: a lone security gains nothing
 /// from another thread and would be written twice.
 std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
+
+/// Tells the run, before the first security, how many securities it may
+/// convert: the threads are chosen from them and from what the first cost.
+void PlanSecurities(Conversion& conv, std::size_t securities);
 
 /// Writes out the securities converted so far: before the reader shows
 /// anything of its own, and after its last security.

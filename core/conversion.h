@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_window.h"
 #include "core/block_reading.h"
 #include "core/field_splitter.h"
 #include "core/line_reader.h"
@@ -16,7 +17,6 @@
 #include "core/run_parameters.h"
 #include "core/run_report.h"
 #include "platform/clock.h"
-#include "platform/console_window.h"
 #include "platform/dos_path.h"
 
 namespace qrfx {

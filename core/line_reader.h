@@ -23,6 +23,10 @@ struct InputLine {
 struct DownloadStream {
   TextFileReader file;
   std::string name;  ///< The name last given to OpenDownloadFile.
+  /// The number of the line the last piece read belongs to, from 1.
+  long line_number = 0;
+  /// Line ends read so far.
+  long lines_ended = 0;
 };
 
 /// Opens the downloaded file; 0, or -1 when the name is empty or it cannot be opened.
@@ -35,6 +39,7 @@ std::int16_t ReadInputLine(Conversion& conv, InputLine& line);
 
 /// Reads a line piece of at most max_chars from any text file and removes the
 /// trailing characters below 32 (as signed 8-bit values). -1 at the end.
-long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars);
+/// line_ended, when given, tells whether the piece ended its line.
+long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* line_ended = nullptr);
 
 }  // namespace qrfx

@@ -5,17 +5,20 @@
 #include <string>
 
 #include "platform/ascii.h"
+#include "platform/code_page.h"
 
 namespace qrfx {
 namespace {
 
 using enum DateFormat;
 
-// Every style writes a value its input does not hold as an empty item.
+// Every style writes UTF-8, the programs that read them take nothing else,
+// and writes a value its input does not hold as an empty item.
 constexpr OutputForm kCsvForm{.date = kIso,
                               .header = true,
                               .quote = false,
                               .crlf = false,
+                              .utf8 = true,
                               .blank_missing = true,
                               .time_when_intraday = true};
 // Price lists and journals keep one price a day.
@@ -24,6 +27,7 @@ constexpr OutputForm kGnuCashForm{.date = kIso,
                                   .names = HeaderNames::kGnuCash,
                                   .quote = false,
                                   .crlf = false,
+                                  .utf8 = true,
                                   .blank_missing = true,
                                   .one_price_a_day = true};
 constexpr OutputForm kPortfolioForm{.date = kIso,
@@ -32,6 +36,7 @@ constexpr OutputForm kPortfolioForm{.date = kIso,
                                     .quote = false,
                                     .crlf = false,
                                     .per_security = true,
+                                    .utf8 = true,
                                     .blank_missing = true,
                                     .one_price_a_day = true};
 constexpr OutputForm kBeancountForm{.date = kIso,
@@ -39,6 +44,7 @@ constexpr OutputForm kBeancountForm{.date = kIso,
                                     .quote = false,
                                     .crlf = false,
                                     .symbols = SymbolRule::kBeancount,
+                                    .utf8 = true,
                                     .extension = ".beancount",
                                     .blank_missing = true,
                                     .one_price_a_day = true};
@@ -47,6 +53,7 @@ constexpr OutputForm kLedgerForm{.date = kYearSlash,
                                  .quote = false,
                                  .crlf = false,
                                  .symbols = SymbolRule::kLedger,
+                                 .utf8 = true,
                                  .extension = ".ledger",
                                  .blank_missing = true,
                                  .one_price_a_day = true};
@@ -56,6 +63,7 @@ constexpr OutputForm kAmiBrokerForm{.date = kCompact,
                                     .header = true,
                                     .names = HeaderNames::kAmiBroker,
                                     .quote = false,
+                                    .utf8 = true,
                                     .extension = ".txt",
                                     .blank_missing = true};
 constexpr OutputForm kMetaStockForm{.date = kCompact,
@@ -63,10 +71,15 @@ constexpr OutputForm kMetaStockForm{.date = kCompact,
                                     .header = true,
                                     .names = HeaderNames::kMetaStock,
                                     .quote = false,
+                                    .utf8 = true,
                                     .extension = ".txt",
                                     .blank_missing = true};
-constexpr OutputForm kSqliteForm{
-    .date = kIso, .quote = false, .crlf = false, .sink = OutputSink::kSqlite, .blank_missing = true};
+constexpr OutputForm kSqliteForm{.date = kIso,
+                                 .quote = false,
+                                 .crlf = false,
+                                 .sink = OutputSink::kSqlite,
+                                 .utf8 = true,
+                                 .blank_missing = true};
 
 constexpr NamedStyle kStyles[] = {
     {"CSV",
@@ -369,19 +382,55 @@ char* AppendTime(char* out, TimeFormat format, std::int32_t hhmmss) {
   return out;
 }
 
+char* AppendUtf8Symbol(char* out, std::string_view symbol) {
+  // A symbol from a delimited file may be UTF-8 already.
+  if (IsUtf8Text(symbol)) return Put(out, symbol);
+  for (char c : symbol) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      *out++ = c;
+    } else {
+      out = PutAsUtf8(CodePage::k1252, static_cast<unsigned char>(c), out);
+    }
+  }
+  return out;
+}
+
 char* AppendFormSymbol(char* out, SymbolRule rule, std::string_view symbol) {
   switch (rule) {
     case SymbolRule::kBeancount:
+      // Of ASCII only: a character above it is no part of a commodity name.
       return out + BeancountName(symbol, out);
     case SymbolRule::kLedger:
       if (LettersOnly(symbol)) return Put(out, symbol);
       *out++ = '"';
-      for (char c : symbol) *out++ = UnquotableInLedger(c) ? '_' : c;
+      {
+        char* start = out;
+        out = AppendUtf8Symbol(out, symbol);
+        // What a quoted name cannot hold is ASCII, the same byte in both encodings.
+        std::replace_if(start, out, UnquotableInLedger, '_');
+      }
       *out++ = '"';
       return out;
     default:
-      return Put(out, symbol);
+      return AppendUtf8Symbol(out, symbol);
   }
+}
+
+std::string DistinctFormSymbol(SymbolRule rule, std::string_view name, int n) {
+  const std::string suffix = "-" + std::to_string(n);
+  if (rule == SymbolRule::kBeancount) {
+    // Within the 24 characters of a name, which ends in a letter or digit.
+    constexpr std::size_t kLongest = 24;
+    std::string base(name.substr(0, kLongest - std::min(kLongest, suffix.size())));
+    while (!base.empty() && !IsAlnum(base.back())) base.pop_back();
+    return base + suffix;
+  }
+  if (rule == SymbolRule::kLedger) {
+    // A name with a "-" is quoted.
+    if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    return "\"" + std::string(name) + suffix + "\"";
+  }
+  return std::string(name) + suffix;
 }
 
 bool SymbolChanges(SymbolRule rule, std::string_view symbol) {
@@ -399,14 +448,26 @@ bool SymbolChanges(SymbolRule rule, std::string_view symbol) {
   }
 }
 
-BoundedText<79> SecurityFileName(std::string_view symbol) {
-  BoundedText<79> name;
+std::string SecurityFileName(std::string_view symbol) {
+  std::string name;
   for (char c : symbol) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte != 0xA0 && byte != 0xAD) {
+      char text[kMaxUtf8Bytes];
+      const char* end = PutAsUtf8(CodePage::k1252, byte, text);
+      // "?" stands for a byte the code page does not define.
+      name.append(text[0] == '?' ? "_" : std::string_view(text, static_cast<std::size_t>(end - text)));
+      continue;
+    }
     bool kept = IsAsciiDigit(c) || IsAsciiLetter(c) || c == '_' || c == '-' || (c == '.' && !name.empty());
     name.push_back(kept ? c : '_');
   }
   if (name.empty()) name = "_";
   return name;
+}
+
+std::string DistinctFileName(std::string_view name, int n) {
+  return std::string(name) + "-" + std::to_string(n);
 }
 
 namespace {
@@ -451,8 +512,10 @@ std::string FormatListingHeader(const OutputForm& form) {
 
 std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& s) {
   char symbol[kMaxFormSymbol];
-  const std::string_view named(
-      symbol, static_cast<std::size_t>(AppendFormSymbol(symbol, form.symbols, s.symbol) - symbol));
+  std::string_view named = s.named;
+  if (named.empty())
+    named = std::string_view(
+        symbol, static_cast<std::size_t>(AppendFormSymbol(symbol, form.symbols, s.symbol) - symbol));
   std::string out;
   std::string name(s.name);
   if (form.symbols == SymbolRule::kBeancount) {
@@ -466,9 +529,10 @@ std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& s
     return out;
   }
   if (form.symbols == SymbolRule::kLedger) {
-    out = "commodity " + std::string(named) + "\n";
-    if (!name.empty()) out += "    note " + name + "\n";
-    return out;
+    // The long name as a comment: hledger reads no "note" below a commodity.
+    out = "commodity " + std::string(named);
+    if (!name.empty()) out += "  ; " + name;
+    return out + "\n";
   }
   auto separator = [&] { out += form.separator; };
   out += std::to_string(s.index);

@@ -60,7 +60,10 @@ struct OutputForm {
   bool crlf = true;  ///< Lines end in CR LF, else in LF.
   SymbolRule symbols = SymbolRule::kAsIs;
   OutputSink sink = OutputSink::kText;
-  bool per_security = false;            ///< One file per security, whatever OutputData names.
+  bool per_security = false;  ///< One file per security, whatever OutputData names.
+  /// Texts in UTF-8, symbols converted from code page 1252 as names are;
+  /// else a symbol is written with the bytes its input holds.
+  bool utf8 = false;
   std::string_view extension = ".csv";  ///< Of the per-security files in a folder.
   /// A value the input does not hold (PriceRecord::Held) is an empty item,
   /// not 0: the default line writes 0.0000 for it.
@@ -127,7 +130,8 @@ struct ListedSecurity {
   std::string_view symbol;
   std::string_view name;
   char period = 'D';
-  std::string_view fields;             ///< Its stored values, as letters.
+  std::string_view fields;  ///< Its stored values, as letters.
+  std::string_view named;   ///< The symbol as the run's naming rule named it; empty: by the rule alone.
   const PriceRecord* first = nullptr;  ///< Its Date and Year; nullptr when none.
   const PriceRecord* last = nullptr;
 };
@@ -142,20 +146,36 @@ std::string FormatListingHeader(const OutputForm& form);
 /// with a note), named as the style names prices.
 std::string FormatListedSecurity(const OutputForm& form, const ListedSecurity& security);
 
-/// Room for the longest symbol a rule writes.
-constexpr std::size_t kMaxFormSymbol = 2 * 79 + 4;
+/// Room for the longest symbol a rule writes: 79 characters of three bytes
+/// each in UTF-8, quotes and a suffix that tells it from another's name.
+constexpr std::size_t kMaxFormSymbol = 3 * 79 + 24;
 
-/// Writes the symbol as rule makes it valid at out (kMaxFormSymbol bytes);
-/// returns the end.
+/// Writes the code page 1252 symbol in UTF-8 at out (room for 3 bytes a
+/// character); returns the end.
+char* AppendUtf8Symbol(char* out, std::string_view symbol);
+
+/// Writes the symbol as rule makes it valid at out (kMaxFormSymbol bytes),
+/// in UTF-8; returns the end.
 char* AppendFormSymbol(char* out, SymbolRule rule, std::string_view symbol);
+
+/// The n-th distinct variant (n from 2) of a name that rule gave to another
+/// symbol first: the name with "-n" after it, still valid under the rule
+/// (beancount's name cut to leave room, ledger's inside its quotes).
+std::string DistinctFormSymbol(SymbolRule rule, std::string_view name, int n);
 
 /// True when rule writes symbol otherwise than as it stands, beyond the
 /// quotes that ledger puts round a name.
 bool SymbolChanges(SymbolRule rule, std::string_view symbol);
 
-/// The file-name part that stands for a symbol in per-security output:
-/// letters, digits, ".", "_" and "-" kept, any other character "_", never
-/// beginning with "."; never empty.
-BoundedText<79> SecurityFileName(std::string_view symbol);
+/// The file-name part that stands for a code page 1252 symbol in
+/// per-security output, in UTF-8: ASCII letters, digits, ".", "_" and "-"
+/// kept, as are the characters above ASCII that the code page defines
+/// (other than its two blanks), any other character "_"; never beginning
+/// with "."; never empty.
+std::string SecurityFileName(std::string_view symbol);
+
+/// The n-th distinct variant (n from 2) of a security's file name that
+/// another symbol was given first: the name with "-n" after it.
+std::string DistinctFileName(std::string_view name, int n);
 
 }  // namespace qrfx

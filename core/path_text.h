@@ -57,6 +57,8 @@ class PathText {
 
   /// The real path, spelled as written where nothing exists yet.
   std::string Resolve(const DosPaths& paths) const { return paths.Resolve(view(), written_); }
+  /// What the path names, found as Resolve finds it.
+  PathKind Test(const DosPaths& paths) const { return paths.Test(view(), written_); }
 
   friend bool operator==(const PathText& a, std::string_view b) { return a.view() == b; }
 

@@ -144,18 +144,41 @@ bool Shown(const OutputForm& form, const PriceRecord& r, std::uint8_t value) {
   return !form.blank_missing || (r.Held & value) != 0;
 }
 
-// A symbol that the form's naming rule changes is reported once a run.
+// Names the symbol under the form's naming rule; a symbol that the rule
+// changes, or that takes a variant of a name another holds, is reported
+// once a run.
 void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
   if (SameText(symbol, out.checked_symbol.view())) return;
+  SecurityNames::Name& given = FormSymbolName(conv, symbol);
   out.checked_symbol = symbol;
-  const SymbolRule rule = conv.params.Form.symbols;
-  if (!SymbolChanges(rule, symbol)) return;
-  if (std::find(out.warned.begin(), out.warned.end(), symbol) != out.warned.end()) return;
-  out.warned.emplace_back(symbol);
-  char name[kMaxFormSymbol];
-  char* end = AppendFormSymbol(name, rule, symbol);
-  NoteRenamedSymbol(conv, symbol, std::string_view(name, static_cast<std::size_t>(end - name)));
+  out.checked_name = given.name;
+  if (given.noted) return;
+  given.noted = true;
+  if (!given.holder.empty()) {
+    char natural[kMaxFormSymbol];
+    char* end = AppendFormSymbol(natural, conv.params.Form.symbols, symbol);
+    NoteDistinctName(conv, symbol, given.name,
+                     std::string_view(natural, static_cast<std::size_t>(end - natural)), given.holder);
+  } else if (SymbolChanges(conv.params.Form.symbols, symbol)) {
+    NoteRenamedSymbol(conv, symbol, given.name);
+  }
+}
+
+// The symbol under the form's naming rule: the name the run gave it, else
+// what the rule makes of it.
+char* AppendNamedSymbol(char* out, const Conversion& conv, std::string_view symbol) {
+  const OutputStream& o = conv.output;
+  std::string_view name;
+  if (SameText(symbol, o.checked_symbol.view())) {
+    name = o.checked_name;
+  } else if (const SecurityNames::Name* given = o.symbol_names.Find(symbol)) {
+    name = given->name;
+  } else {
+    return AppendFormSymbol(out, conv.params.Form.symbols, symbol);
+  }
+  std::memcpy(out, name.data(), name.size());
+  return out + name.size();
 }
 
 }  // namespace
@@ -172,10 +195,14 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
     if (i > 0) *p++ = form.separator;
     switch (column) {
       case kSymbolColumn:
-        if (form.symbols == SymbolRule::kAsIs) {
-          p = AppendTextItem(p, form, r.Symbol.view());
+        if (form.symbols != SymbolRule::kAsIs) {
+          p = AppendNamedSymbol(p, conv, r.Symbol.view());
+        } else if (form.utf8) {
+          char text[3 * decltype(r.Symbol)::kCapacity];
+          const char* end = AppendUtf8Symbol(text, r.Symbol.view());
+          p = AppendTextItem(p, form, std::string_view(text, static_cast<std::size_t>(end - text)));
         } else {
-          p = AppendFormSymbol(p, form.symbols, r.Symbol.view());
+          p = AppendTextItem(p, form, r.Symbol.view());
         }
         break;
       case kDateColumn:
@@ -257,7 +284,9 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   const OutputForm& form = conv.params.Form;
   if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
-  if (out.database) {
+  if (out.receiver) {
+    out.receiver->Receive(r);
+  } else if (out.database) {
     if (!out.database->Insert(r)) {
       AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() +
                         "\": " + out.database->error());
@@ -292,7 +321,7 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
       }
     }
     if (out.file.Failed()) return LoseOutput(conv);
-  } else if (!out.database) {
+  } else if (!out.database && !out.receiver) {
     if (out.header_due) {
       out.header_due = false;
       char header[kMaxHeader];
@@ -306,6 +335,7 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
     std::size_t n = FormatOutputLine(conv, r, line);
     line[n++] = '\n';
     conv.PrintText(std::string_view(line, n));
+    if (std::int16_t lost = CheckWindowOutput(conv); lost != 0) return lost;
   }
   ++conv.emitted_count;
   ShowSymbolProgress(conv, r.Symbol.view());

@@ -6,6 +6,7 @@
 #include "core/output_form.h"
 #include "platform/binary_file.h"
 #include "platform/file_status.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
@@ -65,6 +66,16 @@ bool CopyInto(FileWriter& out, const std::string& path) {
   return !out.Failed();
 }
 
+// Puts the open security's file with the others that wait for the end of the
+// run; a device is written directly and only closed, and a file that a link
+// puts on another file system replaces its target at once.
+bool StageSecurityFile(OutputStream& out) {
+  if (!out.file.ReplacesFile() || !out.staged.CanHold(out.file.target())) return out.file.Keep();
+  return out.file.Stage(out.staged.Add(out.file.target()));
+}
+
+constexpr char kStandardOutput[] = "standard output";
+
 }  // namespace
 
 int OpenRunOutput(Conversion& conv) {
@@ -78,8 +89,11 @@ int OpenRunOutput(Conversion& conv) {
   out.per_security = false;
   out.security.clear();
   out.created.clear();
+  out.staged.Discard();
   out.checked_symbol.clear();
-  out.warned.clear();
+  out.checked_name.clear();
+  out.symbol_names.Clear();
+  out.file_names.Clear();
   out.header_due = p.OutputData.empty() && p.Form.header;
   if (p.OutputData.empty()) return 0;
 
@@ -106,6 +120,8 @@ int OpenRunOutput(Conversion& conv) {
   }
   if (SplitSecurityPath(conv, target, out.head, out.tail)) {
     out.per_security = true;  // each file opens with its security's first price
+    // What killed runs left in the folder, now that their processes are gone.
+    RemoveStaleTemporaries(FolderOf(out.head + "_"));
     out.inputs.clear();
     auto add_input = [&](const auto& name) {
       if (!name.empty()) out.inputs.push_back(name.Resolve(conv.paths));
@@ -117,8 +133,31 @@ int OpenRunOutput(Conversion& conv) {
     return 0;
   }
   if (!out.file.Create(target)) return out.file.error();
+  if (out.file.ReplacesFile()) RemoveStaleTemporaries(FolderOf(out.file.target()));
   WriteHeader(conv);
   return 0;
+}
+
+SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol) {
+  const SymbolRule rule = conv.params.Form.symbols;
+  char natural[kMaxFormSymbol];
+  const char* end = AppendFormSymbol(natural, rule, symbol);
+  return conv.output.symbol_names.Give(
+      symbol, std::string_view(natural, static_cast<std::size_t>(end - natural)),
+      [rule](std::string_view name, int n) { return DistinctFormSymbol(rule, name, n); });
+}
+
+namespace {
+
+SecurityNames::Name& SecurityFile(OutputStream& out, std::string_view symbol) {
+  return out.file_names.Give(symbol, SecurityFileName(symbol), DistinctFileName);
+}
+
+}  // namespace
+
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol) {
+  if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
+  if (conv.output.per_security) SecurityFile(conv.output, symbol);
 }
 
 bool RunOutputIsOpen(const Conversion& conv) {
@@ -129,18 +168,31 @@ bool RunOutputIsOpen(const Conversion& conv) {
 std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
   OutputStream& out = conv.output;
   if (out.file.IsOpen() && SameText(symbol, out.security.view())) return 0;
-  if (out.file.IsOpen() && !out.file.Keep()) return kFileError;
-  std::string path = out.head;
-  path += SecurityFileName(symbol).view();
-  path += out.tail;
+  if (out.file.IsOpen() && !StageSecurityFile(out)) return kFileError;
+  SecurityNames::Name& file = SecurityFile(out, symbol);
+  const std::string path = out.head + file.name + out.tail;
+  if (!file.noted && !file.holder.empty()) {
+    file.noted = true;
+    auto shown = [&out](std::string_view name) {
+      const std::string whole = out.head + std::string(name) + out.tail;
+      return whole.substr(whole.rfind('/') + 1);
+    };
+    NoteDistinctFile(conv, symbol, shown(file.name), shown(SecurityFileName(symbol)), file.holder);
+  }
   // A symbol must not make the run replace a file it reads.
   for (const std::string& input : out.inputs)
     if (IsSameFile(path, input)) return kParameterError;
+  if (!out.staged.IsOpen() && !out.staged.Open(FolderOf(path))) {
+    NoteFileError(conv, "make a folder for the new files beside", path, out.staged.error());
+    return kFileError;
+  }
   if (!out.file.Create(path)) return kFileError;
-  // A symbol that comes back, or another symbol of the same file name, goes
-  // on after what the run has written there.
+  // A symbol that comes back goes on after what the run has written to its
+  // file (no two symbols share one).
   if (std::find(out.created.begin(), out.created.end(), path) != out.created.end()) {
-    if (!CopyInto(out.file, path)) return kFileError;
+    // It waits in the staging folder, or else it is in place already.
+    std::string before = out.staged.Latest(out.file.target());
+    if (!CopyInto(out.file, before.empty() ? path : before)) return kFileError;
   } else {
     out.created.push_back(path);
     WriteHeader(conv);
@@ -152,8 +204,9 @@ std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol) {
 void DiscardRunOutput(Conversion& conv) {
   OutputStream& out = conv.output;
   if (out.file.IsOpen()) RemoveRunOutput(conv);
+  out.staged.Discard();
   for (const std::string& path : out.created)
-    static_cast<void>(RemoveFile(path));  // some may not be in place yet
+    static_cast<void>(RemoveFile(path));  // a fatal error leaves none of them, as for one file
   out.created.clear();
   out.per_security = false;
   if (out.database) {
@@ -162,11 +215,29 @@ void DiscardRunOutput(Conversion& conv) {
   }
 }
 
+std::int16_t CheckWindowOutput(Conversion& conv) {
+  if (!conv.params.OutputData.empty() || conv.output.lost) return 0;
+  int error = conv.window.WriteError();
+  if (error == 0) return 0;
+  conv.output.lost = true;
+  NoteFileError(conv, "write the price lines to", kStandardOutput, error);
+  return ReportRunError(conv, kFileError, kStandardOutput);
+}
+
 std::int16_t CloseRunFiles(Conversion& conv) {
   OutputStream& out = conv.output;
+  // A signal that waited for the database ends the run before anything is kept.
+  if (out.database && InterruptPending()) out.database->Rollback();
+  DeferInterrupts();
   // A failure to write out the last block loses the output as surely as a
   // failure in the middle of the run.
-  if (out.file.IsOpen() && !out.file.Keep()) ReportLostOutput(conv);
+  const bool per_security = out.per_security;
+  if (out.file.IsOpen() && !(per_security ? StageSecurityFile(out) : out.file.Keep())) ReportLostOutput(conv);
+  if (per_security && !out.lost && !out.staged.PutInPlace()) {
+    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(),
+                  out.staged.error());
+    ReportLostOutput(conv);
+  }
   out.per_security = false;
   if (out.database) {
     const bool kept = out.database->Commit();
@@ -176,16 +247,24 @@ std::int16_t CloseRunFiles(Conversion& conv) {
     out.database.reset();
     if (!kept) ReportLostOutput(conv);
   }
+  static_cast<void>(CheckWindowOutput(conv));
   CloseDownloadFile(conv);
+  SettleInterruptOutcome(conv);
+  ResumeInterrupts();
   return 0;
 }
 
 void KeepRunFiles(Conversion& conv) {
-  if (conv.output.file.IsOpen() && !conv.output.file.Keep())
-    NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.file.error());
-  conv.output.per_security = false;
+  OutputStream& out = conv.output;
+  const bool per_security = out.per_security;
+  if (out.file.IsOpen() && !(per_security ? StageSecurityFile(out) : out.file.Keep()))
+    NoteFileError(conv, "write", conv.params.OutputData.written(), out.file.error());
+  if (per_security && !out.staged.PutInPlace())
+    NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(),
+                  out.staged.error());
+  out.per_security = false;
   // A database keeps whole runs only.
-  conv.output.database.reset();
+  out.database.reset();
   CloseDownloadFile(conv);
 }
 

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "core/price_receiver.h"
+#include "core/security_names.h"
 #include "core/sqlite_output.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/staging_folder.h"
 
 namespace qrfx {
 
@@ -28,11 +31,17 @@ struct OutputStream {
   bool per_security = false;
   BoundedText<79> security;                ///< The symbol whose file is open.
   std::vector<std::string> created;        ///< The per-security files this run wrote.
+  StagingFolder staged;                    ///< Where they wait, complete, for the end of the run.
   std::vector<std::string> inputs;         ///< The run's own files, which no security's file may be.
   std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
   bool header_due = false;                 ///< Price lines to the window still owe the form's header.
   BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
-  std::vector<std::string> warned;         ///< Symbols the form renamed, each noted once.
+  std::string checked_name;                ///< Its name under the rule.
+  SecurityNames symbol_names;              ///< Names given under the form's naming rule.
+  SecurityNames file_names;                ///< Names of the securities' files.
+  /// Set by a program that takes the prices itself: they go there instead
+  /// of the window (OutputData is empty then).
+  PriceReceiver* receiver = nullptr;
 };
 
 /// Opens the run's output as OutputData and the form say: nothing (the
@@ -45,26 +54,42 @@ int OpenRunOutput(Conversion& conv);
 /// True while the run's output is open, whatever its kind.
 bool RunOutputIsOpen(const Conversion& conv);
 
-/// Per-security output: puts the open security's file in place and makes
-/// the file of symbol the open one, with the form's header the first time
-/// in the run and with what the run wrote there before when the symbol
-/// comes back. 0, or the ReportKind of the failure: 2 when the file cannot
+/// Per-security output: puts the open security's file with those waiting
+/// for the end of the run and makes the file of symbol the open one, with
+/// the form's header the first time in the run and with what the run wrote
+/// there before when the symbol comes back. 0, or the ReportKind of the failure: 2 when the file cannot
 /// be written, 1 when it would be one of the run's own files (the download,
 /// the ticker list, the parameter or status file).
 std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol);
+
+/// The name of symbol under the form's naming rule in this run, given now
+/// when it has none (see SecurityNames).
+SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol);
+
+/// Gives a security its names in the run's output (under the form's naming
+/// rule, and its file when each security has one) before its prices come,
+/// so that a reader can name its securities in the order of its listing.
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol);
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.
 void DiscardRunOutput(Conversion& conv);
 
-/// Puts the output in place (the file renamed over its target, the
-/// database's transaction committed) and closes the download stream; a
-/// failed write, sync, rename or commit is reported then (the output is lost).
+/// Puts the output in place (the file renamed over its target, the files of
+/// the securities over theirs, the database's transaction committed) and
+/// closes the download stream; a failed write, sync, rename or commit is
+/// reported then (the output is lost), as are price lines that standard
+/// output did not take. A signal meanwhile waits, and then finds the run's
+/// result settled.
 std::int16_t CloseRunFiles(Conversion& conv);
 
 /// Closes the run files keeping what was written, for an error that ends
 /// the program in the middle of a run.
 void KeepRunFiles(Conversion& conv);
+
+/// Price lines to the window that it could not take: the output is lost, as
+/// that of a file that cannot be written (ReportKind 2); 0 while they are written.
+std::int16_t CheckWindowOutput(Conversion& conv);
 
 /// What a DOS path names.
 PathKind TestPath(const Conversion& conv, std::string_view path);

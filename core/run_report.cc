@@ -32,11 +32,25 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
 // opened are deleted, a database rolled back) and closes the run files; then
 // records the error for the status file.
 void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
+  DeferInterrupts();  // a signal meanwhile finds the error's status, not the closed files' success
   if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
   conv.report.ErrorNumber = 0;
+  SettleInterruptOutcome(conv);
+  ResumeInterrupts();
+}
+
+// "%d %s\r\n" of StatusCode and StatusMessage ("No errors." for 0).
+std::string StatusLine(const ReportState& report) {
+  char digits[8];
+  char* end = std::to_chars(digits, digits + sizeof digits, report.StatusCode).ptr;
+  std::string line(digits, end);
+  line += ' ';
+  line += report.StatusCode == 0 ? std::string_view("No errors.") : report.StatusMessage.view();
+  line += "\r\n";
+  return line;
 }
 
 std::string Quoted(std::string_view text) {
@@ -204,6 +218,11 @@ void ReportLostOutput(Conversion& conv) {
 }
 
 bool ClaimStatusFile(Conversion& conv) {
+  // A signal that came before this waited: it finds the status file as
+  // this decides, never the previous run's line still in place.
+  struct Release {
+    ~Release() { ReleaseStartHold(); }
+  } release;
   conv.report.status_claimed = false;
   if (conv.StatusFileName.empty()) return true;
   std::string real = conv.StatusFileName.Resolve(conv.paths);
@@ -218,7 +237,8 @@ bool ClaimStatusFile(Conversion& conv) {
   SetInterruptNote(real, kInterruptedStatus);
   std::string target = FollowLinks(real);
   if (TestRealPath(target) == kPathFile)
-    static_cast<void>(RemoveFile(target));  // a failure shows when it is written
+    static_cast<void>(RemoveFile(target));   // a failure shows when it is written
+  RemoveStaleTemporaries(FolderOf(target));  // what killed runs left beside it
   return true;
 }
 
@@ -265,6 +285,19 @@ void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_vi
                     ", a name that OutputStyle " + std::string(conv.params.OutputStyle.view()) + " takes");
 }
 
+void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_view written_as,
+                      std::string_view natural, std::string_view holder) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) + ": " +
+                    std::string(natural) + " is the name of " + Quoted(holder) + " in OutputStyle " +
+                    std::string(conv.params.OutputStyle.view()));
+}
+
+void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
+                      std::string_view natural, std::string_view holder) {
+  AddNote(conv, "symbol " + Quoted(symbol) + " is written to " + std::string(written_to) + ": " +
+                    std::string(natural) + " is the file of " + Quoted(holder));
+}
+
 void WriteStatusFile(Conversion& conv) {
   if (conv.StatusFileName.empty() || conv.check_only) return;
   if (!conv.report.status_claimed && !ClaimStatusFile(conv)) return;
@@ -275,15 +308,16 @@ void WriteStatusFile(Conversion& conv) {
     return;
   }
   if (conv.report.StatusCode == 0) conv.report.StatusMessage = "No errors.";
-  char digits[8];
-  char* end = std::to_chars(digits, digits + sizeof digits, conv.report.StatusCode).ptr;
-  file.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  file.Write(" ");
-  file.Write(conv.report.StatusMessage.view());
-  file.Write("\r\n");
+  file.Write(StatusLine(conv.report));
   // Until the line is in place an interruption still writes its own.
   if (!file.Keep()) NoteFileError(conv, "write the status file", conv.StatusFileName.written(), file.error());
   SetInterruptNote({}, {});
+}
+
+void SettleInterruptOutcome(const Conversion& conv) {
+  const ReportState& r = conv.report;
+  const int exit_status = r.StatusCode == 0 ? 0 : r.ErrorNumber != 0 ? r.ErrorNumber : r.StatusCode;
+  SetInterruptOutcome(StatusLine(r), exit_status);
 }
 
 std::int16_t FinishRun(Conversion& conv) {
@@ -294,7 +328,7 @@ std::int16_t FinishRun(Conversion& conv) {
   // One file per security: OutputData names their folder or pattern.
   const bool files_written = !conv.output.created.empty();
   if (!conv.params.OutputData.empty() &&
-      (files_written || TestPath(conv, conv.params.OutputData.view()) == kPathFile)) {
+      (files_written || conv.params.OutputData.Test(conv.paths) == kPathFile)) {
     Message m("Output data is in ");
     m.append(conv.params.OutputData.view());
     m.append(".");

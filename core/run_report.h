@@ -69,6 +69,16 @@ std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
 /// Notes that the output style writes a symbol under another name.
 void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);
+
+/// Notes that symbol is written as written_as because the name the form's
+/// rule makes of it, natural, belongs to the symbol holder.
+void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_view written_as,
+                      std::string_view natural, std::string_view holder);
+
+/// Notes that symbol is written to the file written_to because its own file
+/// name, natural, belongs to the symbol holder.
+void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
+                      std::string_view natural, std::string_view holder);
 /// Status file and completion box.
 std::int16_t FinishRun(Conversion& conv);
 std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);
@@ -82,6 +92,10 @@ void RemoveRunOutput(Conversion& conv);
 /// Reports the output file, already closed after a failed write, as lost:
 /// "Can't Process File:" with its name, the partial file deleted, status 2.
 void ReportLostOutput(Conversion& conv);
+
+/// The run's result is settled: a signal from now on writes its status line
+/// and ends the program with its exit status instead of the interruption's.
+void SettleInterruptOutcome(const Conversion& conv);
 
 /// Writes "%d %s" of StatusCode and StatusMessage into the status file, if
 /// one is named and may be replaced; a reader sees the old line or the new.

@@ -7,6 +7,7 @@
 #include "core/output_form.h"
 #include "core/price_record.h"
 #include "platform/file_status.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
@@ -21,6 +22,22 @@ constexpr const char kCreateTable[] =
 constexpr const char kInsert[] =
     "INSERT OR REPLACE INTO prices(symbol, date, time, open, high, low, close, volume, open_interest) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+
+constexpr const char kCreateSecurities[] =
+    "CREATE TABLE IF NOT EXISTS securities("
+    "symbol TEXT NOT NULL, name TEXT NOT NULL, period TEXT NOT NULL, first TEXT, last TEXT, "
+    "records INTEGER, PRIMARY KEY (symbol, period)) WITHOUT ROWID";
+
+// ?7 merges into a row of this run instead of replacing it.
+constexpr const char kInsertSecurity[] =
+    "INSERT INTO securities(symbol, name, period, first, last, records) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+    "ON CONFLICT(symbol, period) DO UPDATE SET "
+    "name = CASE WHEN ?7 THEN name ELSE excluded.name END, "
+    "first = CASE WHEN ?7 THEN coalesce(min(first, excluded.first), first, excluded.first) "
+    "ELSE excluded.first END, "
+    "last = CASE WHEN ?7 THEN coalesce(max(last, excluded.last), last, excluded.last) ELSE excluded.last "
+    "END, "
+    "records = CASE WHEN ?7 THEN records + excluded.records ELSE excluded.records END";
 
 int Length(const char* begin, const char* end) { return static_cast<int>(end - begin); }
 
@@ -54,16 +71,21 @@ bool SqliteOutput::Open(const std::string& real_path) {
     Rollback();
     return false;
   }
+  // Only this program can roll its transaction back: a signal waits for the
+  // next price, or the commit, and the rollback then ends the program.
+  DeferInterrupts();
+  deferring_ = true;
   return true;
 }
 
 bool SqliteOutput::Insert(const PriceRecord& r) {
   if (insert_ == nullptr) return false;
-  std::string_view symbol = r.Symbol.view();
-  std::memcpy(symbol_, symbol.data(), symbol.size());
+  if (InterruptPending()) return Interrupted();
+  // SQLite's texts are UTF-8.
+  char* symbol_end = AppendUtf8Symbol(symbol_, r.Symbol.view());
   char* date_end = AppendDate(date_, DateFormat::kIso, r);
   char* time_end = AppendTime(time_, TimeFormat::kColons, r.Time);
-  sqlite3_bind_text(insert_, 1, symbol_, static_cast<int>(symbol.size()), SQLITE_STATIC);
+  sqlite3_bind_text(insert_, 1, symbol_, Length(symbol_, symbol_end), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 2, date_, Length(date_, date_end), SQLITE_STATIC);
   sqlite3_bind_text(insert_, 3, time_, Length(time_, time_end), SQLITE_STATIC);
   // A value the input does not hold is NULL, so that no query takes it for 0.
@@ -90,16 +112,53 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
   return stored;
 }
 
+bool SqliteOutput::InsertSecurity(const Security& s) {
+  if (db_ == nullptr) return false;
+  if (insert_security_ == nullptr &&
+      (!Execute(kCreateSecurities) ||
+       sqlite3_prepare_v2(db_, kInsertSecurity, -1, &insert_security_, nullptr) != SQLITE_OK)) {
+    error_ = sqlite3_errmsg(db_);
+    return false;
+  }
+  auto text = [this](int index, const std::string& value) {
+    if (value.empty() && index > 3) {
+      sqlite3_bind_null(insert_security_, index);
+    } else {
+      sqlite3_bind_text(insert_security_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    }
+  };
+  text(1, s.symbol);
+  text(2, s.name);
+  text(3, s.period);
+  text(4, s.first);
+  text(5, s.last);
+  if (s.records) {
+    sqlite3_bind_int64(insert_security_, 6, static_cast<sqlite3_int64>(*s.records));
+  } else {
+    sqlite3_bind_null(insert_security_, 6);
+  }
+  const bool again = !securities_.insert(s.symbol + '\n' + s.period).second;
+  sqlite3_bind_int(insert_security_, 7, again ? 1 : 0);
+  const bool stored = sqlite3_step(insert_security_) == SQLITE_DONE;
+  if (!stored) error_ = sqlite3_errmsg(db_);
+  sqlite3_reset(insert_security_);
+  return stored;
+}
+
 bool SqliteOutput::Commit() {
   if (db_ == nullptr) return false;
+  if (InterruptPending()) return Interrupted();
   sqlite3_finalize(insert_);
   insert_ = nullptr;
+  sqlite3_finalize(insert_security_);
+  insert_security_ = nullptr;
   if (!Execute("COMMIT")) {
     error_ = sqlite3_errmsg(db_);
     Rollback();
     return false;
   }
   CloseDatabase();
+  StopDeferring();
   return true;
 }
 
@@ -107,10 +166,25 @@ void SqliteOutput::Rollback() {
   if (db_ == nullptr) return;
   sqlite3_finalize(insert_);
   insert_ = nullptr;
+  sqlite3_finalize(insert_security_);
+  insert_security_ = nullptr;
   if (!sqlite3_get_autocommit(db_)) Execute("ROLLBACK");
   CloseDatabase();
   if (created_) static_cast<void>(RemoveFile(path_));  // a failure leaves an empty database
   created_ = false;
+  StopDeferring();
+}
+
+bool SqliteOutput::Interrupted() {
+  Rollback();  // the program ends here unless something else still defers the signal
+  error_ = "interrupted";
+  return false;
+}
+
+void SqliteOutput::StopDeferring() {
+  if (!deferring_) return;
+  deferring_ = false;
+  ResumeInterrupts();
 }
 
 bool SqliteOutput::Execute(const char* sql) {
@@ -118,6 +192,7 @@ bool SqliteOutput::Execute(const char* sql) {
 }
 
 void SqliteOutput::CloseDatabase() {
+  securities_.clear();
   sqlite3_close(db_);
   db_ = nullptr;
 }

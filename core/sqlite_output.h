@@ -3,10 +3,17 @@
 //   prices(symbol, date, time, open, high, low, close, volume, open_interest)
 // keyed on symbol, date and time, with ISO dates (YYYY-MM-DD) and times
 // hh:mm:ss ('' for a daily price), NULL for a value the input does not
-// hold. A run is one transaction, so a failed or killed run leaves the
-// database as it was; a price already stored is replaced, so running a
-// conversion again changes nothing.
+// hold; a database's listing goes into
+//   securities(symbol, name, period, first, last, records)
+// keyed on symbol and period. Texts are UTF-8. A run is one transaction, so a
+// failed or killed run leaves the database as it was; a price already stored
+// is replaced, so running a conversion again changes nothing. A signal that
+// ends the program while the transaction is open waits for the rollback,
+// which leaves no journal behind.
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -30,6 +37,20 @@ class SqliteOutput {
   /// Stores one price, replacing a stored one of the same symbol, date and
   /// time; false when it cannot.
   bool Insert(const PriceRecord& record);
+  /// A security of a database's listing, in UTF-8; an empty date is none.
+  struct Security {
+    std::string symbol;
+    std::string name;
+    std::string period;
+    std::string first;
+    std::string last;
+    std::optional<std::uint64_t> records;  ///< None when its price file cannot be read.
+  };
+  /// Stores a security in the table securities (created when missing),
+  /// keyed on symbol and period: a security stored by an earlier run is
+  /// replaced; a second one of the same key in this run is merged into the
+  /// first (its dates widened, its records added). False when it cannot.
+  bool InsertSecurity(const Security& security);
   /// Ends the transaction, keeping the run's prices, and closes; false when
   /// they could not be kept.
   bool Commit();
@@ -43,14 +64,19 @@ class SqliteOutput {
  private:
   bool Execute(const char* sql);
   void CloseDatabase();
+  void StopDeferring();
+  bool Interrupted();  // rolls back for a signal that waited; false
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* insert_security_ = nullptr;
+  std::set<std::string> securities_;  ///< The keys stored in this run.
   std::string path_;
   std::string error_;
-  bool created_ = false;  ///< The file did not exist before Open.
+  bool created_ = false;    ///< The file did not exist before Open.
+  bool deferring_ = false;  ///< Signals wait while the transaction is open.
   // The texts bound to the statement live here until the next price.
-  char symbol_[80] = {};
+  char symbol_[3 * 79 + 1] = {};  // 79 characters in UTF-8
   char date_[16] = {};
   char time_[16] = {};
 };

@@ -81,6 +81,15 @@ class MetaStockRun {
   bool noted_ = false;
 };
 
+// Gives every security of the directory its names in the run's output, in
+// the directory's order, as the listing names them.
+void ReserveIssueNames(Conversion& conv, const MetaStockDirectory& dir) {
+  for (const IssueInfo& entry : dir.issues) {
+    if (HasMasterFileNumber(entry)) continue;
+    if (const std::string symbol = IssueSymbol(entry); !symbol.empty()) ReserveSecurityNames(conv, symbol);
+  }
+}
+
 // Converts one entry of the directory at position (1-based) of total.
 std::int16_t ConvertEntry(Conversion& conv, MetaStockRun& run, const MetaStockDirectory& dir,
                           IssueInfo& entry, std::optional<TickerList>& list, long position, long total) {
@@ -197,6 +206,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
     // MASTER cannot be used; EMASTER lists the same issues.
     ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
+  ReserveIssueNames(conv, directory);
+  PlanSecurities(conv, directory.issues.size());
   MetaStockRun run(conv);
   const long total = static_cast<long>(directory.issues.size());
   std::int16_t result = 0;
@@ -279,8 +290,6 @@ std::string ListedDate(float stored) {
   return text;
 }
 
-// The values a price record holds, one letter each in their stored order:
-// Date, Time, Open, High, Low, Close, Volume, open Interest.
 std::string FieldLetters(std::uint8_t bits) {
   static constexpr char kLetters[] = "DTOHLCVI";
   std::string letters;
@@ -289,13 +298,12 @@ std::string FieldLetters(std::uint8_t bits) {
   return letters.empty() ? "-" : letters;
 }
 
-// The price file's state: its record count, or what is wrong with it.
-std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry) {
-  if (HasMasterFileNumber(entry) || entry.file_number == 0) return "bad number";
+PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry) {
+  if (HasMasterFileNumber(entry) || entry.file_number == 0) return {"bad number", {}};
   BinaryFile file;
-  if (!file.Open(dir.RealPath(entry.price_file_name()))) return "missing";
+  if (!file.Open(dir.RealPath(entry.price_file_name()))) return {"missing", {}};
   std::uint8_t header[metastock::kPriceHeaderRead];
-  if (file.ReadAt(0, header, sizeof header) != sizeof header) return "short";
+  if (file.ReadAt(0, header, sizeof header) != sizeof header) return {"short", {}};
   const unsigned last = header[metastock::kPriceLastRecord] |
                         (static_cast<unsigned>(header[metastock::kPriceLastRecord + 1]) << 8);
   const std::uint64_t announced = last == 0 ? 0 : last - 1;
@@ -303,34 +311,75 @@ std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry
       metastock::kValueSize * static_cast<std::uint64_t>(std::popcount(entry.field_bits));
   const std::uint64_t size = file.Size();
   const std::uint64_t present = record == 0 || size < record ? 0 : size / record - 1;
-  if (present < announced) return "short " + std::to_string(present) + "/" + std::to_string(announced);
-  return std::to_string(announced);
+  if (present < announced)
+    return {"short " + std::to_string(present) + "/" + std::to_string(announced), present};
+  return {std::to_string(announced), announced};
 }
+
+namespace {
+
+// Pads a UTF-8 text with blanks to width characters.
+std::string PaddedText(std::string text, std::size_t width) {
+  std::size_t characters = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  if (characters < width) text.append(width - characters, ' ');
+  return text;
+}
+
+}  // namespace
 
 int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
   MetaStockDirectory dir;
   ReadMetaStockDirectory(conv, data_dir, dir);
+  const OutputForm& form = conv.params.Form;
   // Output keys given for the listing write it in their form, lines of
-  // securities only.
-  const bool styled = !(conv.params.Form == OutputForm{});
-  if (styled) {
-    conv.PrintText(FormatListingHeader(conv.params.Form));
+  // securities only; a SQLite form writes the table of securities into the
+  // database that OutputData names.
+  const bool styled = !(form == OutputForm{});
+  std::unique_ptr<SqliteOutput> database;
+  if (form.sink == OutputSink::kSqlite) {
+    database = std::make_unique<SqliteOutput>();
+    if (!database->Open(conv.params.OutputData.Resolve(conv.paths))) {
+      conv.PrintText("cannot write \"" + conv.params.OutputData.written() +
+                     "\" as a SQLite database: " + database->error() + "\n");
+      return kFileError;
+    }
+  } else if (styled) {
+    conv.PrintText(FormatListingHeader(form));
   } else {
     conv.PrintText("Data directory: " + dir.real_dir + "\n");
     if (dir.emaster_notice_line != 0) conv.PrintText("MASTER cannot be read: the issues of EMASTER\n");
     conv.PrintText(
         "Index  File       Ticker          P Fields   Records       First       Last        Name\n");
   }
+  // The names of the securities are those a conversion of the directory gives them.
+  ReserveIssueNames(conv, dir);
   int listed = 0;
   int status = 0;
+  bool all_stored = true;
   auto list = [&](const IssueInfo& entry, long position) {
     char file[24];
     std::snprintf(file, sizeof file, "F%u.%s", static_cast<unsigned>(entry.file_number),
                   entry.data_extension());
     char period = entry.period >= 33 && entry.period < 127 ? entry.period : '?';
     const std::string name(entry.long_name.empty() ? entry.name.view() : entry.long_name.view());
+    const std::string symbol = IssueSymbol(entry);
     ++listed;
+    if (database) {
+      const std::string first = ListedDate(entry.start_date), last = ListedDate(entry.end_date);
+      char text[kMaxFormSymbol];
+      const char* end = AppendUtf8Symbol(text, symbol);  // as the prices table holds it
+      const SqliteOutput::Security security{std::string(text, static_cast<std::size_t>(end - text)),
+                                            Cp1252ToUtf8(TrimAndUnquote(name)),
+                                            std::string(1, period),
+                                            first == "-" ? std::string() : first,
+                                            last == "-" ? std::string() : last,
+                                            ReadPriceFileState(dir, entry).records};
+      if (!database->InsertSecurity(security)) all_stored = false;
+      return;
+    }
     if (styled) {
       PriceRecord first, last;
       auto dated = [](float stored, PriceRecord& record) -> const PriceRecord* {
@@ -338,25 +387,29 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
         SetDatabaseDate(stored, record);
         return &record;
       };
-      const std::string symbol = IssueSymbol(entry);
       const std::string fields = FieldLetters(entry.field_bits);
+      const std::string shown_symbol = Cp1252ToUtf8(symbol);
       const std::string shown_name = Cp1252ToUtf8(TrimAndUnquote(name));
+      std::string named;
+      if (form.symbols != SymbolRule::kAsIs && !symbol.empty()) named = FormSymbolName(conv, symbol).name;
       ListedSecurity security{position,
                               file,
-                              symbol,
+                              shown_symbol,
                               shown_name,
                               period,
                               fields,
+                              named,
                               dated(entry.start_date, first),
                               dated(entry.end_date, last)};
-      conv.PrintText(FormatListedSecurity(conv.params.Form, security));
+      conv.PrintText(FormatListedSecurity(form, security));
       return;
     }
-    char line[512];
-    std::snprintf(line, sizeof line, "%5ld  %-10s %-15s %c %-8s %-13s %-11s %-11s %s\n", position, file,
-                  Cp1252ToUtf8(IssueSymbol(entry)).c_str(), period, FieldLetters(entry.field_bits).c_str(),
-                  PriceFileState(dir, entry).c_str(), ListedDate(entry.start_date).c_str(),
-                  ListedDate(entry.end_date).c_str(), Cp1252ToUtf8(name).c_str());
+    char line[1024];
+    std::snprintf(line, sizeof line, "%5ld  %-10s %s %c %-8s %-13s %-11s %-11s %s\n", position, file,
+                  PaddedText(Cp1252ToUtf8(symbol), 15).c_str(), period,
+                  FieldLetters(entry.field_bits).c_str(), ReadPriceFileState(dir, entry).text.c_str(),
+                  ListedDate(entry.start_date).c_str(), ListedDate(entry.end_date).c_str(),
+                  Cp1252ToUtf8(name).c_str());
     conv.PrintText(line);
   };
   const long total = static_cast<long>(dir.issues.size());
@@ -370,6 +423,17 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
       }
     }
     if (i < total) list(dir.issues[static_cast<std::size_t>(i)], i + 1);
+  }
+  if (database) {
+    if (!all_stored || !database->Commit()) {
+      conv.PrintText("cannot store the securities in \"" + conv.params.OutputData.written() +
+                     "\": " + database->error() + "\n");
+      database->Rollback();
+      return kFileError;
+    }
+    conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue" : " issues") +
+                   " in the table securities of " + conv.params.OutputData.written() + "\n");
+    return status;
   }
   if (styled) return status;
   if (dir.xmaster_stop_line != 0)

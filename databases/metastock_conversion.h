@@ -3,6 +3,7 @@
 // by ticker list, dates and frequency.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,13 +59,17 @@ bool CanConvert(const IssueInfo& issue);
 /// A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
 std::string ListedDate(float stored);
 
-/// The values a price record holds, one letter each in their stored order
-/// (Date, Time, Open, High, Low, Close, Volume, open Interest); "-" for none.
+/// The values a price record holds, one letter each in their stored order:
+/// Date, Time, Open, High, Low, Close, Volume, open Interest; "-" for none.
 std::string FieldLetters(std::uint8_t bits);
 
-/// The state of an issue's price file: its record count, or what is wrong
-/// with it ("bad number", "missing", "short 10/20").
-std::string PriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry);
+/// A price file's state as the listing shows it.
+struct PriceFileState {
+  /// Its record count, "short <present>/<announced>", "missing" or "bad number".
+  std::string text;
+  std::optional<std::uint64_t> records;  ///< The records it holds; none when it cannot be read.
+};
+PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry);
 
 /// Prints one line per issue of a MetaStock directory (symbol, price file
 /// and its state, value letters, dates, long name in UTF-8) and their

@@ -80,7 +80,7 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
       row.fields = FieldLetters(entry.field_bits);
       row.first_date = ListedDate(entry.start_date);
       row.last_date = ListedDate(entry.end_date);
-      SetState(row, PriceFileState(db->directory_, entry));
+      SetState(row, ReadPriceFileState(db->directory_, entry).text);
       db->rows_.push_back(std::move(row));
     }
     return db;

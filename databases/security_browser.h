@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/browser_list.h"
+#include "console/price_chart.h"
 #include "databases/metastock_files.h"
 #include "databases/telechart.h"
-#include "platform/browser_list.h"
-#include "platform/price_chart.h"
 
 namespace qrfx {
 

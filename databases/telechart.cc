@@ -181,6 +181,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
 
   TeleChartDirectory directory(conv.paths.Resolve(data_dir));
   DatabaseProgress progress(conv, "Symbol");
+  PlanSecurities(conv, static_cast<std::size_t>(count));
   std::string ndx_path;
   std::int16_t result = 0;
   for (std::int32_t entry = 1; entry <= count && result == 0; ++entry) {

@@ -44,7 +44,7 @@ std::vector<std::string> TickerList::Unmatched() const {
 std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list) {
   list.reset();
   const RunParameters& p = conv.params;
-  if (p.TickData.empty() || TestPath(conv, p.TickData.view()) != kPathFile) return 0;
+  if (p.TickData.empty() || p.TickData.Test(conv.paths) != kPathFile) return 0;
   TextFileReader file;
   if (!file.Open(p.TickData.Resolve(conv.paths))) {
     NoteFileError(conv, "open", p.TickData.written(), file.error());

@@ -110,9 +110,9 @@ PathKind TestRealPath(const std::string& real_path) {
   return S_ISREG(st.st_mode) ? kPathFile : kPathOther;
 }
 
-PathKind DosPaths::Test(std::string_view dos_path) const {
+PathKind DosPaths::Test(std::string_view dos_path, std::string_view as_written) const {
   if (dos_path.empty()) return kPathMissing;
-  return TestRealPath(Resolve(dos_path));
+  return TestRealPath(Resolve(dos_path, as_written));
 }
 
 }  // namespace qrfx

@@ -35,7 +35,7 @@ class DosPaths {
   std::string Resolve(std::string_view dos_path, std::string_view as_written = {}) const;
 
   /// Classifies a DOS path (Resolve, then the file system's status).
-  PathKind Test(std::string_view dos_path) const;
+  PathKind Test(std::string_view dos_path, std::string_view as_written = {}) const;
 
   /// Drops the directory listings kept for matching names without regard
   /// to case (done at the start of each run).

@@ -1,28 +1,103 @@
 #include "platform/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
 
-constexpr int kMaxLinks = 40;
 constexpr int kMaxAttempts = 100;
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// Gives a new temporary name beside target to a file that make creates
+// under it, registered for removal by a signal before it exists; false with
+// errno set when no name could be given.
+template <typename Make>
+bool NameTemporary(const std::string& target, std::string* temp, int* slot, Make make) {
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    std::string name = TemporaryNameFor(target, attempt);
+    *slot = AddRemoveOnInterrupt(name);
+    if (make(name)) {
+      *temp = std::move(name);
+      return true;
+    }
+    int why = errno;
+    DropRemoveOnInterrupt(*slot);
+    *slot = -1;
+    errno = why;
+    if (why != EEXIST) return false;
+  }
+  return false;
 }
 
-// A file's metadata entry reaches the disk only with its folder's.
+// Creates a new file beside target under a temporary name; -1 with errno set
+// when none can be made.
+int CreateTemporary(const std::string& target, mode_t mode, std::string* temp, int* slot) {
+  int fd = -1;
+  NameTemporary(target, temp, slot, [&](const std::string& name) {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd >= 0;
+  });
+  return fd;
+}
+
+// A file without a name in target's folder, which nothing can leave behind;
+// -1 where the file system offers none, or where it could not be given a
+// name later (without /proc).
+int CreateUnnamed(const std::string& target, mode_t mode) {
+#ifdef O_TMPFILE
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  static_cast<void>(target);
+  static_cast<void>(mode);
+  return -1;
+#endif
+}
+
+bool ProcessIsGone(long pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Calls visit(folder, name) for each entry of the folder open as fd, which
+// it then closes.
+template <typename Visit>
+void VisitEntries(int fd, Visit visit) {
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* e = ::readdir(dir)) visit(fd, e->d_name);
+  ::closedir(dir);
+}
+
+bool IsKind(int folder, const char* name, mode_t kind) {
+  struct stat st {};
+  return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// Removes a staging folder's numbered files, then the folder if that left it empty.
+void RemoveStagingFolder(int parent, const char* name) {
+  VisitEntries(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+               [](int folder, const char* entry) {
+                 if (AllAsciiDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
+               });
+  ::unlinkat(parent, name, AT_REMOVEDIR);  // fails when something else is in it: then it stays
+}
+
+}  // namespace
+
 void SyncFolder(const std::string& path) {
   int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -30,50 +105,20 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
-// Creates a new file beside target, registered for removal by a signal
-// before it exists; -1 with errno set when none can be made.
-int CreateTemporary(const std::string& target, mode_t mode, std::string* temp, int* slot) {
-  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::string name = TemporaryNameFor(target, attempt);
-    *slot = AddRemoveOnInterrupt(name);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      *temp = std::move(name);
-      return fd;
-    }
-    int why = errno;
-    DropRemoveOnInterrupt(*slot);
-    *slot = -1;
-    errno = why;
-    if (why != EEXIST) return -1;
-  }
-  return -1;
+void RemoveStaleTemporaries(const std::string& real_folder) {
+  VisitEntries(::open(real_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+               [](int folder, const char* name) {
+                 long owner = TemporaryOwner(name);
+                 if (owner <= 0 || !ProcessIsGone(owner)) return;
+                 if (IsKind(folder, name, S_IFREG)) {
+                   ::unlinkat(folder, name, 0);
+                 } else if (IsKind(folder, name, S_IFDIR)) {
+                   RemoveStagingFolder(folder, name);
+                 }
+               });
 }
-
-}  // namespace
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
-
-std::string FollowLinks(const std::string& real_path) {
-  std::string path = real_path;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(4096, '\0');
-    ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : FolderOf(path).append("/").append(link);
-  }
-  return path;  // a loop of links: opening it says so
-}
-
-std::string TemporaryNameFor(const std::string& target, int attempt) {
-  std::size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return folder + "." + name + ".qrfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-}
 
 int CheckCanCreate(const std::string& target) {
   std::string path = FollowLinks(target);
@@ -105,7 +150,9 @@ bool OutputFile::Create(const std::string& target) {
     return false;
   }
   mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
-  int fd = CreateTemporary(target_, exists ? 0600 : mode, &temp_, &cleanup_slot_);
+  int fd = CreateUnnamed(target_, exists ? 0600 : mode);
+  unnamed_ = fd >= 0;
+  if (fd < 0) fd = CreateTemporary(target_, exists ? 0600 : mode, &temp_, &cleanup_slot_);
   if (fd < 0) {
     int why = errno;
     // A folder that takes no new file may still hold a file that can be
@@ -123,23 +170,41 @@ bool OutputFile::Create(const std::string& target) {
 }
 
 bool OutputFile::Keep() {
-  if (temp_.empty()) return Close();
-  bool ok = Close();
-  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (temp_.empty() && !unnamed_) return Close();
+  bool ok = MoveInto(target_);
+  if (ok) SyncFolder(target_);
+  return ok;
+}
+
+bool OutputFile::Stage(const std::string& staged_path) {
+  if (temp_.empty() && !unnamed_) return Close();
+  return MoveInto(staged_path);
+}
+
+bool OutputFile::MoveInto(const std::string& path) {
+  bool ok = true;
+  if (unnamed_) {
+    // A name beside the target first: a file cannot be linked over another.
+    unnamed_ = false;
+    std::string fd_path = "/proc/self/fd/" + std::to_string(descriptor());
+    ok = Flush() && NameTemporary(target_, &temp_, &cleanup_slot_, [&](const std::string& name) {
+           return ::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+         });
+    if (!ok && !Failed()) Fail(errno);
+  }
+  ok = Close() && ok;
+  if (ok && ::rename(temp_.c_str(), path.c_str()) != 0) {
     Fail(errno);
     ok = false;
   }
-  if (ok) {
-    SyncFolder(target_);
-  } else {
-    ::unlink(temp_.c_str());
-  }
+  if (!ok && !temp_.empty()) ::unlink(temp_.c_str());
   ForgetTemporary();
   return ok;
 }
 
 void OutputFile::Discard() {
   SyncOnClose(false);
+  unnamed_ = false;
   static_cast<void>(Close());  // what was written is being thrown away
   if (temp_.empty()) return;
   ::unlink(temp_.c_str());

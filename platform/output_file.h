@@ -1,17 +1,20 @@
 #pragma once
 // An output file that replaces its target whole or not at all. A regular
-// file, or a name where nothing exists yet, is written under a temporary name
-// in the target's folder and renamed over the target once it is complete and
-// on the disk, so that a reader (or a program killed half-way) never leaves a
-// partial file under the target's name. A symbolic link is followed and the
-// file it points to is replaced. Anything else (a terminal, a pipe, a device
-// such as /dev/null) is written directly.
+// file, or a name where nothing exists yet, is written as a file without a
+// name in the target's folder (where the file system offers one; else under
+// a hidden temporary name) and renamed over the target once it is complete
+// and on the disk, so that a reader never sees a partial file under the
+// target's name and a program killed half-way leaves nothing behind. A
+// symbolic link is followed and the file it points to is replaced. Anything
+// else (a terminal, a pipe, a device such as /dev/null) is written directly.
 //
 // Any file of a run is opened through this type: Create, then Keep to put it
 // in place or Discard to leave the target as it was.
 
 #include <string>
+#include <string_view>
 
+#include "platform/temporary_name.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
@@ -31,6 +34,10 @@ class OutputFile : public FileWriter {
   /// when any of that failed (error() says why): the temporary file is then
   /// removed and the target left as it was. A direct output is only closed.
   [[nodiscard]] bool Keep();
+  /// As Keep, but the complete file is put at staged_path (a new name in the
+  /// target's file system) instead of over the target; a direct output is
+  /// only closed. ReplacesFile says which it was.
+  [[nodiscard]] bool Stage(const std::string& staged_path);
   /// Closes the file and removes the temporary one: the target stays as it was.
   void Discard();
   /// True when the target is (or is to be) a regular file that Keep replaces;
@@ -41,9 +48,11 @@ class OutputFile : public FileWriter {
 
  private:
   void ForgetTemporary();
+  bool MoveInto(const std::string& path);
 
   std::string target_;
-  std::string temp_;  // empty once kept or discarded
+  std::string temp_;      // empty once kept or discarded, and for a file without a name
+  bool unnamed_ = false;  // a file without a name is open (not yet kept or discarded)
   int cleanup_slot_ = -1;
   bool replaces_ = false;
 };
@@ -58,12 +67,11 @@ int CheckCanCreate(const std::string& target);
 /// The system's text for an error number ("No such file or directory").
 std::string SystemErrorText(int error);
 
-/// The path a chain of symbolic links ends at: the path itself when it is no
-/// link, the link's target when that does not exist yet.
-std::string FollowLinks(const std::string& real_path);
+/// Removes from a folder the temporary files, and the staging folders with
+/// their numbered files, that processes no longer running have left there.
+void RemoveStaleTemporaries(const std::string& real_folder);
 
-/// A name for a temporary file beside target (same folder, hidden): the
-/// attempt number makes each try of one process different.
-std::string TemporaryNameFor(const std::string& target, int attempt);
+/// Makes a file's new or changed name durable with its folder.
+void SyncFolder(const std::string& path);
 
 }  // namespace qrfx

@@ -33,6 +33,7 @@ bool TextFileReader::Open(const std::string& real_path) {
   }
   error_ = 0;
   fd_ = fd;
+  file_bytes_ = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   data_ = buffer_.get();
   begin_ = end_ = 0;
@@ -57,6 +58,7 @@ void TextFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   memory_ = false;
+  file_bytes_ = 0;
   begin_ = end_ = 0;
   stop_ = kNoStop;
   at_end_ = true;

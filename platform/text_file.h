@@ -25,6 +25,8 @@ class TextFileReader {
   /// from a file of these bytes.
   void OpenMemory(const char* data, std::size_t size);
   int error() const { return error_; }
+  /// The size of the regular file opened, 0 for anything else (a pipe, memory).
+  std::size_t FileBytes() const { return file_bytes_; }
   void Close();
   bool IsOpen() const { return fd_ >= 0 || memory_; }
   /// Back to the first byte.
@@ -45,6 +47,7 @@ class TextFileReader {
   int fd_ = -1;
   bool memory_ = false;  // reading the bytes that data_ points to
   int error_ = 0;
+  std::size_t file_bytes_ = 0;
   bool at_end_ = false;  // byte 26 seen, end of file or error
   std::unique_ptr<char[]> buffer_;
   const char* data_ = nullptr;  // the buffer, or the bytes in memory
@@ -103,6 +106,8 @@ class FileWriter {
  protected:
   /// Takes over a descriptor opened for writing, closed with the writer.
   void Adopt(int fd);
+  /// The open descriptor, -1 when none.
+  int descriptor() const { return fd_; }
   /// Makes Close wait until the data is on the disk.
   void SyncOnClose(bool sync) { sync_on_close_ = sync; }
   void Fail(int error);

@@ -1,6 +1,7 @@
 #include "run/block_pipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -8,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "platform/cores.h"
-#include "platform/stream_console.h"
 #include "platform/thread_annotations.h"
 
 namespace qrfx {
@@ -19,6 +20,16 @@ namespace {
 
 // The longest piece of a line that ReadInputLine delivers.
 constexpr std::size_t kPiece = 253;
+
+using Stopwatch = std::chrono::steady_clock;
+// The securities of a run are converted on its own thread for this long
+// first: a directory converted in that time gains nothing from threads.
+constexpr Stopwatch::duration kOwnThreadTime = std::chrono::milliseconds(2);
+// The work that pays for one more thread.
+constexpr Stopwatch::duration kThreadTime = std::chrono::milliseconds(2);
+// The work of one batch of securities handed to a worker.
+constexpr Stopwatch::duration kBatchTime = std::chrono::milliseconds(1);
+constexpr std::size_t kMaxBatch = 256;
 // How ShowSymbolProgress begins its line.
 constexpr std::string_view kProgressStart = "Processing: ";
 
@@ -51,7 +62,22 @@ class BlockWindow final : public HeadlessConsole {
   std::vector<ProgressLine> progress_;
 };
 
-// One block of input and the conversion that reads it.
+// A security of a block, and where its part of the block's conversion ends.
+struct BlockSecurity {
+  SecurityTask task;
+  SecurityWritten written;  // and what follows its writing
+};
+
+// Where one part of a block (its input, or one of its securities) ends in
+// what the block's conversion collected.
+struct BlockPart {
+  std::size_t output_end = 0;
+  std::size_t text_end = 0;
+  std::size_t notes_end = 0;
+  std::int64_t emitted_end = 0;
+};
+
+// One block of input, or a batch of securities, and the conversion that reads it.
 struct Block {
   explicit Block(const Clock& clock) : conv(window, clock) {}
   BlockWindow window;
@@ -62,50 +88,83 @@ struct Block {
   bool has_first = false;  // the first block starts with the line the reader already read
   InputLine first;
   InputLine line;
-  SecurityTask task;        // a security to convert instead of input to read
-  SecurityWritten written;  // and what follows its writing
-  bool read = false;        // the reader ran on at least one line
+  std::vector<BlockSecurity> securities;  // securities to convert instead of input to read
+  std::vector<BlockPart> parts;           // one per security converted, or one for the input
+  bool read = false;                      // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
+  // The block's prices, when the run's go to a receiver.
+  std::unique_ptr<PriceReceiver> prices;
+};
+
+// How far the writer has shown a block's window text.
+struct ShownText {
+  std::size_t progress = 0;  // the next "Processing:" line or message
+  std::size_t text = 0;      // where its text begins
 };
 
 }  // namespace
 
 class BlockPipeline final : public BlockReader, public SecurityReader {
  public:
-  BlockPipeline(int jobs, std::size_t block_bytes) : jobs_(jobs), block_bytes_(block_bytes) {}
+  // batch 0: the securities are converted on the run's thread until they
+  // have taken kOwnThreadTime, which then sets the threads and batches for
+  // the rest; else only the first is, and the rest go out in batches of batch.
+  BlockPipeline(int jobs, std::size_t block_bytes, std::size_t batch)
+      : jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) override;
+  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut* cut,
+                            LayoutSettler settle) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
+  void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
-  bool Idle() const override { return ended_ == 0 && (!started_ || written_ == filled_); }
+  bool Idle() const override {
+    return ended_ == 0 && (!started_ || (written_ == filled_ && open_ == nullptr));
+  }
 
  private:
   void Start(const Conversion& conv);
   Block& Slot(std::size_t n);
+  void HandOut(Block& block);
   void AddWorkerIfBehind();
   void Work();
   void StartBlock(Block& block);
   void ReadBlock(Block& block);
+  void ConvertSecurities(Block& block);
   Block& WaitFor(std::size_t n);
   bool FillBlock(Conversion& conv, Block& block);
   bool CutBlock(Block& block);
+  std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
+  std::int16_t ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
   std::int16_t WriteBlock(Conversion& conv, Block& block);
   std::int16_t WriteOut(Conversion& conv, Block& block);
-  void ShowProgress(Conversion& conv, const Block& block, std::size_t output_end);
+  std::int16_t WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
+                         ShownText& shown);
+  void ShowProgress(Conversion& conv, const Block& block, std::size_t output_end, std::size_t text_end,
+                    ShownText& shown);
   void Stop();
 
-  const int jobs_;
+  int jobs_;
   const std::size_t block_bytes_;
+  const bool timed_;            // the threads and batches are chosen from the first securities' time
+  bool own_thread_ = true;      // securities are converted on the run's thread
+  std::size_t batch_;           // securities in one block
+  std::size_t securities_ = 0;  // the securities the run may convert
+  std::size_t converted_here_ = 0;
+  Stopwatch::duration time_here_{};  // what those took
   LayoutReader read_ = nullptr;
+  const LayoutCut* cut_ = nullptr;
+  LayoutSettler settle_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
   const Conversion* run_ = nullptr;             // what a new block copies its settings from
   bool started_ = false;
+  Block* open_ = nullptr;    // the batch of securities not yet handed out
   std::vector<char> carry_;  // input after the last cut
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
+  long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
   std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
   Mutex mutex_;
@@ -130,14 +189,19 @@ void BlockPipeline::Work() {
     }
     try {
       StartBlock(*block);
-      if (block->task) {
-        block->read = true;
-        static_cast<void>(block->task(block->conv));  // a failed write is found when the block is written
+      if (!block->securities.empty()) {
+        ConvertSecurities(*block);
       } else {
         ReadBlock(*block);
       }
     } catch (...) {
       block->failure = std::current_exception();
+    }
+    if (block->securities.empty() || block->failure) {
+      // The input read, or the security that threw, ends here.
+      Conversion& c = block->conv;
+      block->parts.push_back({c.output.file.Collected().size(), block->window.text().size(),
+                              c.report.notes.size(), c.emitted_count});
     }
     {
       MutexLock lock(mutex_);
@@ -152,6 +216,7 @@ void BlockPipeline::StartBlock(Block& block) {
   const bool to_file = c.output.file.IsOpen();
   c.output.file.ClearCollected();
   block.window.Start(to_file ? &c.output.file : nullptr);
+  block.parts.clear();
   c.emitted_count = 0;
   c.report.notes.clear();
   // Emitted symbols are upper-cased, so the block's first price line always
@@ -172,13 +237,58 @@ void BlockPipeline::ReadBlock(Block& block) {
   read_(c, block.line);
 }
 
+// Converts the batch's securities one after the other into the block's
+// conversion, each ending a part; one that throws ends the batch.
+void BlockPipeline::ConvertSecurities(Block& block) {
+  Conversion& c = block.conv;
+  block.read = true;
+  for (BlockSecurity& security : block.securities) {
+    static_cast<void>(security.task(c));  // a failed write is found when the block is written
+    block.parts.push_back({c.output.file.Collected().size(), block.window.text().size(),
+                           c.report.notes.size(), c.emitted_count});
+  }
+}
+
+// Where a block of a layout with a cut rule may end: after the last line end
+// that follows cut_->lines short lines of which none holds state; 0 when
+// there is no such place.
+std::size_t BlockPipeline::LayoutCutIn(const Block& block) const {
+  const char* data = block.input.get();
+  std::size_t end = block.size;
+  while (end > 0) {
+    const void* nl = ::memrchr(data, '\n', end);
+    if (nl == nullptr) return 0;
+    const std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
+    // The lines before the cut, latest first; a line that starts the block
+    // may be the rest of one before it, and does not count.
+    std::size_t line_end = cut - 1;
+    int good = 0;
+    while (good < cut_->lines) {
+      std::size_t begin = line_end;
+      while (begin > 0 && data[begin - 1] != '\n') --begin;
+      if (begin == 0) break;
+      std::string_view line(data + begin, line_end - begin);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.size() >= kPiece || cut_->holds_state(line)) break;
+      ++good;
+      line_end = begin - 1;
+    }
+    if (good == cut_->lines) return cut;
+    end = cut - 1;
+  }
+  return 0;
+}
+
 // Ends the block after its last line end, or, in a line longer than the
 // block, after a whole number of pieces (where a reader on one core starts a
-// new piece as well); the rest is kept for the next block. False when the
-// block holds no such place yet.
+// new piece as well); the rest is kept for the next block. A layout with a
+// cut rule ends only where the rule allows. False when the block holds no
+// such place yet.
 bool BlockPipeline::CutBlock(Block& block) {
   std::size_t cut = 0;
-  if (const void* nl = ::memrchr(block.input.get(), '\n', block.size)) {
+  if (cut_ != nullptr) {
+    cut = LayoutCutIn(block);
+  } else if (const void* nl = ::memrchr(block.input.get(), '\n', block.size)) {
     cut = static_cast<std::size_t>(static_cast<const char*>(nl) - block.input.get()) + 1;
   } else if (block.size > kPiece) {
     // The byte after the cut is no line end, so the piece before it is whole.
@@ -222,14 +332,19 @@ bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
 }
 
 // Shows what the block printed after price lines ending at or before
-// output_end: its messages, and its "Processing:" lines, each only when its
-// symbol is not the one last shown.
-void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size_t output_end) {
+// output_end and before text_end, from where it was shown up to: its
+// messages, and its "Processing:" lines, each only when its symbol is not
+// the one last shown.
+void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size_t output_end,
+                                 std::size_t text_end, ShownText& shown) {
   std::string_view text = block.window.text();
-  std::size_t begin = 0;
-  std::size_t from = 0;  // the lines from here to begin are to be shown
-  for (const ProgressLine& p : block.window.progress()) {
-    if (p.output_end > output_end) break;
+  const std::vector<ProgressLine>& progress = block.window.progress();
+  std::size_t begin = shown.text;
+  std::size_t from = begin;  // the lines from here to begin are to be shown
+  std::size_t i = shown.progress;
+  for (; i < progress.size(); ++i) {
+    const ProgressLine& p = progress[i];
+    if (p.output_end > output_end || p.text_end > text_end) break;
     std::string_view line = text.substr(begin, p.text_end - begin);
     if (!line.starts_with(kProgressStart)) {  // a message: always shown
       begin = p.text_end;
@@ -246,37 +361,66 @@ void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size
     begin = p.text_end;
   }
   if (begin > from) conv.PrintText(text.substr(from, begin - from));
+  shown = {i, begin};
 }
 
-// Writes a block's price lines through the run's output file as a run on one
-// core writes them line by line: the buffer is written out whenever it has
-// less room than the longest line before a line, so a failed write is found
-// at the same line, with the same lines shown and counted before it.
+// Writes a block's parts in order; then what a security's conversion threw
+// ends the run after what came before it, as on one thread.
 std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
   std::int16_t result = WriteOut(conv, block);
-  // What the block's conversion threw ends the run after what came before it,
-  // as on one thread.
   if (block.failure && result == 0) std::rethrow_exception(block.failure);
-  if (block.written) block.written(result != 0);
   return result;
 }
 
 std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+  if (block.read && block.securities.empty() && settle_ != nullptr) {
+    // The notes settling adds belong to the block's one part.
+    const std::size_t notes = block.conv.report.notes.size();
+    settle_(conv.price, block.conv);
+    if (!block.parts.empty()) block.parts.back().notes_end += block.conv.report.notes.size() - notes;
+  }
   if (block.read) conv.price = block.conv.price;
+  BlockPart from;
+  ShownText shown;
+  for (std::size_t n = 0; n < block.parts.size(); ++n) {
+    const BlockPart& to = block.parts[n];
+    std::int16_t result = WritePart(conv, block, from, to, shown);
+    // A security that threw has no call after its writing.
+    const bool threw = block.failure && n + 1 == block.parts.size();
+    if (n < block.securities.size() && !threw && block.securities[n].written)
+      block.securities[n].written(result != 0);
+    if (result != 0) return result;
+    from = to;
+  }
+  return 0;
+}
+
+// Writes one part of a block through the run's output file as a run on one
+// core writes it line by line: the buffer is written out whenever it has
+// less room than the longest line before a line, so a failed write is found
+// at the same line, with the same lines shown and counted before it.
+std::int16_t BlockPipeline::WritePart(Conversion& conv, Block& block, const BlockPart& from,
+                                      const BlockPart& to, ShownText& shown) {
   // A security's notes come with its messages, before its price lines.
-  for (std::string& note : block.conv.report.notes) conv.report.notes.push_back(std::move(note));
+  std::vector<std::string>& notes = block.conv.report.notes;
+  for (std::size_t n = from.notes_end; n < to.notes_end; ++n)
+    conv.report.notes.push_back(std::move(notes[n]));
   if (!conv.output.file.IsOpen()) {
-    if (!block.window.text().empty()) conv.PrintText(block.window.text());
-    conv.emitted_count += block.conv.emitted_count;
+    if (block.prices) conv.output.receiver->Append(*block.prices);  // the whole block, at its first part
+    if (to.text_end > from.text_end)
+      conv.PrintText(
+          std::string_view(block.window.text()).substr(from.text_end, to.text_end - from.text_end));
+    conv.emitted_count += to.emitted_end - from.emitted_end;
     return 0;
   }
   FileWriter& file = conv.output.file;
-  std::string_view out = block.conv.output.file.Collected();
-  std::size_t written = 0;
+  std::string_view out = block.conv.output.file.Collected().substr(0, to.output_end);
+  std::size_t written = from.output_end;
   while (written < out.size()) {
     if (file.Room() < kMaxOutputLine && !file.Flush()) {
-      ShowProgress(conv, block, written);
-      conv.emitted_count += std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written), '\n');
+      ShowProgress(conv, block, written, to.text_end, shown);
+      conv.emitted_count += std::count(out.begin() + static_cast<std::ptrdiff_t>(from.output_end),
+                                       out.begin() + static_cast<std::ptrdiff_t>(written), '\n');
       file.Close();
       ReportLostOutput(conv);
       return kFileError;
@@ -291,8 +435,8 @@ std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
     file.Write(out.substr(written, end - written));
     written = end;
   }
-  ShowProgress(conv, block, out.size());
-  conv.emitted_count += block.conv.emitted_count;
+  ShowProgress(conv, block, out.size(), to.text_end, shown);
+  conv.emitted_count += to.emitted_end - from.emitted_end;
   return 0;
 }
 
@@ -311,6 +455,7 @@ void BlockPipeline::Stop() {
   workers_.clear();
   // What was not written out is dropped with its blocks.
   blocks_.clear();
+  open_ = nullptr;
   started_ = false;
   // No worker is left, but taken_ and stopping_ are read and written with the lock held only.
   MutexLock lock(mutex_);
@@ -328,6 +473,7 @@ void BlockPipeline::Start(const Conversion& conv) {
   blocks_.resize(count);
   run_ = &conv;
   started_ = true;
+  open_ = nullptr;
   carry_.clear();
   input_left_ = true;
   pipe_waits_ = false;
@@ -344,8 +490,23 @@ Block& BlockPipeline::Slot(std::size_t n) {
     slot->conv.params = run_->params;
     slot->conv.paths = run_->paths;
     if (run_->output.file.IsOpen()) slot->conv.output.file.CollectInMemory();
+    if (run_->output.receiver) {
+      slot->prices = run_->output.receiver->NewPart();
+      slot->conv.output.receiver = slot->prices.get();
+    }
   }
   return *slot;
+}
+
+// Gives the block at filled_ to the workers.
+void BlockPipeline::HandOut(Block& block) {
+  if (&block == open_) open_ = nullptr;
+  {
+    MutexLock lock(mutex_);
+    ++filled_;
+  }
+  work_ready_.notify_one();
+  AddWorkerIfBehind();
 }
 
 // One more worker while blocks wait for one and there are fewer than asked for.
@@ -361,35 +522,62 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
   return block;
 }
 
-std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
-  if (ended_ != 0) return ended_;
-  if (!started_) Start(conv);
-  // What is ready goes out; a full ring waits for its oldest block.
-  while (written_ < filled_ &&
-         (filled_ - written_ == blocks_.size() || IsDone(*blocks_[written_ % blocks_.size()]))) {
-    ended_ = WriteBlock(conv, WaitFor(written_++));
-    if (ended_ != 0) {
-      Stop();
-      return ended_;
+// Converts a security on the run's thread, and once the securities so far
+// have taken kOwnThreadTime, chooses from what they took the threads and the
+// batches for the rest, if the rest is worth more than one thread.
+std::int16_t BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written) {
+  const Stopwatch::time_point start = Stopwatch::now();
+  std::int16_t result = task(conv);
+  written(result != 0);
+  time_here_ += Stopwatch::now() - start;
+  ++converted_here_;
+  if (!timed_) {
+    own_thread_ = false;
+  } else if (time_here_ >= kOwnThreadTime && securities_ > converted_here_) {
+    const Stopwatch::duration each = time_here_ / static_cast<long>(converted_here_);
+    const Stopwatch::duration rest = each * static_cast<long>(securities_ - converted_here_);
+    const auto threads = static_cast<std::size_t>(rest / kThreadTime);
+    if (threads >= 2) {
+      own_thread_ = false;
+      jobs_ = static_cast<int>(std::min(threads, static_cast<std::size_t>(jobs_)));
+      batch_ = each.count() > 0 ? static_cast<std::size_t>(kBatchTime / each) : kMaxBatch;
+      batch_ = std::clamp<std::size_t>(batch_, 1, kMaxBatch);
     }
   }
-  Block& block = Slot(filled_);
-  block.task = std::move(task);
-  block.written = std::move(written);
-  block.has_first = false;
-  block.done = false;
-  block.failure = nullptr;
-  block.conv.price = conv.price;
-  {
-    MutexLock lock(mutex_);
-    ++filled_;
+  return result;
+}
+
+std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
+  if (ended_ != 0) return ended_;
+  if (own_thread_) return ConvertHere(conv, task, written);
+  if (!started_) Start(conv);
+  if (open_ == nullptr) {
+    // What is ready goes out; a full ring waits for its oldest block.
+    while (written_ < filled_ &&
+           (filled_ - written_ == blocks_.size() || IsDone(*blocks_[written_ % blocks_.size()]))) {
+      ended_ = WriteBlock(conv, WaitFor(written_++));
+      if (ended_ != 0) {
+        Stop();
+        return ended_;
+      }
+    }
+    Block& block = Slot(filled_);
+    block.securities.clear();
+    block.has_first = false;
+    block.done = false;
+    block.failure = nullptr;
+    block.conv.price = conv.price;
+    open_ = &block;
   }
-  work_ready_.notify_one();
-  AddWorkerIfBehind();
+  // Securities go out in batches, so that a directory of many small issues
+  // does not wake a worker for each.
+  open_->securities.push_back({std::move(task), std::move(written)});
+  if (open_->securities.size() >= batch_) HandOut(*open_);
   return 0;
 }
 
 std::int16_t BlockPipeline::Finish(Conversion& conv) {
+  if (open_ != nullptr) HandOut(*open_);
   while (ended_ == 0 && written_ < filled_) ended_ = WriteBlock(conv, WaitFor(written_++));
   std::int16_t ended = ended_;
   Stop();
@@ -397,14 +585,26 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
   return ended;
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read) {
+std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+                                         const LayoutCut* cut, LayoutSettler settle) {
+  // An input of less than two blocks gains nothing from the threads.
+  const std::size_t bytes = conv.download.file.FileBytes();
+  if (bytes > 0 && bytes < 2 * block_bytes_) {
+    const PriceRecord before = conv.price;
+    const std::int16_t result = read(conv, first);
+    if (settle != nullptr) settle(before, conv);
+    return result;
+  }
   read_ = read;
+  cut_ = cut;
+  settle_ = settle;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
   Start(conv);
+  lines_ended_ = conv.download.lines_ended;
 
   const PriceRecord start = conv.price;
   std::int16_t result = 0;
@@ -424,20 +624,17 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       }
       // A free block takes the next piece of input.
       Block& block = Slot(filled_);
-      block.task = nullptr;
-      block.written = nullptr;
+      block.securities.clear();
       block.conv.price = start;
       block.has_first = filled_ == 0;
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
+      block.conv.download.line_number = conv.download.line_number;
+      block.conv.download.lines_ended = lines_ended_;
       FillBlock(conv, block);
-      {
-        MutexLock lock(mutex_);
-        ++filled_;
-      }
-      work_ready_.notify_one();
-      AddWorkerIfBehind();
+      lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
+      HandOut(block);
       continue;
     }
     if (written_ == filled_) break;
@@ -466,8 +663,13 @@ int RunJobs(const Conversion& conv) {
 ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   if (RunJobs(conv) < 2 || !TakesBlocks(conv)) return;
   const int jobs = RunJobs(conv);
+  // A block size of the run's own (the tests and benchmarks give one) also
+  // sets the batches of securities, one for every 8 KB of it, which then go
+  // to the threads from the second security on, whatever the machine's speed.
+  const bool own_size = conv.block_bytes > 0;
   pipeline_ =
-      std::make_unique<BlockPipeline>(jobs, conv.block_bytes > 0 ? conv.block_bytes : kDefaultBlockBytes);
+      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
+                                      own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 0);
   conv.block_reader = pipeline_.get();
   conv.security_reader = pipeline_.get();
 }

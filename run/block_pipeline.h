@@ -20,8 +20,8 @@ constexpr int kMaxJobs = 64;
 /// Bytes of input in one block unless the run says otherwise.
 constexpr std::size_t kDefaultBlockBytes = 256 * 1024;
 
-/// The worker threads a run uses: --jobs, else the Jobs key, else one per
-/// available core; from 1 to kMaxJobs.
+/// The most worker threads a run uses: --jobs, else the Jobs key, else one
+/// per available core; from 1 to kMaxJobs.
 int RunJobs(const Conversion& conv);
 
 /// True when the run's output can take blocks written apart: the price lines
@@ -29,8 +29,11 @@ int RunJobs(const Conversion& conv);
 bool TakesBlocks(const Conversion& conv);
 
 /// While it lives, a reader of a layout without line-to-line state reads its
-/// input in blocks, and a database reader converts its securities, on
-/// RunJobs threads, when there are more than one and TakesBlocks.
+/// input in blocks, and a database reader converts its securities, on up to
+/// RunJobs threads, when there are more than one and TakesBlocks: as many as
+/// the work is worth (an input of less than two blocks, or securities
+/// converted within their first 2 ms, stay on the run's thread), the
+/// securities in batches.
 class ParallelReading {
  public:
   explicit ParallelReading(Conversion& conv);

@@ -9,21 +9,23 @@
 #include "platform/output_file.h"
 #include "run/block_pipeline.h"
 #include "run/service_table.h"
+#include "services/csv_prices.h"
 
 namespace qrfx {
 namespace {
 
 // True when two DOS paths name one existing file, whatever their texts.
-bool SameExistingFile(const Conversion& conv, std::string_view a, std::string_view b) {
+template <std::size_t A, std::size_t B>
+bool SameExistingFile(const Conversion& conv, const PathText<A>& a, const PathText<B>& b) {
   if (a.empty() || b.empty()) return false;
-  return IsSameFile(conv.paths.Resolve(a), conv.paths.Resolve(b));
+  return IsSameFile(a.Resolve(conv.paths), b.Resolve(conv.paths));
 }
 
 // The output would overwrite an input: the same text, or another path to the same file.
-bool OutputIsInput(const Conversion& conv, std::string_view input) {
+bool OutputIsInput(const Conversion& conv, const PathText<254>& input) {
   const auto& output = conv.params.OutputData;
   if (input.empty() || output.empty()) return false;
-  return input == output.view() || SameExistingFile(conv, input, output.view());
+  return input.view() == output.view() || SameExistingFile(conv, input, output);
 }
 
 // A date bound as the database readers take it: mm/dd/yy, or mm/dd/yyyy
@@ -88,7 +90,9 @@ std::int16_t OpenRunFiles(Conversion& conv) {
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
     result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+  // A reader of a set of files opens each itself.
+  if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
+      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -114,8 +118,8 @@ std::int16_t ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);
   // Opening the output empties it: it must not be the run's own parameter file either.
-  if (OutputIsInput(conv, p.DnldData.view()) || OutputIsInput(conv, p.TickData.view()) ||
-      SameExistingFile(conv, conv.ParameterFileName.view(), p.OutputData.view())) {
+  if (OutputIsInput(conv, p.DnldData) || OutputIsInput(conv, p.TickData) ||
+      SameExistingFile(conv, conv.ParameterFileName, p.OutputData)) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Output Data"));
   }
   if (const char* fault = OutputParameterFault(p); fault != nullptr) {
@@ -128,12 +132,13 @@ std::int16_t ConvertData(Conversion& conv) {
   } else if (p.DnldData.empty()) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Dnld Data"));
   }
-  if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && TestPath(conv, p.TickData) != kPathFile)
+  if (IsDatabaseService(p.Service.view()) && !p.TickData.empty() && p.TickData.Test(conv.paths) != kPathFile)
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
-  if (p.Form.time_when_intraday && EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
-      MetaStockHoldsIntraday(conv)) {
+  if (p.Form.time_when_intraday &&
+      ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
+       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);

@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
+#include "services/csv_prices.h"
 #include "services/delphi.h"
 #include "services/genie.h"
 #include "services/prodigy.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr ServiceKind kText = ServiceKind::kTextService;
 constexpr ServiceKind kDatabase = ServiceKind::kDatabase;
+constexpr ServiceKind kFileSet = ServiceKind::kFileSet;
 // AOL's portfolio display shows no volume: there is nothing to divide.
 constexpr std::int32_t kAolVolumeDivisor = 1;
 
@@ -35,6 +37,8 @@ constexpr ServiceInfo kServices[] = {
     {"GENIE", ReadGenieCapture, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
 
     {"AOL", ReadAolCapture, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+
+    {"CSV", ReadCsvPrices, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace
@@ -50,6 +54,11 @@ const ServiceInfo* FindService(std::string_view name) {
 bool IsDatabaseService(std::string_view name) {
   const ServiceInfo* service = FindService(name);
   return service != nullptr && service->kind == ServiceKind::kDatabase;
+}
+
+bool ReadsFileSet(std::string_view name) {
+  const ServiceInfo* service = FindService(name);
+  return service != nullptr && service->kind == ServiceKind::kFileSet;
 }
 
 }  // namespace qrfx

@@ -8,9 +8,13 @@
 #   QRFX_BENCH_SEED=7           another seed for the generated inputs
 #   QRFX_BENCH_DIR=/tmp/qb      where inputs and outputs go (default build/bench-data)
 #   QRFX_BENCH_MICRO=0          skip the Google Benchmark programs
+#   QRFX_PY_READERS=/path       checkouts of the pure-Python MetaStock readers
+#                               that bench/python_bench.py times the module beside
 #   QRFX_BENCH_ATEM=/path/atem  also time the MetaStock reader beside this
 #                               atem binary on the real directories of
 #                               ../shared/realdata and two generated sets
+#                               (atem is built from its own repository, outside
+#                               this one: see docs/performance.md)
 #
 # Each conversion runs with --jobs 1 and with the default (a thread per
 # available core); both must leave the same output file and report.
@@ -47,7 +51,7 @@ cd "$work"
 stamp="seed=$seed scale=$scale $(cksum <"$make_inputs" | cut -d' ' -f1)"
 if [ "$(cat inputs.stamp 2>/dev/null)" != "$stamp" ]; then
   echo "== Generating inputs (seed $seed, scale $scale)"
-  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 inputs.stamp
+  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 csv.csv inputs.stamp
   "$make_inputs" qquotes qquotes.txt $((2000000 * scale)) "$seed"
   "$make_inputs" prodigy prodigy.csv $((1000000 * scale)) "$seed"
   "$make_inputs" genie genie.cap $((200000 * scale)) "$seed"
@@ -75,6 +79,14 @@ write_par prodigy PRODIGY DnldData prodigy.csv BegDate=12/31/99
 write_par genie GENIE DnldData genie.cap BegDate=12/31/99
 write_par metastock METASTOCK ServiceDir mstock BegDate=01/01/70 EndDate=12/31/99
 write_par telechart TELECHART ServiceDir tc2000 BegDate=01/01/70 EndDate=12/31/99
+# Delimited prices: the generated MetaStock set written in the CSV style by
+# qrfx itself (1,275,000 lines at scale 1), read back to the default lines.
+if [ ! -s csv.csv ]; then
+  printf 'Service=METASTOCK\r\nServiceDir=mstock\r\nBegDate=01/01/70\r\nEndDate=12/31/99\r\n' >make-csv.par
+  printf 'OutputStyle=CSV\r\nOutputData=csv.csv\r\n' >>make-csv.par
+  "$qrfx" --today 1996-03-15 make-csv.par >/dev/null
+fi
+write_par csv CSV DnldData csv.csv
 
 jobs=$(nproc)
 
@@ -154,16 +166,19 @@ bench_case prodigy prodigy.csv prodigy.awk
 bench_case genie genie.cap genie.awk
 bench_case metastock "mstock/MASTER mstock/F*.DAT" ""
 bench_case telechart "tc2000/BASENAME tc2000/*/*.NDX" ""
+bench_case csv csv.csv ""
 
 echo
 printf '%-22s %-30s %10s %12s  %s\n' "input" "command" "median" "peak RSS" "notes"
 printf '%s\n' "${report[@]}"
-du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 2>/dev/null | sed 's/^/input size: /'
+du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 csv.csv 2>/dev/null | sed 's/^/input size: /'
 
 # The MetaStock reader beside atem: every real directory, then the generated
 # sets. Both write every record of every issue (qrfx in the window 1900 to
-# 2099, which holds them all). Targets: at most atem's time on every real
-# directory, at most 0.8 of it on the generated sets.
+# 2099, which holds them all), qrfx with its default threads and with
+# --jobs 1. Targets: the default never slower than --jobs 1; to /dev/null at
+# most atem's time on every real directory and at most 0.5 of it on the
+# generated sets (255 issues and more).
 if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   [ -x "$QRFX_BENCH_ATEM" ] || { echo "QRFX_BENCH_ATEM=$QRFX_BENCH_ATEM is not a program" >&2; exit 1; }
   real=$root/../shared/realdata
@@ -178,20 +193,33 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   echo "== MetaStock beside atem ($((runs * 3)) runs each, taken in turns, medians)"
   # Small directories take milliseconds: both programs are started directly
   # (no shell between) and in turns, so that a load of the machine falls on both.
-  in_turns() {  # qrfx-parameter-file directory atem-output; sets q_s q_kb a_s a_kb
-    local q_times=() a_times=() i
+  in_turns() {  # qrfx-parameter-file directory atem-output; sets q_s q_kb o_s a_s a_kb
+    local q_times=() o_times=() a_times=() i
     q_kb=0 a_kb=0
     for ((i = 0; i < runs * 3; i++)); do
       # A damaged real directory ends with an error status: that is no failure here.
       time_once "$qrfx" "$1" || true
       q_times+=("$elapsed")
       [ "$kb" -gt "$q_kb" ] && q_kb=$kb
+      time_once "$qrfx" --jobs 1 "$1" || true
+      o_times+=("$elapsed")
       time_once "$QRFX_BENCH_ATEM" -o "$3" "$2" || true
       a_times+=("$elapsed")
       [ "$kb" -gt "$a_kb" ] && a_kb=$kb
     done
     q_s=$(printf '%s\n' "${q_times[@]}" | median)
+    o_s=$(printf '%s\n' "${o_times[@]}" | median)
     a_s=$(printf '%s\n' "${a_times[@]}" | median)
+  }
+  # One row: name, target against atem; from q_s, q_kb, o_s, a_s, a_kb.
+  atem_row() {
+    local r j verdict
+    r=$(ratio "$q_s" "$a_s")
+    j=$(ratio "$q_s" "$o_s")
+    verdict=$(awk -v r="$r" -v t="$2" -v j="$j" \
+      'BEGIN { print ((r <= t) ? "meets" : "MISSES") ", " ((j <= 1.0) ? "not slower than --jobs 1" : "SLOWER THAN --jobs 1") }')
+    printf '%-28s %9s s %9s KB %9s s %9s s %9s KB %6s x %6s x  (target %s: %s)' \
+      "$1" "$q_s" "$q_kb" "$o_s" "$a_s" "$a_kb" "$r" "$j" "$2" "$verdict"
   }
   atem_report=()
   atem_null_report=()
@@ -200,21 +228,15 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
     printf 'Service=METASTOCK\r\nServiceDir=%s\r\nOutputData=atem-case.out\r\n' "$dir" >atem-case.par
     printf 'OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\r\n' >>atem-case.par
     printf 'BegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' >>atem-case.par
-    local q_s q_kb a_s a_kb r verdict
+    local q_s q_kb o_s a_s a_kb
     in_turns atem-case.par "$dir" atem-case.atem
-    r=$(ratio "$q_s" "$a_s")
-    verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
-    atem_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
-      "$name" "$q_s" "$q_kb" "$a_s" "$a_kb" "$r" "$target" "$verdict")")
+    atem_report+=("$(atem_row "$name" "$target")")
     # The conversion alone: both write to /dev/null, so neither waits for a
     # disk (qrfx syncs a regular output file before renaming it into place;
     # atem does not sync).
     sed 's|^OutputData=.*|OutputData=/dev/null\r|' atem-case.par >atem-null.par
     in_turns atem-null.par "$dir" /dev/null
-    r=$(ratio "$q_s" "$a_s")
-    verdict=$(awk -v r="$r" -v t="$target" 'BEGIN { print (r <= t) ? "meets" : "MISSES" }')
-    atem_null_report+=("$(printf '%-28s %9s s %9s KB %9s s %9s KB %6s x  (target %s: %s)' \
-      "$name" "$q_s" "$q_kb" "$a_s" "$a_kb" "$r" "$target" "$verdict")")
+    atem_null_report+=("$(atem_row "$name" "$target")")
   }
   atem_case gityoav "$real/gityoav_metastock2pd/data" 1.0
   atem_case asx "$work/realdata/asx" 1.0
@@ -223,14 +245,26 @@ if [ -n "${QRFX_BENCH_ATEM:-}" ]; then
   for d in equis_a equis_b bbfinance mininge stooq; do atem_case "$d" "$work/realdata/msdir_$d" 1.0; done
   atem_case hang-seng-mini "$real/traderjoe1968_metastock/Data/Futures/Contracts/Hang Seng Mini" 1.0
   atem_case micro-bitcoin "$real/traderjoe1968_metastock/Data/Futures/Contracts/Micro Bitcoin" 1.0
-  atem_case "generated 255 x 5000" "$work/mstock" 0.8
-  atem_case "generated 5000, XMASTER" "$work/mstock5000" 0.8
+  atem_case "generated 255 x 5000" "$work/mstock" 0.5
+  atem_case "generated 5000, XMASTER" "$work/mstock5000" 0.5
   echo "-- to an output file (qrfx syncs it before renaming it into place)"
-  printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
+  printf '%-28s %11s %12s %11s %11s %12s %8s %8s\n' "directory" "qrfx" "peak RSS" "--jobs 1" "atem" "peak RSS" \
+    "/atem" "/jobs 1"
   printf '%s\n' "${atem_report[@]}"
   echo "-- to /dev/null (the conversion alone)"
-  printf '%-28s %11s %12s %11s %12s %8s\n' "directory" "qrfx" "peak RSS" "atem" "peak RSS" "ratio"
+  printf '%-28s %11s %12s %11s %11s %12s %8s %8s\n' "directory" "qrfx" "peak RSS" "--jobs 1" "atem" "peak RSS" \
+    "/atem" "/jobs 1"
   printf '%s\n' "${atem_null_report[@]}"
+fi
+
+# The Python module beside the command line and the pure-Python readers
+# (QRFX_PY_READERS: a folder of their checkouts; see bench/python_bench.py).
+if ls "$root"/build/release/python/qrfx/_qrfx*.so >/dev/null 2>&1; then
+  echo
+  QRFX_BUILD_DIR=$root/build/release QRFX_BENCH_DIR=$work/pybench QRFX_BENCH_RUNS=$runs \
+    /usr/bin/python3 "$root/bench/python_bench.py" || echo "python_bench: failed"
+else
+  echo "python_bench: skipped: the module is not built (pybind11-dev missing?)"
 fi
 
 if [ "${QRFX_BENCH_MICRO:-1}" != 0 ]; then

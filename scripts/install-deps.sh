@@ -28,6 +28,16 @@ command -v bean-check >/dev/null || need+=(beancount)
 command -v ledger >/dev/null || need+=(ledger)
 command -v hledger >/dev/null || need+=(hledger)
 /usr/bin/python3 -c 'import pandas' 2>/dev/null || need+=(python3-pandas)
+# The Python module (python/): built with pybind11, tested with pytest,
+# installed by pip with Debian's setuptools; the documentation's plot.
+have_header /usr/include/pybind11/pybind11.h || need+=(pybind11-dev)
+/usr/bin/python3 -c 'import pybind11' 2>/dev/null || need+=(python3-pybind11)
+[ -n "$(ls /usr/include/python3*/Python.h 2>/dev/null)" ] || need+=(python3-dev)
+/usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+/usr/bin/python3 -c 'import pytest' 2>/dev/null || need+=(python3-pytest)
+/usr/bin/python3 -c 'import setuptools' 2>/dev/null || need+=(python3-setuptools)
+/usr/bin/python3 -m pip --version >/dev/null 2>&1 || need+=(python3-pip)
+/usr/bin/python3 -c 'import matplotlib' 2>/dev/null || need+=(python3-matplotlib)
 if [ "${QRFX_PACKAGE:-0}" = 1 ]; then
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package of qrfx with CPack: build/package/qrfx_<version>_<arch>.deb.
+# Builds the Debian packages of qrfx with CPack: build/package/qrfx_<version>_<arch>.deb
+# and, where the Python module is built, python3-qrfx_<version>_<arch>.deb.
 #
 #   scripts/package.sh            build the package and show what it holds
 #   scripts/package.sh --check    then also install it with dpkg (as root or
@@ -22,18 +23,22 @@ QRFX_PACKAGE=1 scripts/install-deps.sh
 build=build/package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQRFX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-rm -f "$build"/qrfx_*.deb
+rm -f "$build"/qrfx_*.deb "$build"/python3-qrfx_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/qrfx_*.deb)
+# The Python module's package, built where pybind11 is installed.
+pydeb=$(ls "$build"/python3-qrfx_*.deb 2>/dev/null || true)
 built=$PWD/$build/qrfx
-echo "=== $deb"
-dpkg-deb --field "$deb" Package Version Architecture Depends
-dpkg-deb --contents "$deb" | awk '{print "    " $6}'
+for package in $deb $pydeb; do
+  echo "=== $package"
+  dpkg-deb --field "$package" Package Version Architecture Depends
+  dpkg-deb --contents "$package" | awk '{print "    " $6}'
+done
 [ "$check" = 1 ] || exit 0
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-if dpkg-query -W -f '${Status}' qrfx 2>/dev/null | grep -q 'installed'; then
+if dpkg-query -W -f '${Status}' qrfx python3-qrfx 2>/dev/null | grep -q 'installed'; then
   echo "a qrfx package is installed already; remove it first (dpkg -r qrfx)" >&2
   exit 1
 fi
@@ -41,14 +46,17 @@ fi
 work=$(mktemp -d)
 installed=0
 cleanup() {
-  if [ "$installed" = 1 ]; then $SUDO dpkg -r qrfx >/dev/null || true; fi
+  if [ "$installed" = 1 ]; then
+    [ -z "$pydeb" ] || $SUDO dpkg -r python3-qrfx >/dev/null || true
+    $SUDO dpkg -r qrfx >/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo "=== dpkg -i"
 installed=1
-$SUDO dpkg -i "$deb" >/dev/null
+$SUDO dpkg -i "$deb" $pydeb >/dev/null
 /usr/bin/qrfx --version
 man -w qrfx
 docs=/usr/share/doc/qrfx
@@ -75,7 +83,17 @@ for par in "$docs"/examples/*/*.par; do
   fi
 done
 
+if [ -n "$pydeb" ]; then
+  # The installed module reads the installed MetaStock sample, from a folder
+  # where no build tree is in reach.
+  if (cd "$work" && /usr/bin/python3 -c "import qrfx, sys; f = qrfx.read_metastock(sys.argv[1]); assert len(f) > 0; print('    import qrfx:', len(f), 'prices from', qrfx.__file__)" "$docs/examples/metastock/mstock"); then :; else
+    echo "    import qrfx: FAILED" >&2
+    status=1
+  fi
+fi
+
 echo "=== dpkg -r"
+[ -z "$pydeb" ] || $SUDO dpkg -r python3-qrfx >/dev/null
 $SUDO dpkg -r qrfx >/dev/null
 installed=0
 if [ -e /usr/bin/qrfx ] || [ -e "$docs" ]; then

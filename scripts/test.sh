@@ -21,6 +21,11 @@ scripts/build.sh tsan
 # A race fails the test it is found in.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" ctest --preset tsan -j "$jobs"
 
+echo "=== python module"
+# Debian's interpreter, the one the module is built for; the tests import
+# the module from build/release.
+QRFX_BUILD_DIR=build/release /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/python
+
 fuzz=${QRFX_FUZZ:-}
 [ -z "$fuzz" ] && { [ -n "${CI:-}" ] && fuzz=1 || fuzz=0; }
 if [ "$fuzz" = 1 ]; then

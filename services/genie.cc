@@ -129,12 +129,20 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q)
 
 }  // namespace
 
-std::int16_t ReadGenieCapture(Conversion& conv) {
-  InputLine line;
+namespace {
+
+bool IsHeading(std::string_view line) { return line.starts_with(kHeadingStart); }
+
+// A heading sets what its next two lines mean; a block of the capture may
+// begin wherever the two lines before it are no heading.
+constexpr LayoutCut kGenieCut{2, IsHeading};
+
+// Reads the capture from line (already read) to its end.
+std::int16_t ReadGenieLines(Conversion& conv, InputLine& line) {
   GenieQuoteFields q;
   std::int16_t result = 0;
-  while (ReadInputLine(conv, line) == 0) {
-    if (!line.view().starts_with(kHeadingStart)) continue;
+  for (bool have = true; have; have = ReadInputLine(conv, line) == 0) {
+    if (!IsHeading(line.view())) continue;
     // The title over the first price column (columns 42 to 50) names the kind.
     GenieQuoteKind kind = QuoteKindOf(TrimAndUnquote(Columns(line.view(), 42, 50)));
     if (kind == GenieQuoteKind::kUnknown) continue;
@@ -171,6 +179,14 @@ std::int16_t ReadGenieCapture(Conversion& conv) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+std::int16_t ReadGenieCapture(Conversion& conv) {
+  InputLine line;
+  if (ReadInputLine(conv, line) != 0) return 0;
+  return ReadLayoutInBlocks(conv, line, ReadGenieLines, kGenieCut);
 }
 
 }  // namespace qrfx

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_window.h"
+#include "console/console_window.h"
 
 namespace qrfx {
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "console/stream_console.h"
+#include "console/terminal_console.h"
+#include "console/terminal_type.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
@@ -12,9 +15,6 @@
 #include "platform/clock.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
-#include "platform/stream_console.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_type.h"
 #include "shell/command_line.h"
 #include "shell/start_shell.h"
 
@@ -54,6 +54,7 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
 
 int main(int argc, char** argv) {
   using namespace qrfx;
+  IgnoreWriteSignals();
   CommandLine cl = ParseCommandLine(argc, argv);
   if (!cl.error.empty()) {
     std::fprintf(stderr, "qrfx: %s\nTry 'qrfx --help' for more information.\n", cl.error.c_str());
@@ -98,6 +99,13 @@ int main(int argc, char** argv) {
                    exists ? "is not a folder" : "does not exist");
       return 2;
     }
+    if (conv.params.Form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
+      std::fputs(
+          "qrfx: a listing with OutputStyle=SQLITE is written into a database: name it with "
+          "'--set OutputData=FILE'\n",
+          stderr);
+      return 2;
+    }
     int status = 0;
     try {
       status = ListMetaStockDatabase(conv, cl.list_database);
@@ -108,6 +116,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // A signal waits until it is known whether the run is unattended.
+  HoldInterrupts();
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
   bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
@@ -144,6 +154,8 @@ int main(int argc, char** argv) {
     console = std::make_unique<StreamConsole>();
     // Unattended: a signal removes the run's temporary files and says so in the status file.
     InstallInterruptCleanup();
+  } else {
+    ReleaseHeldInterrupts();
   }
 
   int status = 0;

@@ -106,7 +106,8 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   }
 
   std::string_view name = conv.ParameterFileName.view();
-  if (TestPath(conv, name) != kPathFile && !(name.size() >= 4 && name[name.size() - 4] == '.')) {
+  if (conv.ParameterFileName.Test(conv.paths) != kPathFile &&
+      !(name.size() >= 4 && name[name.size() - 4] == '.')) {
     conv.ParameterFileName.append(".PAR");
   }
   if (RunGuarded(conv) == 1) {

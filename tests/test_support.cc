@@ -96,7 +96,7 @@ std::string Drain(int fd) {
 }  // namespace
 
 int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, const std::string& out_path,
-              const std::string& err_path) {
+              const std::string& err_path, const std::function<void()>& in_child) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -106,6 +106,7 @@ int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, cons
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (in_child) in_child();
     std::vector<char*> argv;
     std::string binary = QRFX_BINARY;
     argv.push_back(binary.data());

@@ -2,14 +2,15 @@
 // Helpers shared by the tests: temporary folders, files, a Conversion wired
 // to a recording console, and running the real executable.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "platform/clock.h"
-#include "platform/stream_console.h"
 
 namespace qrfx::test {
 
@@ -71,10 +72,11 @@ struct ProcessResult {
 
 /// Runs the qrfx executable in cwd with the arguments; stdin is /dev/null.
 ProcessResult RunQrfx(const std::vector<std::string>& args, const std::string& cwd);
-/// Starts it without waiting, standard output and error into the files named;
-/// the process id, for waitpid.
+/// Starts it without waiting, standard output and error into the files named,
+/// in_child called in the new process just before the program starts; the
+/// process id, for waitpid.
 int StartQrfx(const std::vector<std::string>& args, const std::string& cwd, const std::string& out_path,
-              const std::string& err_path);
+              const std::string& err_path, const std::function<void()>& in_child = {});
 
 /// The source tree, for fixtures.
 std::string SourceDir();

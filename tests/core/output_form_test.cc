@@ -137,6 +137,7 @@ TEST(OutputForm, BeancountCommodityNames) {
       {"AB CD", "AB-CD"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX"},
       {"ABCDEFGHIJKLMNOPQRSTUVW.YZ", "ABCDEFGHIJKLMNOPQRSTUVW"},
+      {"CAF\xC9S", "CAF-S"},  // code page 1252: one character, one "-"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Symbol(SymbolRule::kBeancount, c.symbol), c.name) << c.symbol;
@@ -165,6 +166,9 @@ TEST(OutputForm, LedgerQuotesAllButLetters) {
       {"BRK.B", "\"BRK.B\"", false},
       {"A1", "\"A1\"", false},
       {"A\"B", "\"A_B\"", true},
+      // Code page 1252 in UTF-8 inside the quotes.
+      {"CAF\xC9", "\"CAF\u00c9\"", false},
+      {"\x80X", "\"\u20acX\"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Symbol(SymbolRule::kLedger, c.symbol), c.written) << c.symbol;
@@ -173,15 +177,49 @@ TEST(OutputForm, LedgerQuotesAllButLetters) {
   EXPECT_EQ(Symbol(SymbolRule::kAsIs, "A\"B"), "A\"B");
 }
 
+TEST(OutputForm, Utf8SymbolsAndDistinctNames) {
+  char out[kMaxFormSymbol];
+  EXPECT_EQ(std::string(out, AppendUtf8Symbol(out, "SOCI\xC9T\xC9 \x8A\x9F")),
+            "SOCI\u00c9T\u00c9 \u0160\u0178");
+  struct Case {
+    SymbolRule rule;
+    const char* name;
+    int n;
+    const char* distinct;
+  } cases[] = {
+      {SymbolRule::kBeancount, "BRK-B", 2, "BRK-B-2"},
+      // Cut to leave room for the suffix within 24 characters, ending in a letter or digit.
+      {SymbolRule::kBeancount, "ABCDEFGHIJKLMNOPQRSTUVWX", 2, "ABCDEFGHIJKLMNOPQRSTUV-2"},
+      {SymbolRule::kBeancount, "ABCDEFGHIJKLMNOPQRSTU.WX", 12, "ABCDEFGHIJKLMNOPQRSTU-12"},
+      {SymbolRule::kLedger, "\"A_B\"", 2, "\"A_B-2\""},
+      {SymbolRule::kLedger, "AB", 3, "\"AB-3\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DistinctFormSymbol(c.rule, c.name, c.n), c.distinct) << c.name;
+  EXPECT_EQ(DistinctFileName("BRK_B", 2), "BRK_B-2");
+}
+
 TEST(OutputForm, SecurityFileNamesStayInTheirFolder) {
   struct Case {
     const char* symbol;
     const char* name;
   } cases[] = {
-      {"IBM", "IBM"},   {"BRK.B", "BRK.B"}, {"BRK/B", "BRK_B"}, {"..", "_."},
-      {"../X", "_._X"}, {"A\\B", "A_B"},    {"", "_"},          {".profile", "_profile"},
+      {"IBM", "IBM"},
+      {"BRK.B", "BRK.B"},
+      {"BRK/B", "BRK_B"},
+      {"..", "_."},
+      {"../X", "_._X"},
+      {"A\\B", "A_B"},
+      {"", "_"},
+      {".profile", "_profile"},
+      // Code page 1252 in UTF-8; its blanks and the bytes it leaves undefined are no part of a name.
+      {"CAF\xC9", "CAF\u00c9"},
+      {"A\xA0"
+       "B\xAD"
+       "C",
+       "A_B_C"},
+      {"A\x81", "A_"},
   };
-  for (const Case& c : cases) EXPECT_EQ(SecurityFileName(c.symbol).view(), c.name) << c.symbol;
+  for (const Case& c : cases) EXPECT_EQ(SecurityFileName(c.symbol), c.name) << c.symbol;
 }
 
 std::string Header(const char* style_name) {
@@ -226,7 +264,7 @@ TEST(OutputForm, StylesAndTheirHeaders) {
 }
 
 TEST(OutputForm, ListedTextsDoubleTheirQuotes) {
-  const ListedSecurity security{7, "F7.DAT", "AB\"C", "ACME \"NEW\"", 'I', "DTOHLCV", nullptr, nullptr};
+  const ListedSecurity security{7, "F7.DAT", "AB\"C", "ACME \"NEW\"", 'I', "DTOHLCV", {}, nullptr, nullptr};
   struct Case {
     const char* quote;
     char separator;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_support.h"
 
 namespace qrfx {
@@ -33,6 +35,21 @@ TEST(PathText, ANameThatDoesNotExistYetKeepsItsSpelling) {
   EXPECT_EQ(path.Resolve(paths), dir / "Existing.csv");
   path.AssignUpperCased("C:\\New.csv");
   EXPECT_EQ(path.Resolve(paths), dir / "New.csv");
+}
+
+TEST(PathText, TestFindsThePathAsResolveDoes) {
+  // The name as written is a file; its upper-cased form names a folder.
+  test::TempDir dir;
+  test::WriteFile(dir / "tick.txt", "IBM\r\n");
+  std::filesystem::create_directory(dir / "TICK.TXT");
+  DosPaths paths;
+  paths.MapDrive('C', dir.path());
+  PathText<254> path;
+  path.AssignUpperCased("C:\\tick.txt");
+  EXPECT_EQ(path.Resolve(paths), dir / "tick.txt");
+  EXPECT_EQ(path.Test(paths), kPathFile);
+  path.AssignUpperCased("C:\\Tick.txt");  // no entry spelled so: the upper-case one comes first
+  EXPECT_EQ(path.Test(paths), kPathOther);
 }
 
 }  // namespace

@@ -686,6 +686,17 @@ TEST(MetaStockFaults, TickerListThatIsAFolderTakesEveryIssue) {
   ExpectNormalEnd(r, IssuesLines(3), "TickData a folder");
 }
 
+TEST(MetaStockFaults, TickerListFoundByItsWrittenSpelling) {
+  // The list as written is a file; a folder has its upper-cased name.
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), TwoIssues(7));
+  WriteFile(t.Path("ticks.txt"), "CCC\r\n");
+  fs::create_directories(t.Path("TICKS.TXT"));
+  RunResult r =
+      Convert(t, std::string(kMetaStockRun) + "OutputFmt=Symbol,Date,Close\nTickData=C:\\ticks.txt\n");
+  ExpectNormalEnd(r, kCccLine, "TickData as written");
+}
+
 TEST(DatabaseFaults, TickerListThatCannotBeReadEndsTheConversion) {
   // A ticker list that is there but cannot be opened: no security is
   // converted, the output file goes and the status names the list.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/staging_folder.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -28,9 +30,10 @@ TEST(OutputFile, ReplacesTheTargetOnlyWhenKept) {
   EXPECT_TRUE(file.ReplacesFile());
   file.Write("new\r\n");
   ASSERT_TRUE(file.Flush());
-  // Written, but not yet under the target's name.
+  // Written, but not yet under the target's name, nor under any other: a
+  // kill now leaves nothing behind.
   EXPECT_EQ(test::ReadFile(dir / "out.csv"), "old\r\n");
-  EXPECT_EQ(Entries(dir.path()).size(), 2u);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.csv"});
   ASSERT_TRUE(file.Keep());
   EXPECT_EQ(test::ReadFile(dir / "out.csv"), "new\r\n");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.csv"});
@@ -109,6 +112,80 @@ TEST(OutputFile, WhatCannotBeCreatedSaysWhy) {
   EXPECT_EQ(CheckCanCreate(dir / "file"), 0);
   EXPECT_EQ(CheckCanCreate("/dev/null"), 0);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"file"});
+}
+
+// The number of a process that has ended.
+long GonePid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(TemporaryFiles, OnlyThoseOfEndedProcessesAreRemoved) {
+  test::TempDir dir;
+  const std::string gone = std::to_string(GonePid());
+  const std::string mine = std::to_string(::getpid());
+  test::WriteFile(dir / ("out.csv"), "kept\r\n");
+  test::WriteFile(dir / (".out.csv.qrfx-" + gone + "-0"), "left by a kill");
+  test::WriteFile(dir / (".out.csv.qrfx-" + mine + "-0"), "being written");
+  test::WriteFile(dir / (".out.csv.qrfx-1-0"), "a live process's");
+  test::WriteFile(dir / (".out.csv.qrfx-" + gone + "-0.bak"), "the user's");
+  fs::create_symlink("out.csv", dir / (".link.qrfx-" + gone + "-0"));
+  // A staging folder of the ended process: its numbered files go, and the
+  // folder with them; one that holds something else stays with that.
+  fs::create_directory(dir / (".staging.qrfx-" + gone + "-0"));
+  test::WriteFile(dir / (".staging.qrfx-" + gone + "-0/0"), "a");
+  test::WriteFile(dir / (".staging.qrfx-" + gone + "-0/17"), "b");
+  fs::create_directory(dir / (".staging.qrfx-" + gone + "-1"));
+  test::WriteFile(dir / (".staging.qrfx-" + gone + "-1/0"), "a");
+  test::WriteFile(dir / (".staging.qrfx-" + gone + "-1/notes.txt"), "the user's");
+
+  RemoveStaleTemporaries(dir.path());
+  std::vector<std::string> expected = {
+      ".link.qrfx-" + gone + "-0", ".out.csv.qrfx-" + gone + "-0.bak", ".out.csv.qrfx-" + mine + "-0",
+      ".out.csv.qrfx-1-0",         ".staging.qrfx-" + gone + "-1",     "out.csv",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir.path()), expected);
+  EXPECT_EQ(Entries(dir / (".staging.qrfx-" + gone + "-1")), std::vector<std::string>{"notes.txt"});
+}
+
+// Files of several targets wait complete, unseen, until all are put in place.
+TEST(StagingFolder, PutsTheLastFileOfEachTargetInPlaceAtOnce) {
+  test::TempDir dir;
+  test::WriteFile(dir / "A.csv", "old A\r\n");
+  test::WriteFile(dir / "B.csv", "old B\r\n");
+  auto stage = [&](StagingFolder& staged, const std::string& name, const std::string& text) {
+    OutputFile file;
+    ASSERT_TRUE(file.Create(dir / name));
+    file.Write(text);
+    ASSERT_TRUE(file.Stage(staged.Add(file.target())));
+  };
+  {
+    StagingFolder staged;
+    ASSERT_TRUE(staged.Open(dir.path()));
+    stage(staged, "A.csv", "new A\r\n");
+    stage(staged, "C.csv", "new C\r\n");
+    EXPECT_EQ(test::ReadFile(staged.Latest(dir / "A.csv")), "new A\r\n");
+    stage(staged, "A.csv", "newer A\r\n");
+    EXPECT_EQ(test::ReadFile(dir / "A.csv"), "old A\r\n");
+    EXPECT_FALSE(fs::exists(dir / "C.csv"));
+    ASSERT_TRUE(staged.PutInPlace());
+  }
+  EXPECT_EQ(test::ReadFile(dir / "A.csv"), "newer A\r\n");
+  EXPECT_EQ(test::ReadFile(dir / "B.csv"), "old B\r\n");
+  EXPECT_EQ(test::ReadFile(dir / "C.csv"), "new C\r\n");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.csv", "B.csv", "C.csv"}));
+
+  {
+    StagingFolder staged;  // never put in place: the previous files stay whole
+    ASSERT_TRUE(staged.Open(dir.path()));
+    stage(staged, "A.csv", "lost\r\n");
+    stage(staged, "D.csv", "lost\r\n");
+  }
+  EXPECT_EQ(test::ReadFile(dir / "A.csv"), "newer A\r\n");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.csv", "B.csv", "C.csv"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 struct Result {
   test::RunOutcome outcome;
   std::int64_t emitted = 0;
+  std::vector<std::string> notes;
 };
 
 // While it lives, no file of this process may grow past limit bytes: a
@@ -57,6 +58,7 @@ Result Convert(const std::string& input, const std::string& par, int jobs, std::
     r.outcome = test::RunParameterText(t, par);
   }
   r.emitted = t.conv.emitted_count;
+  r.notes = t.conv.report.notes;
   return r;
 }
 
@@ -73,6 +75,7 @@ void ExpectSameAsOneThread(const std::string& input, const std::string& par) {
       EXPECT_EQ(many.outcome.window, one.outcome.window);
       EXPECT_EQ(many.outcome.status, one.outcome.status);
       EXPECT_EQ(many.emitted, one.emitted);
+      EXPECT_EQ(many.notes, one.notes);
     }
   }
 }
@@ -154,6 +157,49 @@ const std::string& NavcisLine(std::mt19937& rng, const std::string& symbol) {
   return s;
 }
 
+// A GEnie request: the prompt, a heading of one of the kinds (or an unknown
+// title, or two headings in a row) and its quote lines, of which the first may
+// be empty or of an abandoned type and after which may come a third.
+const std::string& GenieLines(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  static const char* kTitles[] = {"High", "NAV", "Bid", "Last"};
+  static const char* kTypes[] = {"", "", "X", "F", "PR"};
+  char buf[160];
+  s = rng() % 4 == 0 ? "" : "Enter Ticker Symbol(s) or <CR> to end?\r\n";
+  const int headings = rng() % 8 == 0 ? 2 : 1;
+  for (int h = 0; h < headings; ++h) {
+    std::snprintf(buf, sizeof buf, "%-42s%-9s%s", "Tick  Description               TP C Date",
+                  kTitles[rng() % 4], "Low      Close  Vol 100s");
+    s += buf;
+    s += "\r\n";
+  }
+  const std::string tick = rng() % 5 == 0 ? symbol.substr(0, 3) + "WB" : symbol;
+  const int quotes = 2 + (rng() % 6 == 0 ? 1 : 0);
+  for (int q = 0; q < quotes; ++q) {
+    if (q == 0 && rng() % 9 == 0) {
+      s += "\r\n";
+      continue;
+    }
+    std::snprintf(buf, sizeof buf, "%-6s%-26s%-2s %c %02u/%02u%9s%9s%9s%7u", q == 0 ? tick.c_str() : "",
+                  q == 0 ? "SOME COMPANY" : "", q == 0 ? kTypes[rng() % 5] : "", q == 0 ? 'B' : ' ',
+                  static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28),
+                  Price(rng).c_str(), Price(rng).c_str(), Price(rng).c_str(),
+                  static_cast<unsigned>(rng() % 100000));
+    s += buf;
+    if (q + 1 < quotes) s += "\r\n";
+  }
+  return s;
+}
+
+// A delimited price line, its dates going back now and then.
+const std::string& CsvLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  s = symbol + ",2024-0" + std::to_string(1 + rng() % 9) + "-1" + std::to_string(rng() % 10) + "," +
+      Price(rng) + "," + Price(rng) + "," + (rng() % 9 == 0 ? "n/a" : Price(rng)) + "," +
+      std::to_string(rng() % 100000);
+  return s;
+}
+
 struct LayoutCase {
   const char* name;
   const char* service;
@@ -168,6 +214,8 @@ constexpr LayoutCase kLayouts[] = {
     {"wincim", "COMPUSERVE", " Ticker   Volume    High       Low      Last    Change   Update\r\n\r\n",
      WinCimLine},
     {"navcis", "COMPUSERVE", "Subject: Quotes\r\n\r\nSymbol   Volume\r\n------ --------\r\n", NavcisLine},
+    {"genie", "GENIE", "", GenieLines},
+    {"csv", "CSV", "Symbol,Date,High,Low,Close,Volume\r\n", CsvLine},
 };
 
 TEST(BlockPipeline, EveryLayoutInBlocksWritesWhatOneThreadWrites) {
@@ -279,8 +327,10 @@ struct DatabaseRun {
 };
 
 // Runs a parameter text on jobs threads, under a file size limit when one is given.
-DatabaseRun RunOnThreads(test::TestConversion& t, int jobs, const std::string& text, rlim_t file_size_limit) {
+DatabaseRun RunOnThreads(test::TestConversion& t, int jobs, std::size_t block, const std::string& text,
+                         rlim_t file_size_limit) {
   t.conv.jobs = jobs;
+  t.conv.block_bytes = block;
   DatabaseRun r;
   {
     std::optional<FileSizeLimit> limit;
@@ -306,7 +356,7 @@ void ExpectSameRun(const DatabaseRun& many, const DatabaseRun& one) {
 // "Error in File" notice in the middle), a BASENAME that promises one symbol
 // more than it names (a notice after the last one) and a ticker list with a
 // symbol the directory lacks (a note).
-DatabaseRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+DatabaseRun ConvertTeleChart(int jobs, std::size_t block, const std::string& extra, rlim_t file_size_limit) {
   test::TestConversion t;
   std::vector<TeleChartSecurity> securities;
   std::mt19937 rng(2000);
@@ -326,14 +376,14 @@ DatabaseRun ConvertTeleChart(int jobs, const std::string& extra, rlim_t file_siz
   test::WriteFile(t.dir / "TC/T.TXT", "S3\r\nS17\r\nS40\r\nNOPE\r\nS59\r\n");
   std::filesystem::remove(t.dir / "TC/S/S17.NDX");
   EXPECT_EQ(::mkfifo((t.dir / "TC/S/S17.NDX").c_str(), 0600), 0);
-  return RunOnThreads(t, jobs, "Service=TELECHART\nServiceDir=C:\\TC\nBegDate=01/01/90\n" + extra,
+  return RunOnThreads(t, jobs, block, "Service=TELECHART\nServiceDir=C:\\TC\nBegDate=01/01/90\n" + extra,
                       file_size_limit);
 }
 
 // A MetaStock directory of 40 issues: one whose price file is cut in the
 // middle of a record (its prices up to there, an error noted), one whose price
 // file is missing and one without a symbol (notices between the issues).
-DatabaseRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_size_limit = 0) {
+DatabaseRun ConvertMetaStock(int jobs, std::size_t block, const std::string& extra, rlim_t file_size_limit) {
   test::TestConversion t;
   std::vector<SampleIssue> issues = LargeDatabase(40, 300);
   issues[12].ticker = "";
@@ -343,13 +393,13 @@ DatabaseRun ConvertMetaStock(int jobs, const std::string& extra, rlim_t file_siz
   std::string cut = test::ReadFile(t.dir / "MS/F8.DAT");
   test::WriteFile(t.dir / "MS/F8.DAT", cut.substr(0, cut.size() / 2 + 3));
   std::filesystem::remove(t.dir / "MS/F30.DAT");
-  return RunOnThreads(t, jobs,
+  return RunOnThreads(t, jobs, block,
                       "Service=METASTOCK\nServiceDir=C:\\MS\nBegDate=01/01/70\nEndDate=12/31/99\n" + extra,
                       file_size_limit);
 }
 
 TEST(BlockPipeline, DatabaseSecuritiesSideBySideWriteWhatOneThreadWrites) {
-  using Convert = DatabaseRun (*)(int, const std::string&, rlim_t);
+  using Convert = DatabaseRun (*)(int, std::size_t, const std::string&, rlim_t);
   const std::string kFailingFormat =
       "OutputData=C:\\OUT.CSV\nOutputFmt=Symbol,Date,Open,High,Low,Close,Volume\n";
   struct Case {
@@ -370,10 +420,17 @@ TEST(BlockPipeline, DatabaseSecuritiesSideBySideWriteWhatOneThreadWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DatabaseRun one = c.convert(1, c.extra, c.limit);
+    DatabaseRun one = c.convert(1, 0, c.extra, c.limit);
     EXPECT_NE(one.outcome.window.find(c.damage), std::string::npos);
     EXPECT_EQ(one.outcome.window.find("Can't Process File:") != std::string::npos, c.limit > 0);
-    for (int jobs : {2, 6}) ExpectSameRun(c.convert(jobs, c.extra, c.limit), one);
+    // Blocks of one security each, batches of several, and the default, by
+    // which these directories are too little work for more than one thread.
+    for (int jobs : {2, 6}) {
+      for (std::size_t block : {1u, 60000u, 200000u, 0u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs) + ", block " + std::to_string(block));
+        ExpectSameRun(c.convert(jobs, block, c.extra, c.limit), one);
+      }
+    }
   }
 }
 

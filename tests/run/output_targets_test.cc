@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -252,12 +253,18 @@ TEST(OutputTargets, SqliteStoresNullForWhatTheInputDoesNotHold) {
                 "MIN|2026-01-05|09:32:00|11.5|12.0|1000|7.0", "MIN|2026-01-06|09:32:00|14.5|15.0|1000|7.0"}));
 }
 
+std::string ConvertWithQrfx(const TempDir& dir, const std::string& output,
+                            const std::vector<std::string>& settings);
+
 // Counts the prices stored, or -1 when the database cannot be read (a
 // journal left by a killed run is rolled back on the way).
 int StoredPrices(const std::string& path) {
   sqlite3* db = nullptr;
   int count = -1;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    // A run killed a moment ago may still hold its lock while the system
+    // ends it: a reader waits for it, as readers of a shared database do.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prices", -1, &query, nullptr) == SQLITE_OK &&
         sqlite3_step(query) == SQLITE_ROW) {
@@ -325,7 +332,8 @@ TEST(OutputTargets, AKilledSqliteRunChangesNothing) {
   ASSERT_EQ(status, 128 + 9) << "the run ended before it was killed: " << text;
   // The next reader finds the database as it was before the run.
   EXPECT_EQ(StoredPrices(dir / "prices.db"), kCenturyPrices);
-  auto [checked, integrity] = Shell(dir.path(), "sqlite3 prices.db 'PRAGMA integrity_check'");
+  auto [checked, integrity] =
+      Shell(dir.path(), "sqlite3 -cmd '.timeout 5000' prices.db 'PRAGMA integrity_check'");
   EXPECT_EQ(integrity, "ok\n") << "sqlite3 (scripts/install-deps.sh installs it) says " << checked;
 }
 
@@ -451,6 +459,231 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
       EXPECT_FALSE(test::FileExists(t.Path(name))) << c.output << " " << name;
     EXPECT_FALSE(RunOutputIsOpen(t.conv));
   }
+}
+
+// A security whose symbol and name hold code page 1252 letters (inside them:
+// at their ends such bytes are trimmed as blanks are).
+std::vector<SampleIssue> Cp1252Database() {
+  return {{"M\xDCNCHRE",
+           "M\xDCNCHENER R\xDC"
+           "CK",
+           1,
+           7,
+           'D',
+           {Price(1260102, 25.0f)}}};
+}
+
+// True when text is well-formed UTF-8 (no overlong forms checked).
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Converts the issues over the whole century into OUT.CSV with the keys;
+// the status is checked.
+test::RunOutcome ConvertIssues(TestConversion& t, const std::vector<SampleIssue>& issues,
+                               const std::string& keys) {
+  WriteMetaStockDirectory(t.dir.path(), issues);
+  test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("OUT.CSV")) + keys + "\n");
+  EXPECT_EQ(r.status, "0 No errors.\r\n") << keys << r.window;
+  return r;
+}
+
+TEST(OutputTargets, Cp1252SymbolsAreUtf8InEveryStyle) {
+  struct Case {
+    const char* keys;
+    const char* file;  // relative to the run's folder
+    const char* line;
+  } cases[] = {
+      // The default form keeps the bytes the database holds.
+      {"", "OUT.CSV", "\"M\xDCNCHRE\",25.0000,\"01/02/26\",\"PRC\",1000\r"},
+      {"OutputStyle=CSV", "OUT.CSV", "M\u00dcNCHRE,2026-01-02,24.5000,26.0000,24.0000,25.0000,1000"},
+      {"OutputStyle=GNUCASH", "OUT.CSV", "2026-01-02,25.0000,NYSE,M\u00dcNCHRE,USD"},
+      {"OutputStyle=PORTFOLIO", "OUT-M\u00dcNCHRE.CSV", "2026-01-02;25.0000"},
+      // A commodity name is ASCII: the letter is no part of it.
+      {"OutputStyle=BEANCOUNT", "OUT.CSV", "2026-01-02 price M-NCHRE 25.0000 USD"},
+      {"OutputStyle=LEDGER", "OUT.CSV", "P 2026/01/02 \"M\u00dcNCHRE\" 25.0000 USD"},
+      {"OutputStyle=AMIBROKER", "OUT.CSV", "M\u00dcNCHRE,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
+      {"OutputStyle=METASTOCK-ASCII", "OUT.CSV",
+       "M\u00dcNCHRE,D,20260102,,24.5000,26.0000,24.0000,25.0000,1000\r"},
+  };
+  for (const Case& c : cases) {
+    TestConversion t;
+    ConvertIssues(t, Cp1252Database(), c.keys);
+    const std::string written = ReadFile(t.Path(c.file));
+    EXPECT_EQ(Lines(written).back(), c.line) << c.keys;
+    if (*c.keys != '\0') {
+      EXPECT_TRUE(IsUtf8(written)) << c.keys << ": " << written;
+    }
+  }
+
+  TestConversion t;
+  WriteMetaStockDirectory(t.dir.path(), Cp1252Database());
+  test::RunOutcome r = test::RunParameterText(t, CenturyRun(t.dir, t.Path("PRICES.DB")));
+  ASSERT_EQ(r.status, "0 No errors.\r\n") << r.window;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(t.Path("PRICES.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT symbol FROM prices", -1, &query, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+  EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), std::string("M\u00dcNCHRE"));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+}
+
+// Symbols that a naming rule would give one name, in the order the
+// directory lists them.
+std::vector<SampleIssue> SharedNameDatabase() {
+  std::vector<SampleIssue> issues;
+  int number = 1;
+  for (const char* ticker : {"BRK/B", "BRK-B", "^GSPC", "GSPC", "A\"B", "A_B", "BRK_B"})
+    issues.push_back({ticker, "", number++, 7, 'D', {Price(1260102, 10.0f + static_cast<float>(number))}});
+  return issues;
+}
+
+TEST(OutputTargets, NamesARuleWouldShareStayDistinct) {
+  struct Written {
+    const char* symbol;
+    const char* as;  // the name in the price lines, or the file of the security
+  };
+  struct Case {
+    const char* keys;
+    std::vector<Written> names;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"OutputStyle=BEANCOUNT",
+       {{"BRK/B", "BRK-B"},
+        {"BRK-B", "BRK-B-2"},
+        {"^GSPC", "GSPC"},
+        {"GSPC", "GSPC-2"},
+        {"A\"B", "A-B"},
+        {"A_B", "A_B"},
+        {"BRK_B", "BRK_B"}},
+       {"symbol \"BRK-B\" is written as BRK-B-2: BRK-B is the name of \"BRK/B\" in OutputStyle BEANCOUNT",
+        "symbol \"GSPC\" is written as GSPC-2: GSPC is the name of \"^GSPC\" in OutputStyle BEANCOUNT"}},
+      {"OutputStyle=LEDGER",
+       {{"BRK/B", "\"BRK/B\""}, {"BRK-B", "\"BRK-B\""}, {"A\"B", "\"A_B\""}, {"A_B", "\"A_B-2\""}},
+       {"symbol \"A_B\" is written as \"A_B-2\": \"A_B\" is the name of \"A\"B\" in OutputStyle LEDGER"}},
+      {"OutputStyle=PORTFOLIO",
+       {{"BRK/B", "OUT-BRK_B.CSV"},
+        {"BRK-B", "OUT-BRK-B.CSV"},
+        {"A\"B", "OUT-A_B.CSV"},
+        {"A_B", "OUT-A_B-2.CSV"},
+        {"BRK_B", "OUT-BRK_B-2.CSV"}},
+       {"symbol \"A_B\" is written to OUT-A_B-2.CSV: OUT-A_B.CSV is the file of \"A\"B\"",
+        "symbol \"BRK_B\" is written to OUT-BRK_B-2.CSV: OUT-BRK_B.CSV is the file of \"BRK/B\""}},
+  };
+  for (const Case& c : cases) {
+    TestConversion t;
+    test::RunOutcome r = ConvertIssues(t, SharedNameDatabase(), c.keys);
+    const bool files = std::string(c.keys) == "OutputStyle=PORTFOLIO";
+    if (!files) {
+      EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 7) << c.keys;
+    }
+    for (const Written& w : c.names) {
+      if (files) {
+        EXPECT_TRUE(Contains(ReadFile(t.Path(w.as)), "2026-01-02;")) << w.symbol << " " << w.as;
+      } else {
+        EXPECT_TRUE(Contains(r.output, " " + std::string(w.as) + " ")) << c.keys << " " << w.symbol << "\n"
+                                                                       << r.output;
+      }
+    }
+    for (const std::string& note : c.notes) {
+      const auto& notes = t.console.notes();
+      EXPECT_TRUE(
+          std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return Contains(n, note); }))
+          << c.keys << ": no note " << note << "\n"
+          << r.window;
+    }
+  }
+}
+
+TEST(OutputTargets, TheListingDeclaresTheNamesThePricesGet) {
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  WriteMetaStockDirectory(dir / "mstock", {{"BRK/B", "CLASS B", 1, 7, 'D', {Price(1260102, 40.0f)}},
+                                           {"BRK-B", "B SHARES", 2, 7, 'D', {Price(1260102, 41.0f)}},
+                                           {"A\"B", "", 3, 7, 'D', {Price(1260102, 42.0f)}},
+                                           {"A_B", "", 4, 7, 'D', {Price(1260102, 43.0f)}}});
+  struct Case {
+    const char* style;
+    const char* listing;
+    const char* price;  // of BRK-B alone, chosen by a ticker list
+  } cases[] = {
+      {"BEANCOUNT",
+       "2026-01-02 commodity BRK-B\n  name: \"CLASS B\"\n2026-01-02 commodity BRK-B-2\n  name: \"B SHARES\"\n"
+       "2026-01-02 commodity A-B\n2026-01-02 commodity A_B\n",
+       "2026-01-02 price BRK-B-2 41.0000 USD\n"},
+      {"LEDGER",
+       "commodity \"BRK/B\"  ; CLASS B\ncommodity \"BRK-B\"  ; B SHARES\ncommodity \"A_B\"\ncommodity "
+       "\"A_B-2\"\n",
+       "P 2026/01/02 \"BRK-B\" 41.0000 USD\n"},
+  };
+  WriteFile(dir / "tickers.txt", "BRK-B\n");
+  for (const Case& c : cases) {
+    test::ProcessResult r = test::RunQrfx(
+        {"--list-database", "mstock", "--set", std::string("OutputStyle=") + c.style}, dir.path());
+    EXPECT_EQ(r.out, c.listing) << c.style << r.err;
+    // The names go by the directory's order, whichever securities a run converts.
+    EXPECT_EQ(
+        ConvertWithQrfx(dir, "one.txt", {std::string("OutputStyle=") + c.style, "TickData=tickers.txt"}),
+        c.price);
+  }
+}
+
+TEST(OutputTargets, AListingInSqliteIsATableOfSecurities) {
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  std::vector<SampleIssue> issues = CenturyDatabase();
+  issues.push_back({"CENT", "A CENTURY", 4, 7, 'D', {Price(1260105, 96.0f)}});  // comes back
+  issues.push_back(Cp1252Database().front());
+  issues.back().file_number = 5;
+  WriteMetaStockDirectory(dir / "mstock", issues);
+  auto list = [&] {
+    return test::RunQrfx(
+        {"--list-database", "mstock", "--set", "OutputStyle=SQLITE", "--set", "OutputData=list.db"},
+        dir.path());
+  };
+  test::ProcessResult r = list();
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "5 issues in the table securities of list.db\n");
+  // Listed again, the table holds the same rows.
+  ASSERT_EQ(list().exit_code, 0);
+  const std::string query =
+      "sqlite3 list.db \"SELECT symbol, name, period, first, last, records FROM securities ORDER BY symbol\"";
+  auto [status, text] = Shell(dir.path(), query);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_EQ(text,
+            "BRK/B|CLASS B|D|1999-12-31|2026-01-02|2\n"
+            "CENT|A CENTURY|D|1925-01-02|2026-01-05|7\n"
+            "M\u00dcNCHRE|M\u00dcNCHENER R\u00dcCK|D|2026-01-02|2026-01-02|1\n"
+            "T|ONE LETTER|D|2026-01-02|2026-01-02|1\n");
+
+  test::ProcessResult refused =
+      test::RunQrfx({"--list-database", "mstock", "--set", "OutputStyle=SQLITE"}, dir.path());
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(Contains(refused.err, "OutputData")) << refused.err;
+}
+
+TEST(OutputTargets, TheListingPadsItsColumnsByCharacters) {
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  WriteMetaStockDirectory(dir / "mstock", Cp1252Database());
+  test::ProcessResult r = test::RunQrfx({"--list-database", "mstock"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[2].substr(0, lines[2].find(" D DOHLCV")), "    1  F1.DAT     M\u00dcNCHRE        ")
+      << "the period P stands below its heading\n"
+      << r.out;
 }
 
 // The programs that read the styles.
@@ -693,6 +926,109 @@ TEST(OutputTargets, ProgramsReadEveryStyleOfRealDirectories) {
     if (c.keys_known) {
       EXPECT_EQ(static_cast<long>(prices.size()), c.days);
     }
+  }
+}
+
+// Reads the prices of a MetaStock directory in every journal style, with
+// the declarations of its listing, in the programs that read them: beancount
+// with every commodity declared once, ledger and hledger; and its CSV in
+// pandas, its database in Python's sqlite3. Empty when all read it, else
+// what went wrong.
+std::string ReadInEveryProgram(const TempDir& dir, const std::string& python) {
+  std::string problems;
+  auto check = [&](const std::string& what, const std::pair<int, std::string>& result,
+                   const std::string& want) {
+    if (result.first != 0 || (want != "*" && result.second != want))
+      problems += what + " (" + std::to_string(result.first) + "): " + result.second.substr(0, 600) + "\n";
+  };
+  auto list = [&](const std::string& style) {
+    test::ProcessResult r =
+        test::RunQrfx({"--list-database", "mstock", "--set", "OutputStyle=" + style}, dir.path());
+    if (r.exit_code != 0) problems += "listing " + style + ": " + r.err + "\n";
+    return r.out;
+  };
+  ConvertWithQrfx(dir, "prices.beancount", {"OutputStyle=BEANCOUNT"});
+  WriteFile(dir / "main.beancount",
+            "plugin \"beancount.plugins.check_commodity\"\n1900-01-01 commodity USD\n" + list("BEANCOUNT") +
+                "include \"prices.beancount\"\n");
+  check("bean-check", Shell(dir.path(), "bean-check main.beancount"), "");
+
+  const std::string ledger = ConvertWithQrfx(dir, "prices.ledger", {"OutputStyle=LEDGER"});
+  const std::string declared = list("LEDGER");
+  // ledger shows the prices of the commodities that postings hold: one of
+  // each declared commodity shows all prices only when the declarations
+  // name what the prices name.
+  std::string opening = "2099/12/31 Opening\n";
+  for (const std::string& line : Lines(declared)) {
+    const std::string name =
+        line.substr(std::strlen("commodity "), line.find("  ;") - std::strlen("commodity "));
+    opening += "    Assets:Broker    1 " + name + "\n";
+  }
+  WriteFile(dir / "main.ledger", "account Assets:Broker\naccount Equity:Opening\ncommodity USD\n" + declared +
+                                     "include prices.ledger\n\n" + opening + "    Equity:Opening\n");
+  const std::string prices = std::to_string(std::count(ledger.begin(), ledger.end(), '\n')) + "\n";
+  // ledger shows one price a commodity and day (intraday prices share their day).
+  std::set<std::string> days;
+  for (const std::string& line : Lines(ledger))
+    days.insert(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+  check("ledger", Shell(dir.path(), "ledger -f main.ledger --pedantic prices | wc -l"),
+        std::to_string(days.size()) + "\n");
+  check("hledger", Shell(dir.path(), "hledger -f main.ledger prices | wc -l"), prices);
+  check("hledger commodities", Shell(dir.path(), "hledger -f main.ledger check commodities"), "");
+
+  const std::string csv = ConvertWithQrfx(dir, "prices.csv", {"OutputStyle=CSV"});
+  const auto lines = std::count(csv.begin(), csv.end(), '\n') - 1;
+  check("pandas",
+        Shell(dir.path(), python + " -c \"import pandas as pd; print(len(pd.read_csv('prices.csv', "
+                                   "dtype={'Symbol': str})))\""),
+        std::to_string(lines) + "\n");
+  ConvertWithQrfx(dir, "prices.db", {"OutputStyle=SQLITE"});
+  check("sqlite3",
+        Shell(dir.path(), python + " -c \"import sqlite3; print(len(sqlite3.connect('prices.db')"
+                                   ".execute('SELECT symbol FROM prices').fetchall()))\""),
+        "*");
+  return problems;
+}
+
+bool HaveEveryProgram(std::string& python) {
+  python = PythonWithPandas();
+  return !python.empty() && HaveTool("bean-check") && HaveTool("ledger") && HaveTool("hledger");
+}
+
+TEST(Journals, SharedNamesAndCp1252SymbolsReadEverywhere) {
+  std::string python;
+  if (!HaveEveryProgram(python))
+    QRFX_SKIP_OR_FAIL(
+        "bean-check, ledger, hledger or pandas is missing (scripts/install-deps.sh installs them)");
+  TempDir dir;
+  fs::create_directories(dir / "mstock");
+  std::vector<SampleIssue> issues = SharedNameDatabase();
+  issues.push_back(Cp1252Database().front());
+  issues.back().file_number = static_cast<int>(issues.size());
+  WriteMetaStockDirectory(dir / "mstock", issues);
+  EXPECT_EQ(ReadInEveryProgram(dir, python), "");
+}
+
+// The MetaStock directories people shared (../shared/realdata beside the checkout).
+TEST(Journals, RealDirectoriesReadEverywhere) {
+  std::string python;
+  if (!HaveEveryProgram(python))
+    QRFX_SKIP_OR_FAIL(
+        "bean-check, ledger, hledger or pandas is missing (scripts/install-deps.sh installs them)");
+  const std::string real = test::SourceDir() + "/../shared/realdata";
+  if (!fs::exists(real)) QRFX_SKIP_OR_FAIL("no real data at " + real);
+  TempDir unpacked;
+  for (const char* archive : {"msdir_equis_a", "msdir_stooq"}) {
+    auto [status, text] =
+        Shell(unpacked.path(), "tar xJf '" + real + "/rudimeier_atem/test/" + archive + ".tar.xz'");
+    ASSERT_EQ(status, 0) << text;
+  }
+  for (const std::string& source :
+       {real + "/okomarov_metastockread/sampleData", real + "/okomarov_metastockread/sampleData/Intraday",
+        unpacked.path() + "/msdir_equis_a", unpacked.path() + "/msdir_stooq"}) {
+    TempDir dir;
+    fs::create_directory_symlink(source, dir / "mstock");
+    EXPECT_EQ(ReadInEveryProgram(dir, python), "") << source;
   }
 }
 
