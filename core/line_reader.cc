@@ -26,7 +26,7 @@ long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* 
 
 std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
   bool ended = false;
-  long n = ReadTextLine(conv.download.file, line.data, 253, &ended);
+  long n = ReadTextLine(conv.download.file, line.data, kMaxLinePiece, &ended);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';

@@ -11,8 +11,12 @@ namespace qrfx {
 
 struct Conversion;
 
-/// One piece of an input line: at most 253 characters, trailing control
-/// characters removed.
+/// The most characters of a line that ReadInputLine delivers as one piece;
+/// the rest of a longer line comes as the next pieces.
+constexpr std::size_t kMaxLinePiece = 253;
+
+/// One piece of an input line: at most kMaxLinePiece characters, trailing
+/// control characters removed.
 struct InputLine {
   char data[256] = {};
   std::size_t size = 0;
