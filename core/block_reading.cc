@@ -1,17 +1,19 @@
 #include "core/block_reading.h"
 
 #include "core/conversion.h"
+#include "core/reader_context.h"
 
 namespace qrfx {
 
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, nullptr);
-  return read(conv, first);
+std::int16_t ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read) {
+  if (ctx.block_reader != nullptr) return ctx.block_reader->ReadInBlocks(ctx, first, read, nullptr);
+  return read(ctx, first);
 }
 
-std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadInBlocks(conv, first, read, &cut);
-  return read(conv, first);
+std::int16_t ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                                const LayoutCut& cut) {
+  if (ctx.block_reader != nullptr) return ctx.block_reader->ReadInBlocks(ctx, first, read, &cut);
+  return read(ctx, first);
 }
 
 void PlanSecurities(Conversion& conv, std::size_t securities) {

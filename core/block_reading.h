@@ -15,9 +15,10 @@ namespace qrfx {
 
 struct Conversion;
 struct InputLine;
+struct ReaderContext;
 
 /// Reads a layout from its first line (already read) to the end of the input.
-using LayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+using LayoutReader = std::int16_t (*)(ReaderContext& ctx, InputLine& first);
 
 /// Where a layout whose lines depend on the few before them may be cut: after
 /// `lines` short lines (each one piece for ReadInputLine) of which none
@@ -31,22 +32,23 @@ struct LayoutCut {
 class BlockReader {
  public:
   virtual ~BlockReader() = default;
-  /// Reads the input from first on with read, as read(conv, first) would,
-  /// and returns its result; cut says where a block may end (nullptr: after
-  /// any line).
-  virtual std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+  /// Reads the input of ctx from first on with read, as read(ctx, first)
+  /// would, and returns its result; cut says where a block may end
+  /// (nullptr: after any line).
+  virtual std::int16_t ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
                                     const LayoutCut* cut) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
 /// else straight through.
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read);
+std::int16_t ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where
 /// none does, where the run allows it, else straight through.
-std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut);
+std::int16_t ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                                const LayoutCut& cut);
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;

@@ -14,16 +14,21 @@ std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name, std::stri
 
 void CloseDownloadFile(Conversion& conv) { conv.download.file.Close(); }
 
-long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars) {
-  long n = file.ReadLine(out, max_chars);
+long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars) {
+  long n = lines.ReadLine(out, max_chars);
   if (n < 0) return -1;
   while (n > 0 && static_cast<signed char>(out[n - 1]) < 32) --n;
   out[n] = '\0';
   return n;
 }
 
-std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
-  long n = ReadTextLine(conv.download.file, line.data, 253);
+long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars) {
+  FileLines lines(file);
+  return ReadTextLine(lines, out, max_chars);
+}
+
+std::int16_t ReadInputLine(LineSource& lines, InputLine& line) {
+  long n = ReadTextLine(lines, line.data, kInputPieceChars);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';

@@ -1,5 +1,7 @@
 #pragma once
-// The download stream and the line reader of the online-service readers.
+// The download stream and the line reader of the online-service readers: a
+// reader takes its lines from a LineSource, the downloaded file in a run or
+// a text held in memory.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +22,51 @@ struct InputLine {
   bool empty() const { return size == 0; }
 };
 
+/// The longest piece of a line that ReadInputLine delivers.
+inline constexpr std::size_t kInputPieceChars = 253;
+
+/// Where a reader's lines come from.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  /// Reads the next piece of a line of at most max_chars, its line end
+  /// removed, as TextFileReader::ReadLine does; -1 at the end.
+  virtual long ReadLine(char* out, std::size_t max_chars) = 0;
+  /// Reads the bytes after the last line read, as they are; 0 at the end.
+  virtual std::size_t ReadRaw(char* out, std::size_t max_bytes) = 0;
+  /// The size of the whole input when known, else 0.
+  virtual std::size_t Bytes() const = 0;
+};
+
+/// The lines of an open text file (a run's download, or memory it was opened on).
+class FileLines final : public LineSource {
+ public:
+  explicit FileLines(TextFileReader& file) : file_(file) {}
+  long ReadLine(char* out, std::size_t max_chars) override { return file_.ReadLine(out, max_chars); }
+  std::size_t ReadRaw(char* out, std::size_t max_bytes) override { return file_.ReadRaw(out, max_bytes); }
+  std::size_t Bytes() const override { return file_.FileBytes(); }
+
+ private:
+  TextFileReader& file_;
+};
+
+/// The lines of a text kept in memory.
+class StringLines final : public LineSource {
+ public:
+  explicit StringLines(std::string text) : text_(std::move(text)) {
+    file_.OpenMemory(text_.data(), text_.size());
+  }
+  StringLines(const StringLines&) = delete;
+  StringLines& operator=(const StringLines&) = delete;
+  long ReadLine(char* out, std::size_t max_chars) override { return file_.ReadLine(out, max_chars); }
+  std::size_t ReadRaw(char* out, std::size_t max_bytes) override { return file_.ReadRaw(out, max_bytes); }
+  std::size_t Bytes() const override { return text_.size(); }
+
+ private:
+  std::string text_;
+  TextFileReader file_;
+};
+
 struct DownloadStream {
   TextFileReader file;
   std::string name;  ///< The name last given to OpenDownloadFile.
@@ -30,11 +77,13 @@ struct DownloadStream {
                                             std::string_view as_written = {});
 void CloseDownloadFile(Conversion& conv);
 
-/// Reads the next line piece into line; 0, or -1 at the end of the stream.
-std::int16_t ReadInputLine(Conversion& conv, InputLine& line);
+/// Reads the next line piece into line; 0, or -1 at the end of the lines.
+std::int16_t ReadInputLine(LineSource& lines, InputLine& line);
 
-/// Reads a line piece of at most max_chars from any text file and removes the
-/// trailing characters below 32 (as signed 8-bit values). -1 at the end.
+/// Reads a line piece of at most max_chars from any line source and removes
+/// the trailing characters below 32 (as signed 8-bit values). -1 at the end.
+long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars);
+/// The same from a text file.
 long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars);
 
 }  // namespace qrfx

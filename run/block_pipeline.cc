@@ -14,12 +14,12 @@
 #include "platform/cores.h"
 #include "platform/stream_console.h"
 #include "platform/thread_annotations.h"
+#include "run/run_reader_context.h"
 
 namespace qrfx {
 namespace {
 
-// The longest piece of a line that ReadInputLine delivers.
-constexpr std::size_t kPiece = 253;
+constexpr std::size_t kPiece = kInputPieceChars;
 
 using Stopwatch = std::chrono::steady_clock;
 // The securities of a run are converted on its own thread for this long
@@ -110,10 +110,11 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   // batch 0: the securities are converted on the run's thread until they
   // have taken kOwnThreadTime, which then sets the threads and batches for
   // the rest; else only the first is, and the rest go out in batches of batch.
-  BlockPipeline(int jobs, std::size_t block_bytes, std::size_t batch)
-      : jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
+  // run: the conversion the blocks are written out into.
+  BlockPipeline(Conversion& run, int jobs, std::size_t block_bytes, std::size_t batch)
+      : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+  std::int16_t ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
                             const LayoutCut* cut) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
@@ -132,7 +133,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   void ReadBlock(Block& block);
   void ConvertSecurities(Block& block);
   Block& WaitFor(std::size_t n);
-  bool FillBlock(Conversion& conv, Block& block);
+  bool FillBlock(LineSource& input, Block& block);
   bool CutBlock(Block& block);
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
@@ -145,6 +146,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
                     ShownText& shown);
   void Stop();
 
+  Conversion& run_conv_;
   int jobs_;
   const std::size_t block_bytes_;
   const bool timed_;            // the threads and batches are chosen from the first securities' time
@@ -225,14 +227,16 @@ void BlockPipeline::StartBlock(Block& block) {
 void BlockPipeline::ReadBlock(Block& block) {
   Conversion& c = block.conv;
   c.download.file.OpenMemory(block.input.get(), block.size);
+  RunReaderContext reading(c);
   block.read = false;
   if (block.has_first) {
     block.line = block.first;
-  } else if (ReadInputLine(c, block.line) != 0) {
+  } else if (ReadInputLine(reading.context(), block.line) != 0) {
     return;
   }
   block.read = true;
-  read_(c, block.line);
+  static_cast<void>(
+      read_(reading.context(), block.line));  // a failed write is found when the block is written
 }
 
 // Converts the batch's securities one after the other into the block's
@@ -299,7 +303,7 @@ bool BlockPipeline::CutBlock(Block& block) {
 }
 
 // Reads the next block of input; false when the input has ended with it.
-bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
+bool BlockPipeline::FillBlock(LineSource& input, Block& block) {
   if (block.capacity < block_bytes_ || block.capacity < carry_.size()) {
     block.capacity = std::max(block_bytes_, carry_.size());
     block.input = std::make_unique_for_overwrite<char[]>(block.capacity);
@@ -317,7 +321,7 @@ bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
       block.capacity *= 2;
     }
     std::size_t asked = block.capacity - block.size;
-    std::size_t n = conv.download.file.ReadRaw(block.input.get() + block.size, asked);
+    std::size_t n = input.ReadRaw(block.input.get() + block.size, asked);
     if (n == 0) {
       input_left_ = false;
       return false;
@@ -577,11 +581,12 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
   return ended;
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
+std::int16_t BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
                                          const LayoutCut* cut) {
   // An input of less than two blocks gains nothing from the threads.
-  const std::size_t bytes = conv.download.file.FileBytes();
-  if (bytes > 0 && bytes < 2 * block_bytes_) return read(conv, first);
+  const std::size_t bytes = ctx.lines.Bytes();
+  if (bytes > 0 && bytes < 2 * block_bytes_) return read(ctx, first);
+  Conversion& conv = run_conv_;
   read_ = read;
   cut_ = cut;
   // Joins the workers however this ends, an exception of the window included.
@@ -591,7 +596,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
   } joiner{*this};
   Start(conv);
 
-  const PriceRecord start = conv.price;
+  const PriceRecord start = ctx.price;
   std::int16_t result = 0;
   for (;;) {
     // Blocks that are ready go out first, so that a slow input (a pipe) does
@@ -615,7 +620,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
-      FillBlock(conv, block);
+      FillBlock(ctx.lines, block);
       HandOut(block);
       continue;
     }
@@ -650,7 +655,7 @@ ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   // to the threads from the second security on, whatever the machine's speed.
   const bool own_size = conv.block_bytes > 0;
   pipeline_ =
-      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
+      std::make_unique<BlockPipeline>(conv, jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
                                       own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 0);
   conv.block_reader = pipeline_.get();
   conv.security_reader = pipeline_.get();

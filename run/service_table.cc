@@ -3,6 +3,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/ascii.h"
+#include "run/run_reader_context.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/delphi.h"
@@ -19,10 +20,10 @@ constexpr std::int32_t kAolVolumeDivisor = 1;
 
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
-    {"COMPUSERVE", ReadCompuServeFile, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
+    {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
      kHelpCompuServe},
 
-    {"PRODIGY", ReadProdigyFile, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
+    {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
 
     {"TELECHART", ReadTeleChartDatabase, kDatabase, kTeleChartDefaultDir, kTeleChartVolumeDivisor,
      "&Telechart", kHelpTeleChart},
@@ -30,11 +31,11 @@ constexpr ServiceInfo kServices[] = {
     {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
      "&Metastock", kHelpMetaStock},
 
-    {"DELPHI", ReadDelphiCapture, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
+    {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
 
-    {"GENIE", ReadGenieCapture, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
+    {"GENIE", ReadInRun<ReadGenieCapture>, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
 
-    {"AOL", ReadAolCapture, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+    {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
 };
 
 }  // namespace

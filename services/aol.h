@@ -6,10 +6,10 @@
 
 namespace qrfx {
 
-struct Conversion;
+struct ReaderContext;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadAolCapture(Conversion& conv);
+std::int16_t ReadAolCapture(ReaderContext& ctx);
 
 /// True when a display line whose first word is word0 carries a price: it
 /// starts with a letter and is none of the heading words.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_run.h"
+#include "string_reading.h"
 
 namespace qrfx {
 namespace {
@@ -50,6 +51,32 @@ TEST(DelphiCapture, HighAndLowAreZeroAndCloseBidIsUnused) {
             "\"CCBF\",\"03/26/96\",0.0000,0.0000,0.0000,38.2500,0.0000\n"
             "\"CPL\",\"03/26/96\",0.0000,0.0000,0.0000,32.3750,0.0000\n"
             "\"FIIIX\",\"03/26/96\",0.0000,0.0000,0.0000,12.1700,0.0000\n");
+}
+
+TEST(DelphiCapture, ReadFromAString) {
+  using Prices = std::vector<std::string>;
+  struct Case {
+    std::string input;
+    Prices prices;
+  } cases[] = {
+      {"", {}},
+      {kBlock,
+       {"CCBF 03/26/96 38.25 0 0 8 8", "CPL 03/26/96 32.375 0 0 1651 8", "FIIIX 03/26/96 12.17 0 0 0 0"}},
+      // An empty line ends a block; quote lines after it wait for the next prompt.
+      {"Symbol(s), ?, or EXIT> A\nCCBF     38 1/4\n\nCPL      32 3/8\nSymbol(s) again\nGE       72\n",
+       {"CCBF 03/26/96 38.25 0 0 0 8", "GE 03/26/96 72 0 0 0 8"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::ReadPrices(ReadDelphiCapture, c.input, "03/26/96"), c.prices) << c.input;
+  }
+}
+
+TEST(DelphiCapture, AFailedWriteEndsTheReading) {
+  test::StringReading reading(kBlock);
+  reading.params.BegDate = "03/26/96";
+  reading.fail_from = 1;
+  EXPECT_EQ(reading.Read(ReadDelphiCapture), kFileError);
+  EXPECT_EQ(reading.prices.size(), 1u);
 }
 
 }  // namespace
