@@ -5,13 +5,12 @@
 
 namespace qrfx {
 
-std::int16_t ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read) {
+Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read) {
   if (ctx.block_reader != nullptr) return ctx.block_reader->ReadInBlocks(ctx, first, read, nullptr);
   return read(ctx, first);
 }
 
-std::int16_t ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                                const LayoutCut& cut) {
+Status ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut& cut) {
   if (ctx.block_reader != nullptr) return ctx.block_reader->ReadInBlocks(ctx, first, read, &cut);
   return read(ctx, first);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct Conversion;
@@ -18,7 +20,7 @@ struct InputLine;
 struct ReaderContext;
 
 /// Reads a layout from its first line (already read) to the end of the input.
-using LayoutReader = std::int16_t (*)(ReaderContext& ctx, InputLine& first);
+using LayoutReader = Status (*)(ReaderContext& ctx, InputLine& first);
 
 /// Where a layout whose lines depend on the few before them may be cut: after
 /// `lines` short lines (each one piece for ReadInputLine) of which none
@@ -35,20 +37,19 @@ class BlockReader {
   /// Reads the input of ctx from first on with read, as read(ctx, first)
   /// would, and returns its result; cut says where a block may end
   /// (nullptr: after any line).
-  virtual std::int16_t ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                                    const LayoutCut* cut) = 0;
+  virtual Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                              const LayoutCut* cut) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
 /// else straight through.
-std::int16_t ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
+Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where
 /// none does, where the run allows it, else straight through.
-std::int16_t ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                                const LayoutCut& cut);
+Status ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut& cut);
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;

@@ -14,6 +14,7 @@
 #include "core/line_reader.h"
 #include "core/price_record.h"
 #include "core/run_parameters.h"
+#include "core/status.h"
 #include "platform/clock.h"
 
 namespace qrfx {
@@ -22,8 +23,8 @@ namespace qrfx {
 class ReaderOutput {
  public:
   virtual ~ReaderOutput() = default;
-  /// Takes one price; 0, or the result that ends the reading (a failed write).
-  [[nodiscard]] virtual std::int16_t Emit(PriceRecord& record) = 0;
+  /// Takes one price; not ok when the reading ends there (a failed write).
+  virtual Status Emit(PriceRecord& record) = 0;
   /// A note for the run's report, shown once the run is complete.
   virtual void Note(std::string text) = 0;
 };
@@ -38,7 +39,7 @@ struct ReaderContext {
   /// Set while the run may read the input in blocks on several cores.
   BlockReader* block_reader = nullptr;
 
-  [[nodiscard]] std::int16_t Emit(PriceRecord& record) { return output.Emit(record); }
+  Status Emit(PriceRecord& record) { return output.Emit(record); }
   void Note(std::string text) { output.Note(std::move(text)); }
 };
 

@@ -76,18 +76,18 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
     outcome.prices.Reserve(AnnouncedPrices(conv));
     conv.output.receiver = &outcome.prices;
   }
-  try {
-    static_cast<void>(RunConversion(conv));  // the outcome is in the report
+  if (Status status = RunConversion(conv); status.fatal()) {
+    // As the program ends on such an error: what was written is kept.
+    KeepRunFiles(conv);
+    outcome.status = kFileError;
+    outcome.error_number = status.fatal_number();
+    outcome.message = "ERROR: " + status.text();
+  } else {
+    // The outcome is in the report.
     outcome.status = conv.report.StatusCode;
     outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
     outcome.message =
         conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
-  } catch (const MetaStockError& e) {
-    // As the program ends on such an error: what was written is kept.
-    KeepRunFiles(conv);
-    outcome.status = kFileError;
-    outcome.error_number = e.code;
-    outcome.message = "ERROR: " + e.text;
   }
   outcome.notes = console.notes();
   outcome.report = console.text();

@@ -114,8 +114,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   BlockPipeline(Conversion& run, int jobs, std::size_t block_bytes, std::size_t batch)
       : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                            const LayoutCut* cut) override;
+  Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
@@ -581,8 +580,8 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
   return ended;
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                                         const LayoutCut* cut) {
+Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                                   const LayoutCut* cut) {
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = ctx.lines.Bytes();
   if (bytes > 0 && bytes < 2 * block_bytes_) return read(ctx, first);
@@ -603,13 +602,13 @@ std::int16_t BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, L
     // not hold back what has come.
     while (written_ < filled_ && IsDone(*blocks_[written_ % blocks_.size()])) {
       result = WriteBlock(conv, *blocks_[written_++ % blocks_.size()]);
-      if (result != 0) return result;
+      if (result != 0) return Status::FromCode(result);
     }
     if (input_left_ && filled_ - written_ < blocks_.size()) {
       if (pipe_waits_ && written_ < filled_) {
         // The next read may wait for the pipe: what it gave so far is shown first.
         result = WriteBlock(conv, WaitFor(written_++));
-        if (result != 0) return result;
+        if (result != 0) return Status::FromCode(result);
         continue;
       }
       // A free block takes the next piece of input.
@@ -628,7 +627,7 @@ std::int16_t BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, L
     result = WriteBlock(conv, WaitFor(written_++));
     if (result != 0) break;
   }
-  return result;
+  return Status::FromCode(result);
 }
 
 // Not into a database or a file per security, without a header that the

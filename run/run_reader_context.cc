@@ -8,7 +8,9 @@ RunReaderContext::RunReaderContext(Conversion& conv)
     : output_(conv), lines_(conv.download.file), context_{lines_,      conv.fields, conv.price,       output_,
                                                           conv.params, conv.clock,  conv.block_reader} {}
 
-std::int16_t RunReaderContext::Output::Emit(PriceRecord& record) { return EmitPriceRecord(conv_, record); }
+Status RunReaderContext::Output::Emit(PriceRecord& record) {
+  return Status::FromCode(EmitPriceRecord(conv_, record));
+}
 
 void RunReaderContext::Output::Note(std::string text) { AddNote(conv_, std::move(text)); }
 

@@ -23,7 +23,7 @@ class RunReaderContext {
   class Output final : public ReaderOutput {
    public:
     explicit Output(Conversion& conv) : conv_(conv) {}
-    std::int16_t Emit(PriceRecord& record) override;
+    Status Emit(PriceRecord& record) override;
     void Note(std::string text) override;
 
    private:
@@ -37,8 +37,8 @@ class RunReaderContext {
 
 /// Runs a service reader over a run's conversion; the service table's rows
 /// call their readers through it.
-template <std::int16_t (*Read)(ReaderContext&)>
-std::int16_t ReadInRun(Conversion& conv) {
+template <Status (*Read)(ReaderContext&)>
+Status ReadInRun(Conversion& conv) {
   RunReaderContext reading(conv);
   return Read(reading.context());
 }

@@ -61,13 +61,13 @@ bool IsAolPriceLine(std::string_view word0) {
   return !word0.empty() && IsAsciiLetter(word0[0]);
 }
 
-std::int16_t ReadAolCapture(ReaderContext& ctx) {
+Status ReadAolCapture(ReaderContext& ctx) {
   // The display carries no date: every price is dated BegDate.
   DateText date;
   NormalizeDate(date, ctx.params.BegDate.view(), ctx.clock);
 
   char line[kAolLineChars + 1];
-  std::int16_t result = 0;
+  Status result;
   for (long n; (n = ctx.lines.ReadLine(line, kAolLineChars)) >= 0;) {
     AolWords words = CutAolWords(std::string_view(line, static_cast<std::size_t>(n)));
     if (!IsAolPriceLine(words.word[0])) continue;
@@ -80,7 +80,7 @@ std::int16_t ReadAolCapture(ReaderContext& ctx) {
     r.Low = 0.0;
     r.Volume = 0;
     result = ctx.Emit(ctx.price);
-    if (result != 0) break;
+    if (!result.ok()) break;
   }
   return result;
 }

@@ -53,8 +53,7 @@ void TakeQuoteFields(ReaderContext& ctx) {
 }
 
 // The WinCIM and NAVCIS tables: one quote per line, headings and rules skipped.
-std::int16_t ReadQuoteTable(ReaderContext& ctx, InputLine& line, std::string_view heading,
-                            bool colon_ends_symbol) {
+Status ReadQuoteTable(ReaderContext& ctx, InputLine& line, std::string_view heading, bool colon_ends_symbol) {
   do {
     std::string_view s = line.view();
     if (s.empty() || Contains(s, heading) || Contains(s, "***") || Contains(s, "------")) continue;
@@ -64,9 +63,9 @@ std::int16_t ReadQuoteTable(ReaderContext& ctx, InputLine& line, std::string_vie
     if (colon_ends_symbol && Contains(symbol.view(), ":")) continue;
     ctx.price.Symbol = symbol.view();
     TakeQuoteFields(ctx);
-    if (std::int16_t result = ctx.Emit(ctx.price); result != 0) return result;
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
   } while (ReadInputLine(ctx, line) == 0);
-  return 0;
+  return {};
 }
 
 // The low 16 bits of a count, as a signed 16-bit value.
@@ -109,7 +108,7 @@ CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view 
   return CompuServeLayout::kBasicQuotes;
 }
 
-std::int16_t ReadWinCimQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadWinCimQuotes(ReaderContext& ctx, InputLine& line) {
   ctx.fields.ConfigureFixed({{kText, 0, 6},
                              {kInteger, 7, 15},
                              {kPrice, 16, 24},
@@ -120,7 +119,7 @@ std::int16_t ReadWinCimQuotes(ReaderContext& ctx, InputLine& line) {
   return ReadQuoteTable(ctx, line, "Ticker", false);
 }
 
-std::int16_t ReadNavcisQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadNavcisQuotes(ReaderContext& ctx, InputLine& line) {
   ctx.fields.ConfigureFixed({{kText, 0, 6},
                              {kInteger, 7, 15},
                              {kPrice, 16, 25},
@@ -131,12 +130,12 @@ std::int16_t ReadNavcisQuotes(ReaderContext& ctx, InputLine& line) {
   return ReadQuoteTable(ctx, line, "Symbol", true);
 }
 
-std::int16_t ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
   FieldTable& t = ctx.fields;
   BoundedText<kMaxFieldChars> symbols[kMaxIssueSymbols];
   for (;;) {
     while (!line.view().starts_with("Issue:")) {
-      if (ReadInputLine(ctx, line) != 0) return 0;
+      if (ReadInputLine(ctx, line) != 0) return {};
     }
     for (std::size_t i = 0; i < 6; ++i) line.data[i] = ' ';
     t.ConfigureComma(kMaxFields, kText);
@@ -158,7 +157,7 @@ std::int16_t ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
                       {kText, 70, 77}});
     int counter = 0;
     for (;;) {
-      if (ReadInputLine(ctx, line) != 0) return 0;
+      if (ReadInputLine(ctx, line) != 0) return {};
       std::string_view s = line.view();
       if (s.empty() || s.starts_with("Name") || s.starts_with("------")) continue;
       SplitFields(ctx, s);
@@ -169,9 +168,9 @@ std::int16_t ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
       if (!IsLetter(symbol[0])) continue;
       ctx.price.Symbol = symbol.view();
       TakeQuoteFields(ctx);
-      if (std::int16_t result = ctx.Emit(ctx.price); result != 0) return result;
+      if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
     }
-    if (ReadInputLine(ctx, line) != 0) return 0;
+    if (ReadInputLine(ctx, line) != 0) return {};
   }
 }
 
@@ -179,7 +178,7 @@ void ConfigureQQuotes(FieldTable& t) {
   t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
 }
 
-std::int16_t ReadQQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadQQuotes(ReaderContext& ctx, InputLine& line) {
   FieldTable& t = ctx.fields;
   ConfigureQQuotes(t);
   PriceRecord& r = ctx.price;
@@ -194,17 +193,17 @@ std::int16_t ReadQQuotes(ReaderContext& ctx, InputLine& line) {
     r.High = v[2].price;
     r.Low = v[3].price;
     r.Close = v[4].price;
-    if (std::int16_t result = ctx.Emit(ctx.price); result != 0) return result;
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
   } while (ReadInputLine(ctx, line) == 0);
-  return 0;
+  return {};
 }
 
-std::int16_t ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
+Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
   FieldTable& t = ctx.fields;
   PriceRecord& r = ctx.price;
   bool first = true;
   for (;;) {
-    if (!first && ReadInputLine(ctx, line) != 0) return 0;
+    if (!first && ReadInputLine(ctx, line) != 0) return {};
     first = false;
     if (line.empty()) continue;
 
@@ -232,7 +231,7 @@ std::int16_t ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
     r.Held = single_date || frequency == 'D' ? kHeldQuote : kHeldHigh | kHeldLow;
 
     for (std::int16_t i = 0; i < count; ++i) {
-      if (ReadInputLine(ctx, line) != 0) return 0;
+      if (ReadInputLine(ctx, line) != 0) return {};
       SplitFields(ctx, line.view());
       const auto& v = t.Value;
       if (single_date) {
@@ -246,12 +245,12 @@ std::int16_t ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
       r.High = v[2].price;
       r.Low = v[3].price;
       r.Close = v[4].price;
-      if (std::int16_t result = ctx.Emit(ctx.price); result != 0) return result;
+      if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
     }
   }
 }
 
-std::int16_t ReadCompuServeFile(ReaderContext& ctx) {
+Status ReadCompuServeFile(ReaderContext& ctx) {
   InputLine line;
   while (ReadInputLine(ctx, line) == 0) {
     if (line.empty()) continue;
@@ -270,7 +269,7 @@ std::int16_t ReadCompuServeFile(ReaderContext& ctx) {
         return ReadStatelessLayout(ctx, line, ReadNavcisQuotes);
     }
   }
-  return -1;
+  return Status::NoInput();
 }
 
 }  // namespace qrfx

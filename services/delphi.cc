@@ -26,14 +26,14 @@ bool Contains(std::string_view line, std::string_view word) {
 
 }  // namespace
 
-std::int16_t ReadDelphiCapture(ReaderContext& ctx) {
+Status ReadDelphiCapture(ReaderContext& ctx) {
   // The quote lines carry no date: every price is dated BegDate.
   DateText date;
   NormalizeDate(date, ctx.params.BegDate.view(), ctx.clock);
   const std::int32_t divisor = VolumeDivisor(ctx.params, kDelphiVolumeDivisor);
 
   InputLine line;
-  std::int16_t result = 0;
+  Status result;
   while (ReadInputLine(ctx, line) == 0) {
     if (!line.view().starts_with(kPromptStart)) continue;
     ConfigureQuoteLine(ctx.fields);
@@ -58,7 +58,7 @@ std::int16_t ReadDelphiCapture(ReaderContext& ctx) {
       r.Low = 0.0;
       r.Volume = DivideVolume(v[6].integer, divisor);
       result = ctx.Emit(ctx.price);
-      if (result != 0) return result;
+      if (!result.ok()) return result;
     }
   }
   return result;

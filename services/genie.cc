@@ -138,9 +138,9 @@ bool IsHeading(std::string_view line) { return line.starts_with(kHeadingStart); 
 constexpr LayoutCut kGenieCut{2, IsHeading};
 
 // Reads the capture from line (already read) to its end.
-std::int16_t ReadGenieLines(ReaderContext& ctx, InputLine& line) {
+Status ReadGenieLines(ReaderContext& ctx, InputLine& line) {
   GenieQuoteFields q;
-  std::int16_t result = 0;
+  Status result;
   for (bool have = true; have; have = ReadInputLine(ctx, line) == 0) {
     if (!IsHeading(line.view())) continue;
     // The title over the first price column (columns 42 to 50) names the kind.
@@ -175,7 +175,7 @@ std::int16_t ReadGenieLines(ReaderContext& ctx, InputLine& line) {
       }
       FillQuote(ctx, kind, q);
       result = ctx.Emit(ctx.price);
-      if (result != 0) return result;
+      if (!result.ok()) return result;
     }
   }
   return result;
@@ -183,9 +183,9 @@ std::int16_t ReadGenieLines(ReaderContext& ctx, InputLine& line) {
 
 }  // namespace
 
-std::int16_t ReadGenieCapture(ReaderContext& ctx) {
+Status ReadGenieCapture(ReaderContext& ctx) {
   InputLine line;
-  if (ReadInputLine(ctx, line) != 0) return 0;
+  if (ReadInputLine(ctx, line) != 0) return {};
   return ReadLayoutInBlocks(ctx, line, ReadGenieLines, kGenieCut);
 }
 

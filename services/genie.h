@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "core/field_splitter.h"
+#include "core/status.h"
 
 namespace qrfx {
 
 struct ReaderContext;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadGenieCapture(ReaderContext& ctx);
+Status ReadGenieCapture(ReaderContext& ctx);
 /// Volumes, in hundreds already, are kept unless VolumeDiv is above 0.
 inline constexpr std::int32_t kGenieVolumeDivisor = 1;
 

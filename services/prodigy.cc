@@ -11,7 +11,7 @@ namespace {
 // the file is read, so writing it once is the same as writing it before
 // every line.
 template <typename Configure, typename Fill>
-std::int16_t ReadProdigyLayout(ReaderContext& ctx, InputLine& line, Configure configure, Fill fill) {
+Status ReadProdigyLayout(ReaderContext& ctx, InputLine& line, Configure configure, Fill fill) {
   configure(ctx.fields);
   do {
     if (line.empty()) continue;
@@ -19,9 +19,9 @@ std::int16_t ReadProdigyLayout(ReaderContext& ctx, InputLine& line, Configure co
     ctx.price.Symbol = ctx.fields.Value[0].text.view();
     if (ctx.price.Symbol == "SYMBOL") continue;
     fill(ctx.fields.Value, ctx.price);
-    if (std::int16_t result = ctx.Emit(ctx.price); result != 0) return result;
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
   } while (ReadInputLine(ctx, line) == 0);
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void ConfigureProdigyCurrentQuotes(FieldTable& t) {
   t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText});
 }
 
-std::int16_t ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line) {
   return ReadProdigyLayout(ctx, line, ConfigureProdigyCurrentQuotes, [&ctx](const auto& v, PriceRecord& r) {
     r.Held = kHeldQuote;
     r.Date = v[1].date.view();
@@ -41,7 +41,7 @@ std::int16_t ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line) {
   });
 }
 
-std::int16_t ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line) {
+Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line) {
   return ReadProdigyLayout(
       ctx, line,
       [](FieldTable& t) {
@@ -57,7 +57,7 @@ std::int16_t ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line) {
       });
 }
 
-std::int16_t ReadProdigyFile(ReaderContext& ctx) {
+Status ReadProdigyFile(ReaderContext& ctx) {
   InputLine line;
   while (ReadInputLine(ctx, line) == 0) {
     if (line.empty()) continue;
@@ -66,7 +66,7 @@ std::int16_t ReadProdigyFile(ReaderContext& ctx) {
       return ReadStatelessLayout(ctx, line, ReadProdigyClosingQuotes);
     return ReadStatelessLayout(ctx, line, ReadProdigyCurrentQuotes);
   }
-  return -1;
+  return Status::NoInput();
 }
 
 }  // namespace qrfx

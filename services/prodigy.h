@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct ReaderContext;
@@ -10,13 +12,13 @@ struct FieldTable;
 struct InputLine;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadProdigyFile(ReaderContext& ctx);
+Status ReadProdigyFile(ReaderContext& ctx);
 /// Current-quote volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kProdigyVolumeDivisor = 100;
 
 /// The two layouts, each given the first non-empty line already read.
-std::int16_t ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line);
-std::int16_t ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line);
+Status ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line);
+Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line);
 
 /// The field table of a current-quote line: nine comma-separated fields.
 void ConfigureProdigyCurrentQuotes(FieldTable& t);

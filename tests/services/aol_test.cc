@@ -99,7 +99,7 @@ TEST(AolCapture, AFailedWriteEndsTheReading) {
   test::StringReading reading("ABT 1 41\nGE 2 72\nHRB 3 38\n");
   reading.params.BegDate = "03/14/96";
   reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadAolCapture), kFileError);
+  EXPECT_EQ(reading.Read(ReadAolCapture).code(), kFileError);
   EXPECT_EQ(reading.prices, std::vector<std::string>{"ABT 03/14/96 41 0 0 0 0"});
 }
 

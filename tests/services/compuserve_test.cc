@@ -82,7 +82,7 @@ ReaderRun ReadInput(const std::string& input, std::int16_t hist_flg = 0, std::in
   t.conv.params.BegDate = "03/15/96";
   ResetPriceRecord(t.conv);
   t.conv.download.file.OpenMemory(input.data(), input.size());
-  return {ReadInRun<ReadCompuServeFile>(t.conv), t.console.text()};
+  return {ReadInRun<ReadCompuServeFile>(t.conv).code(), t.console.text()};
 }
 
 TEST(CompuServe, InputWithoutLinesWritesNothing) {
@@ -288,7 +288,7 @@ TEST(CompuServe, AFailedWriteEndsTheReading) {
   test::StringReading reading("\"CPL\",2284,32.500,32.250,32.250,.125,19930319\n\"GE\",1,2,1,1,0,19930319\n");
   reading.params.BegDate = "03/15/96";
   reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadCompuServeFile), kFileError);
+  EXPECT_EQ(reading.Read(ReadCompuServeFile).code(), kFileError);
   EXPECT_EQ(reading.prices.size(), 1u);
 }
 

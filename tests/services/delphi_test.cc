@@ -75,7 +75,7 @@ TEST(DelphiCapture, AFailedWriteEndsTheReading) {
   test::StringReading reading(kBlock);
   reading.params.BegDate = "03/26/96";
   reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadDelphiCapture), kFileError);
+  EXPECT_EQ(reading.Read(ReadDelphiCapture).code(), kFileError);
   EXPECT_EQ(reading.prices.size(), 1u);
 }
 

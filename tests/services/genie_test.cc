@@ -172,7 +172,7 @@ TEST(GenieCapture, AFailedWriteEndsTheReading) {
   test::StringReading reading(Heading("High") + kQuote + Heading("High") + kQuote);
   reading.params.BegDate = "03/27/96";
   reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadGenieCapture), kFileError);
+  EXPECT_EQ(reading.Read(ReadGenieCapture).code(), kFileError);
   EXPECT_EQ(reading.prices.size(), 1u);
 }
 

@@ -39,7 +39,7 @@ TEST(ProdigyFile, AFailedWriteEndsTheReading) {
     test::StringReading reading(input);
     reading.params.BegDate = "03/27/96";
     reading.fail_from = 1;
-    EXPECT_EQ(reading.Read(ReadProdigyFile), kFileError) << input;
+    EXPECT_EQ(reading.Read(ReadProdigyFile).code(), kFileError) << input;
     EXPECT_EQ(reading.prices.size(), 1u) << input;
   }
 }

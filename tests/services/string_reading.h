@@ -28,20 +28,20 @@ class StringReading final : public ReaderOutput {
   int fail_from = -1;
 
   /// Runs the reader over the input; its result.
-  std::int16_t Read(std::int16_t (*reader)(ReaderContext&)) {
+  Status Read(Status (*reader)(ReaderContext&)) {
     ReaderContext ctx{lines_, fields, price, *this, params, clock_};
     return reader(ctx);
   }
   LineSource& lines() { return lines_; }
   const Clock& clock() const { return clock_; }
 
-  std::int16_t Emit(PriceRecord& r) override {
-    if (fail_from >= 0 && static_cast<int>(prices.size()) >= fail_from) return kFileError;
+  Status Emit(PriceRecord& r) override {
+    if (fail_from >= 0 && static_cast<int>(prices.size()) >= fail_from) return Status::FromCode(kFileError);
     char text[160];
     std::snprintf(text, sizeof text, " %g %g %g %lld %d", r.Close, r.High, r.Low,
                   static_cast<long long>(r.Volume), r.Held);
     prices.push_back(std::string(r.Symbol.view()) + " " + std::string(r.Date.view()) + text);
-    return 0;
+    return {};
   }
   void Note(std::string text) override { notes.push_back(std::move(text)); }
 
@@ -51,7 +51,7 @@ class StringReading final : public ReaderOutput {
 };
 
 /// The prices a reader emits from input, BegDate set as the run sets it.
-inline std::vector<std::string> ReadPrices(std::int16_t (*reader)(ReaderContext&), std::string input,
+inline std::vector<std::string> ReadPrices(Status (*reader)(ReaderContext&), std::string input,
                                            std::string_view beg_date = "") {
   StringReading reading(std::move(input));
   reading.params.BegDate = beg_date;
