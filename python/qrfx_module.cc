@@ -107,7 +107,7 @@ py::array ToArray(std::vector<T>&& values) {
   return ToArray(std::move(values), py::dtype::of<T>());
 }
 
-py::dict Run(const Settings& settings, const Drives& drives, int jobs, bool collect) {
+py::dict RunWithSettings(const Settings& settings, const Drives& drives, int jobs, bool collect) {
   RunOutcome outcome;
   RecordingConsole console;
   SystemClock clock;
@@ -184,7 +184,7 @@ py::dict ListMetaStock(const std::string& path, const Drives& drives) {
 
 PYBIND11_MODULE(_qrfx, m) {
   m.doc() = "The converter's runs, for the qrfx package.";
-  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0,
+  m.def("run", &qrfx::RunWithSettings, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0,
         py::arg("collect") = true,
         "Runs a conversion with parameter keys as --set takes them; with collect, its prices as arrays.");
   m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"), py::arg("drives"),

@@ -482,8 +482,7 @@ Block& BlockPipeline::Slot(std::size_t n) {
   std::unique_ptr<Block>& slot = blocks_[n % blocks_.size()];
   if (!slot) {
     slot = std::make_unique<Block>(run_->clock);
-    slot->conv.params = run_->params;
-    slot->conv.paths = run_->paths;
+    static_cast<RunSettings&>(slot->conv) = *run_;
     if (run_->output.file.IsOpen()) slot->conv.output.file.CollectInMemory();
     if (run_->output.receiver) {
       slot->prices = run_->output.receiver->NewPart();
