@@ -4,7 +4,7 @@
 // on several cores. A reader says so by reading such a layout through
 // ReadStatelessLayout; the run decides whether it is read in blocks. A
 // database reader likewise hands each security, whose prices depend on no
-// other's, to ConvertSecurity.
+// other's, to the run's SecurityReader (databases/security_reading.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -73,23 +73,5 @@ class SecurityReader {
   /// Writes out every security taken; as Convert for its result.
   virtual std::int16_t Finish(Conversion& conv) = 0;
 };
-
-/// Converts a security: on several cores where the run allows it (its text
-/// then reaches the window in order), else at once; then calls written on
-/// the run's thread, in order, unless the run ended before it (a failed write).
-/// The task may report errors that are only shown; anything else the reader
-/// shows itself must come after FinishSecurities. The last security of a
-/// run (last set) is converted at once, straight into the run's output, when
-/// nothing is waiting to be written before it: a lone security gains nothing
-/// from another thread and would be written twice.
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
-
-/// Tells the run, before the first security, how many securities it may
-/// convert: the threads are chosen from them and from what the first cost.
-void PlanSecurities(Conversion& conv, std::size_t securities);
-
-/// Writes out the securities converted so far: before the reader shows
-/// anything of its own, and after its last security.
-std::int16_t FinishSecurities(Conversion& conv);
 
 }  // namespace qrfx

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/block_reading.h"
+#include "core/download_file.h"
 #include "core/field_splitter.h"
 #include "core/line_reader.h"
 #include "core/path_text.h"

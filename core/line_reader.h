@@ -1,7 +1,6 @@
 #pragma once
-// The download stream and the line reader of the online-service readers: a
-// reader takes its lines from a LineSource, the downloaded file in a run or
-// a text held in memory.
+// The line reader of the online-service readers: a reader takes its lines
+// from a LineSource, the downloaded file in a run or a text held in memory.
 
 #include <cstdint>
 #include <string>
@@ -10,8 +9,6 @@
 #include "platform/text_file.h"
 
 namespace qrfx {
-
-struct Conversion;
 
 /// One piece of an input line: at most 253 characters, trailing control
 /// characters removed.
@@ -66,16 +63,6 @@ class StringLines final : public LineSource {
   std::string text_;
   TextFileReader file_;
 };
-
-struct DownloadStream {
-  TextFileReader file;
-  std::string name;  ///< The name last given to OpenDownloadFile.
-};
-
-/// Opens the downloaded file; 0, or -1 when the name is empty or it cannot be opened.
-[[nodiscard]] std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name,
-                                            std::string_view as_written = {});
-void CloseDownloadFile(Conversion& conv);
 
 /// Reads the next line piece into line; 0, or -1 at the end of the lines.
 std::int16_t ReadInputLine(LineSource& lines, InputLine& line);

@@ -14,6 +14,7 @@
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"
 #include "databases/text_encoding.h"
+#include "databases/security_reading.h"
 #include "databases/ticker_list.h"
 
 namespace qrfx {

@@ -14,6 +14,7 @@
 #include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
+#include "databases/security_reading.h"
 #include "databases/ticker_list.h"
 #include "platform/binary_file.h"
 #include "platform/directory_listing.h"

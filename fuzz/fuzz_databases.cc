@@ -17,7 +17,6 @@
 #include <string>
 
 #include "core/bounded_text.h"
-#include "databases/metastock_error.h"
 #include "fuzz_support.h"
 #include "run/conversion_run.h"
 
