@@ -78,29 +78,21 @@ TEST(AolCapture, LongLinesAreReadInPieces) {
 }
 
 TEST(AolCapture, ReadFromAString) {
-  using Prices = std::vector<std::string>;
-  struct Case {
-    std::string input;
-    Prices prices;
-  } cases[] = {
-      {"", {}},
-      // "+1/4" is the change, not part of the price.
-      {"Portfolio: Mine\nTicker  Qty  Price\nABT     ---     41 +1/4\n", {"ABT 03/14/96 41 0 0 0 0"}},
-      {"ABX\t---\t29\t7/8\r\n1ABC 10 5\nfiiix 5 12.17\n",
-       {"ABX 03/14/96 29.875 0 0 0 0", "fiiix 03/14/96 12.17 0 0 0 0"}},
-      {"ZERO 10 0\n", {"ZERO 03/14/96 0 0 0 0 0"}},  // the run, not the reader, drops a zero close
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(test::ReadPrices(ReadAolCapture, c.input, "03/14/96"), c.prices) << c.input;
-  }
+  test::ExpectPrices(
+      ReadAolCapture,
+      {
+          {"", {}},
+          // "+1/4" is the change, not part of the price.
+          {"Portfolio: Mine\nTicker  Qty  Price\nABT     ---     41 +1/4\n", {"ABT 03/14/96 41 0 0 0 0"}},
+          {"ABX\t---\t29\t7/8\r\n1ABC 10 5\nfiiix 5 12.17\n",
+           {"ABX 03/14/96 29.875 0 0 0 0", "fiiix 03/14/96 12.17 0 0 0 0"}},
+          {"ZERO 10 0\n", {"ZERO 03/14/96 0 0 0 0 0"}},  // the run, not the reader, drops a zero close
+      },
+      "03/14/96");
 }
 
 TEST(AolCapture, AFailedWriteEndsTheReading) {
-  test::StringReading reading("ABT 1 41\nGE 2 72\nHRB 3 38\n");
-  reading.params.BegDate = "03/14/96";
-  reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadAolCapture).code(), kFileError);
-  EXPECT_EQ(reading.prices, std::vector<std::string>{"ABT 03/14/96 41 0 0 0 0"});
+  test::ExpectFailedWriteEndsReading(ReadAolCapture, "ABT 1 41\nGE 2 72\nHRB 3 38\n", "03/14/96");
 }
 
 }  // namespace

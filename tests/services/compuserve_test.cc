@@ -285,11 +285,9 @@ TEST(CompuServe, ReadFromAString) {
 }
 
 TEST(CompuServe, AFailedWriteEndsTheReading) {
-  test::StringReading reading("\"CPL\",2284,32.500,32.250,32.250,.125,19930319\n\"GE\",1,2,1,1,0,19930319\n");
-  reading.params.BegDate = "03/15/96";
-  reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadCompuServeFile).code(), kFileError);
-  EXPECT_EQ(reading.prices.size(), 1u);
+  test::ExpectFailedWriteEndsReading(
+      ReadCompuServeFile, "\"CPL\",2284,32.500,32.250,32.250,.125,19930319\n\"GE\",1,2,1,1,0,19930319\n",
+      "03/15/96");
 }
 
 }  // namespace

@@ -54,29 +54,21 @@ TEST(DelphiCapture, HighAndLowAreZeroAndCloseBidIsUnused) {
 }
 
 TEST(DelphiCapture, ReadFromAString) {
-  using Prices = std::vector<std::string>;
-  struct Case {
-    std::string input;
-    Prices prices;
-  } cases[] = {
-      {"", {}},
-      {kBlock,
-       {"CCBF 03/26/96 38.25 0 0 8 8", "CPL 03/26/96 32.375 0 0 1651 8", "FIIIX 03/26/96 12.17 0 0 0 0"}},
-      // An empty line ends a block; quote lines after it wait for the next prompt.
-      {"Symbol(s), ?, or EXIT> A\nCCBF     38 1/4\n\nCPL      32 3/8\nSymbol(s) again\nGE       72\n",
-       {"CCBF 03/26/96 38.25 0 0 0 8", "GE 03/26/96 72 0 0 0 8"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(test::ReadPrices(ReadDelphiCapture, c.input, "03/26/96"), c.prices) << c.input;
-  }
+  test::ExpectPrices(
+      ReadDelphiCapture,
+      {
+          {"", {}},
+          {kBlock,
+           {"CCBF 03/26/96 38.25 0 0 8 8", "CPL 03/26/96 32.375 0 0 1651 8", "FIIIX 03/26/96 12.17 0 0 0 0"}},
+          // An empty line ends a block; quote lines after it wait for the next prompt.
+          {"Symbol(s), ?, or EXIT> A\nCCBF     38 1/4\n\nCPL      32 3/8\nSymbol(s) again\nGE       72\n",
+           {"CCBF 03/26/96 38.25 0 0 0 8", "GE 03/26/96 72 0 0 0 8"}},
+      },
+      "03/26/96");
 }
 
 TEST(DelphiCapture, AFailedWriteEndsTheReading) {
-  test::StringReading reading(kBlock);
-  reading.params.BegDate = "03/26/96";
-  reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadDelphiCapture).code(), kFileError);
-  EXPECT_EQ(reading.prices.size(), 1u);
+  test::ExpectFailedWriteEndsReading(ReadDelphiCapture, kBlock, "03/26/96");
 }
 
 }  // namespace

@@ -150,30 +150,23 @@ TEST(GenieCapture, QuoteLineSplitReadsWhatTheFieldTableReads) {
 }
 
 TEST(GenieCapture, ReadFromAString) {
-  using Prices = std::vector<std::string>;
-  struct Case {
-    std::string input;
-    Prices prices;
-  } cases[] = {
-      {"", {}},
-      {kQuote, {}},  // no heading: nothing says what the lines mean
-      {Heading("High") + kQuote,
-       {"CPL 03/26/96 32.5 32.625 32.375 767 14", "CPL 03/25/96 32.625 32.75 32.375 5155 14"}},
-      // A class letter completes a five-letter ticker.
-      {Heading("NAV") + "WANGB WANG LABS                 X  C 03/26    7.500\n",
-       {"WANGBC 03/26/96 7.5 0 0 0 0"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(test::ReadPrices(ReadGenieCapture, c.input, "03/27/96"), c.prices) << c.input;
-  }
+  test::ExpectPrices(
+      ReadGenieCapture,
+      {
+          {"", {}},
+          {kQuote, {}},  // no heading: nothing says what the lines mean
+          {Heading("High") + kQuote,
+           {"CPL 03/26/96 32.5 32.625 32.375 767 14", "CPL 03/25/96 32.625 32.75 32.375 5155 14"}},
+          // A class letter completes a five-letter ticker.
+          {Heading("NAV") + "WANGB WANG LABS                 X  C 03/26    7.500\n",
+           {"WANGBC 03/26/96 7.5 0 0 0 0"}},
+      },
+      "03/27/96");
 }
 
 TEST(GenieCapture, AFailedWriteEndsTheReading) {
-  test::StringReading reading(Heading("High") + kQuote + Heading("High") + kQuote);
-  reading.params.BegDate = "03/27/96";
-  reading.fail_from = 1;
-  EXPECT_EQ(reading.Read(ReadGenieCapture).code(), kFileError);
-  EXPECT_EQ(reading.prices.size(), 1u);
+  test::ExpectFailedWriteEndsReading(ReadGenieCapture, Heading("High") + kQuote + Heading("High") + kQuote,
+                                     "03/27/96");
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // emits are kept as short text lines ("SYMBOL DATE close high low volume
 // held"), its notes as they come.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,29 @@ inline std::vector<std::string> ReadPrices(Status (*reader)(ReaderContext&), std
   NormalizeDate(reading.params.BegDate, "", FixedClock({1996, 3, 15}));
   static_cast<void>(reading.Read(reader));
   return reading.prices;
+}
+
+/// An input and the prices a reader emits from it.
+struct PricesCase {
+  std::string input;
+  std::vector<std::string> prices;
+};
+
+/// Checks each case with ReadPrices.
+inline void ExpectPrices(Status (*reader)(ReaderContext&), std::initializer_list<PricesCase> cases,
+                         std::string_view beg_date) {
+  for (const PricesCase& c : cases) EXPECT_EQ(ReadPrices(reader, c.input, beg_date), c.prices) << c.input;
+}
+
+/// Checks that a write failing at the second price ends the reading there
+/// with the failure as its result.
+inline void ExpectFailedWriteEndsReading(Status (*reader)(ReaderContext&), std::string input,
+                                         std::string_view beg_date) {
+  StringReading reading(input);
+  reading.params.BegDate = beg_date;
+  reading.fail_from = 1;
+  EXPECT_EQ(reading.Read(reader).code(), kFileError) << input;
+  EXPECT_EQ(reading.prices.size(), 1u) << input;
 }
 
 }  // namespace qrfx::test
