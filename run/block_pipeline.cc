@@ -19,6 +19,7 @@
 namespace qrfx {
 namespace {
 
+// The longest piece of a line that ReadInputLine delivers.
 constexpr std::size_t kPiece = kInputPieceChars;
 
 using Stopwatch = std::chrono::steady_clock;
@@ -234,8 +235,8 @@ void BlockPipeline::ReadBlock(Block& block) {
     return;
   }
   block.read = true;
-  static_cast<void>(
-      read_(reading.context(), block.line));  // a failed write is found when the block is written
+  // A failed write is found when the block is written.
+  static_cast<void>(read_(reading.context(), block.line));
 }
 
 // Converts the batch's securities one after the other into the block's
