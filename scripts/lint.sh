@@ -10,6 +10,11 @@ for tool in clang-format clang-tidy run-clang-tidy clang++; do
 done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
+# A reader of an online service sees its run through ReaderContext alone.
+if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
+  echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
+  exit 1
+fi
 
 cmake --preset tidy >/dev/null
 # The layers and the test writers; a header is checked where it is included.
