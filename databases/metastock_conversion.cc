@@ -13,8 +13,8 @@
 #include "databases/database_progress.h"
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"
-#include "databases/text_encoding.h"
 #include "databases/security_reading.h"
+#include "databases/text_encoding.h"
 #include "databases/ticker_list.h"
 
 namespace qrfx {
