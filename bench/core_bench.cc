@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
-#include "platform/stream_console.h"
 #include "services/compuserve.h"
 #include "services/genie.h"
 #include "services/prodigy.h"

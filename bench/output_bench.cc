@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/run_parameters.h"
 #include "core/sqlite_output.h"
-#include "platform/stream_console.h"
 
 namespace qrfx {
 namespace {

@@ -1,6 +1,6 @@
 # One static library per layer folder, linked one way:
 #
-#   platform  <-  core  <-  services, databases  <-  run  <-  shell
+#   platform  <-  console  <-  core  <-  services, databases  <-  run  <-  shell
 #
 # A library sees only the headers of itself and of what it links: each gets an
 # include folder of its own in the build tree holding one link, <folder> ->

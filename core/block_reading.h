@@ -17,10 +17,19 @@ namespace qrfx {
 
 struct Conversion;
 struct InputLine;
+struct PriceRecord;
 struct ReaderContext;
 
 /// Reads a layout from its first line (already read) to the end of the input.
 using LayoutReader = Status (*)(ReaderContext& ctx, InputLine& first);
+/// The same for a reader that takes the whole run.
+using RunLayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+
+/// Settles what the first price a RunLayoutReader read depends on, which a
+/// block read on another core cannot know: called in input order, after
+/// the reader ran, with the last price before what it read (the price
+/// record as it was before) and the conversion it read into.
+using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
 
 /// Where a layout whose lines depend on the few before them may be cut: after
 /// `lines` short lines (each one piece for ReadInputLine) of which none
@@ -39,6 +48,10 @@ class BlockReader {
   /// (nullptr: after any line).
   virtual Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
                               const LayoutCut* cut) = 0;
+  /// The same for a reader that takes the whole run, reading the run's
+  /// download; settle, when given, settles each block's first price.
+  virtual std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                       LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_window.h"
 #include "core/block_reading.h"
 #include "core/download_file.h"
 #include "core/field_splitter.h"
@@ -18,7 +19,6 @@
 #include "core/run_parameters.h"
 #include "core/run_report.h"
 #include "platform/clock.h"
-#include "platform/console_window.h"
 #include "platform/dos_path.h"
 
 namespace qrfx {

@@ -2,17 +2,18 @@
 
 namespace qrfx {
 
-long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars) {
+long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars, bool* line_ended) {
   long n = lines.ReadLine(out, max_chars);
   if (n < 0) return -1;
+  if (line_ended != nullptr) *line_ended = n > 0 && out[n - 1] == '\n';
   while (n > 0 && static_cast<signed char>(out[n - 1]) < 32) --n;
   out[n] = '\0';
   return n;
 }
 
-long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars) {
+long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* line_ended) {
   FileLines lines(file);
-  return ReadTextLine(lines, out, max_chars);
+  return ReadTextLine(lines, out, max_chars, line_ended);
 }
 
 std::int16_t ReadInputLine(LineSource& lines, InputLine& line) {

@@ -69,8 +69,9 @@ std::int16_t ReadInputLine(LineSource& lines, InputLine& line);
 
 /// Reads a line piece of at most max_chars from any line source and removes
 /// the trailing characters below 32 (as signed 8-bit values). -1 at the end.
-long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars);
+/// line_ended, when given, tells whether the piece ended its line.
+long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars, bool* line_ended = nullptr);
 /// The same from a text file.
-long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars);
+long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* line_ended = nullptr);
 
 }  // namespace qrfx

@@ -383,6 +383,8 @@ char* AppendTime(char* out, TimeFormat format, std::int32_t hhmmss) {
 }
 
 char* AppendUtf8Symbol(char* out, std::string_view symbol) {
+  // A symbol from a delimited file may be UTF-8 already.
+  if (IsUtf8Text(symbol)) return Put(out, symbol);
   for (char c : symbol) {
     if (static_cast<unsigned char>(c) < 0x80) {
       *out++ = c;
@@ -401,12 +403,11 @@ char* AppendFormSymbol(char* out, SymbolRule rule, std::string_view symbol) {
     case SymbolRule::kLedger:
       if (LettersOnly(symbol)) return Put(out, symbol);
       *out++ = '"';
-      for (char c : symbol) {
-        if (UnquotableInLedger(c)) {
-          *out++ = '_';
-        } else {
-          out = AppendUtf8Symbol(out, std::string_view(&c, 1));
-        }
+      {
+        char* start = out;
+        out = AppendUtf8Symbol(out, symbol);
+        // What a quoted name cannot hold is ASCII, the same byte in both encodings.
+        std::replace_if(start, out, UnquotableInLedger, '_');
       }
       *out++ = '"';
       return out;

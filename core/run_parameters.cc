@@ -107,11 +107,12 @@ void ParseColumnList(Conversion& conv, std::string_view value) {
 
 std::string_view NearestParameterKey(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
-      "Service",   "ServiceDir", "Directory",   "TickData",   "Ticker",  "DnldData",
-      "Download",  "Downloaded", "OutputData",  "InputData",  "Input",   "Output",
-      "OutputFmt", "InputFmt",   "HistFlg",     "Range",      "BegDate", "EndDate",
-      "Frequency", "VolumeDiv",  "OutputStyle", "DateFormat", "Header",  "Separator",
-      "Quote",     "LineEnd",    "Currency",    "Namespace",  "Jobs"};
+      "Service",       "ServiceDir",     "Directory",    "TickData",   "Ticker",  "DnldData",
+      "Download",      "Downloaded",     "OutputData",   "InputData",  "Input",   "Output",
+      "OutputFmt",     "InputFmt",       "HistFlg",      "Range",      "BegDate", "EndDate",
+      "Frequency",     "VolumeDiv",      "OutputStyle",  "DateFormat", "Header",  "Separator",
+      "Quote",         "LineEnd",        "Currency",     "Namespace",  "Jobs",    "DnldFmt",
+      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol"};
   // Edit distance over letters compared without regard to case.
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -188,6 +189,18 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     SetUpperCased(p.Currency, value.empty() ? std::string_view("USD") : value);
   } else if (is("Namespace")) {
     p.Namespace = value;
+  } else if (is("DnldSeparator")) {
+    Take(conv, "DnldSeparator", value, SetInputSeparator(p.DnldLayout, value), "COMMA, TAB, SEMICOLON");
+  } else if (is("DnldDateFormat")) {
+    Take(conv, "DnldDateFormat", value, SetInputDateForm(p.DnldLayout, value),
+         "ISO, YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, MM/DD/YY, DD.MM.YYYY, DD/MM/YYYY, YYYY/MM/DD");
+  } else if (is("DecimalComma")) {
+    Take(conv, "DecimalComma", value, SetDecimalComma(p.DnldLayout, value), "YES, NO");
+  } else if (is("DnldSymbol")) {
+    SetInputSymbol(p.DnldLayout, value);
+  } else if (is("DnldFmt")) {
+    Take(conv, "DnldFmt", value, SetInputColumns(p.DnldLayout, value),
+         "column names such as Symbol, Date, Time, Open, High, Low, Close, Volume, OpenInt, Skip");
   } else {
     return false;
   }

@@ -7,6 +7,7 @@
 
 #include "core/bounded_text.h"
 #include "core/dates.h"
+#include "core/delimited_layout.h"
 #include "core/output_form.h"
 #include "core/path_text.h"
 #include "core/price_record.h"
@@ -44,6 +45,9 @@ struct RunParameters {
   /// for the databases' date window.
   std::string BegDateWritten;
   std::string EndDateWritten;
+  /// How Service=CSV reads its files: DnldSeparator, DnldDateFormat,
+  /// DecimalComma, DnldSymbol and DnldFmt.
+  DelimitedLayout DnldLayout;
 };
 
 /// Resets the parameters and reads the file ParameterFileName names, then

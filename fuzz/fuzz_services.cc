@@ -11,7 +11,7 @@ namespace {
 
 using namespace qrfx;
 
-constexpr const char* kServices[] = {"COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI"};
+constexpr const char* kServices[] = {"COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI", "CSV"};
 constexpr const char* kDates[] = {"",        "03/15/96", "01/01/93", "12/29",
                                   "3/26/96", "960105",   "19930319", "00/00/00"};
 constexpr const char* kHistFlg[] = {"0", "1", "2", "-1"};

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "platform/clock.h"
-#include "platform/stream_console.h"
 
 namespace qrfx::fuzz {
 

@@ -15,7 +15,7 @@ import struct
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
 
-SERVICES = ["COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI"]
+SERVICES = ["COMPUSERVE", "PRODIGY", "AOL", "GENIE", "DELPHI", "CSV"]
 
 SAMPLES = {
     "COMPUSERVE": [

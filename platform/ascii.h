@@ -8,8 +8,16 @@ namespace qrfx {
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+/// True for a text of one or more digits and nothing else.
+inline bool AllAsciiDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsAsciiDigit(c)) return false;
+  return true;
+}
 /// Upper-cases a to z and leaves every other byte as it is.
 inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 /// Compares two texts without regard to the case of a to z.
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

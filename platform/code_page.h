@@ -28,4 +28,9 @@ constexpr int kMaxUtf8Bytes = 3;
 /// code page defines no character) at out; returns the end.
 char* PutAsUtf8(CodePage page, unsigned char byte, char* out);
 
+/// True when text holds a byte above 127 and is well-formed UTF-8 (shortest
+/// forms, no surrogates): text that is UTF-8 already, such as a delimited
+/// file's, which a code page 1252 text almost never is.
+bool IsUtf8Text(std::string_view text);
+
 }  // namespace qrfx

@@ -1,5 +1,5 @@
 #pragma once
-// The process's current folder.
+// The process's current folder, and the absolute names of folders.
 
 #include <string>
 
@@ -9,5 +9,8 @@ namespace qrfx {
 std::string CurrentFolder();
 /// Makes a folder the current one; false when it cannot be entered.
 bool ChangeCurrentFolder(const std::string& folder);
+/// The absolute name of a folder, with its links and "." and ".." resolved;
+/// empty when it cannot be found.
+std::string AbsoluteFolderName(const std::string& folder);
 
 }  // namespace qrfx

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/output_file.h"
+#include "platform/temporary_name.h"
 
 namespace qrfx {
 namespace {

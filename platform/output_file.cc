@@ -6,16 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 namespace {
 
-constexpr int kMaxLinks = 40;
 constexpr int kMaxAttempts = 100;
 
 // Gives a new temporary name beside target to a file that make creates
@@ -64,10 +63,6 @@ int CreateUnnamed(const std::string& target, mode_t mode) {
 #endif
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool ProcessIsGone(long pid) {
   if (pid == ::getpid()) return false;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -96,40 +91,18 @@ bool IsKind(int folder, const char* name, mode_t kind) {
 void RemoveStagingFolder(int parent, const char* name) {
   VisitEntries(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
                [](int folder, const char* entry) {
-                 if (AllDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
+                 if (AllAsciiDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
                });
   ::unlinkat(parent, name, AT_REMOVEDIR);  // fails when something else is in it: then it stays
 }
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 void SyncFolder(const std::string& path) {
   int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   static_cast<void>(::fsync(fd));  // the file itself is synced; this only hurries its name
   ::close(fd);
-}
-
-long TemporaryOwner(std::string_view name) {
-  constexpr std::string_view kMark = ".qrfx-";
-  std::size_t mark = name.rfind(kMark);
-  // "." + the target's name (not empty) + ".qrfx-" + process + "-" + attempt
-  if (name.empty() || name[0] != '.' || mark == std::string_view::npos || mark < 2) return 0;
-  std::string_view rest = name.substr(mark + kMark.size());
-  std::size_t dash = rest.find('-');
-  if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
-      !AllDigits(rest.substr(dash + 1)) || dash > 9)
-    return 0;
-  long pid = 0;
-  for (char c : rest.substr(0, dash)) pid = pid * 10 + (c - '0');
-  return pid;
 }
 
 void RemoveStaleTemporaries(const std::string& real_folder) {
@@ -146,27 +119,6 @@ void RemoveStaleTemporaries(const std::string& real_folder) {
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
-
-std::string FollowLinks(const std::string& real_path) {
-  std::string path = real_path;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(4096, '\0');
-    ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : FolderOf(path).append("/").append(link);
-  }
-  return path;  // a loop of links: opening it says so
-}
-
-std::string TemporaryNameFor(const std::string& target, int attempt) {
-  std::size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return folder + "." + name + ".qrfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-}
 
 int CheckCanCreate(const std::string& target) {
   std::string path = FollowLinks(target);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/temporary_name.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
@@ -66,24 +67,9 @@ int CheckCanCreate(const std::string& target);
 /// The system's text for an error number ("No such file or directory").
 std::string SystemErrorText(int error);
 
-/// The path a chain of symbolic links ends at: the path itself when it is no
-/// link, the link's target when that does not exist yet.
-std::string FollowLinks(const std::string& real_path);
-
-/// A name for a temporary file beside target (same folder, hidden): the
-/// attempt number makes each try of one process different.
-std::string TemporaryNameFor(const std::string& target, int attempt);
-
-/// The number of the process whose temporary file (or staging folder) a
-/// name of TemporaryNameFor's pattern is; 0 for any other name.
-long TemporaryOwner(std::string_view name);
-
 /// Removes from a folder the temporary files, and the staging folders with
 /// their numbered files, that processes no longer running have left there.
 void RemoveStaleTemporaries(const std::string& real_folder);
-
-/// The folder of a real path ("." for a bare name).
-std::string FolderOf(const std::string& path);
 
 /// Makes a file's new or changed name durable with its folder.
 void SyncFolder(const std::string& path);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
@@ -19,7 +20,6 @@
 #include "databases/text_encoding.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
-#include "platform/stream_console.h"
 #include "python/price_columns.h"
 #include "run/conversion_run.h"
 

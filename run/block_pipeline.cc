@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "platform/cores.h"
-#include "platform/stream_console.h"
 #include "platform/thread_annotations.h"
 #include "run/run_reader_context.h"
 
@@ -116,6 +116,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
       : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
   Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut) override;
+  std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                               LayoutSettler settle) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
@@ -137,6 +139,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool CutBlock(Block& block);
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
+  std::int16_t ReadAll(LineSource& input, InputLine& first);
   std::int16_t ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
   std::int16_t WriteBlock(Conversion& conv, Block& block);
   std::int16_t WriteOut(Conversion& conv, Block& block);
@@ -154,9 +157,11 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::size_t batch_;           // securities in one block
   std::size_t securities_ = 0;  // the securities the run may convert
   std::size_t converted_here_ = 0;
-  Stopwatch::duration time_here_{};  // what those took
-  LayoutReader read_ = nullptr;
+  Stopwatch::duration time_here_{};     // what those took
+  LayoutReader read_ = nullptr;         // the reader of the blocks, or
+  RunLayoutReader run_read_ = nullptr;  // that of a reader that takes the whole run
   const LayoutCut* cut_ = nullptr;
+  LayoutSettler settle_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
   const Conversion* run_ = nullptr;             // what a new block copies its settings from
   bool started_ = false;
@@ -165,6 +170,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
+  long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
   std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
 
   Mutex mutex_;
@@ -227,16 +233,20 @@ void BlockPipeline::StartBlock(Block& block) {
 void BlockPipeline::ReadBlock(Block& block) {
   Conversion& c = block.conv;
   c.download.file.OpenMemory(block.input.get(), block.size);
-  RunReaderContext reading(c);
   block.read = false;
   if (block.has_first) {
     block.line = block.first;
-  } else if (ReadInputLine(reading.context(), block.line) != 0) {
+  } else if (ReadInputLine(c, block.line) != 0) {
     return;
   }
   block.read = true;
   // A failed write is found when the block is written.
-  static_cast<void>(read_(reading.context(), block.line));
+  if (run_read_ != nullptr) {
+    static_cast<void>(run_read_(c, block.line));
+  } else {
+    RunReaderContext reading(c);
+    static_cast<void>(read_(reading.context(), block.line));
+  }
 }
 
 // Converts the batch's securities one after the other into the block's
@@ -375,6 +385,12 @@ std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
 }
 
 std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+  if (block.read && block.securities.empty() && settle_ != nullptr) {
+    // The notes settling adds belong to the block's one part.
+    const std::size_t notes = block.conv.report.notes.size();
+    settle_(conv.price, block.conv);
+    if (!block.parts.empty()) block.parts.back().notes_end += block.conv.report.notes.size() - notes;
+  }
   if (block.read) conv.price = block.conv.price;
   BlockPart from;
   ShownText shown;
@@ -585,30 +601,56 @@ Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutR
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = ctx.lines.Bytes();
   if (bytes > 0 && bytes < 2 * block_bytes_) return read(ctx, first);
-  Conversion& conv = run_conv_;
   read_ = read;
+  run_read_ = nullptr;
   cut_ = cut;
+  settle_ = nullptr;
+  return Status::FromCode(ReadAll(ctx.lines, first));
+}
+
+std::int16_t BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                            LayoutSettler settle) {
+  // An input of less than two blocks gains nothing from the threads.
+  const std::size_t bytes = conv.download.file.FileBytes();
+  if (bytes > 0 && bytes < 2 * block_bytes_) {
+    const PriceRecord before = conv.price;
+    const std::int16_t result = read(conv, first);
+    if (settle != nullptr) settle(before, conv);
+    return result;
+  }
+  read_ = nullptr;
+  run_read_ = read;
+  cut_ = nullptr;
+  settle_ = settle;
+  FileLines input(conv.download.file);
+  return ReadAll(input, first);
+}
+
+// Reads the input in blocks with read_ or run_read_, and writes them out.
+std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
+  Conversion& conv = run_conv_;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
   Start(conv);
+  lines_ended_ = conv.download.lines_ended;
 
-  const PriceRecord start = ctx.price;
+  const PriceRecord start = conv.price;
   std::int16_t result = 0;
   for (;;) {
     // Blocks that are ready go out first, so that a slow input (a pipe) does
     // not hold back what has come.
     while (written_ < filled_ && IsDone(*blocks_[written_ % blocks_.size()])) {
       result = WriteBlock(conv, *blocks_[written_++ % blocks_.size()]);
-      if (result != 0) return Status::FromCode(result);
+      if (result != 0) return result;
     }
     if (input_left_ && filled_ - written_ < blocks_.size()) {
       if (pipe_waits_ && written_ < filled_) {
         // The next read may wait for the pipe: what it gave so far is shown first.
         result = WriteBlock(conv, WaitFor(written_++));
-        if (result != 0) return Status::FromCode(result);
+        if (result != 0) return result;
         continue;
       }
       // A free block takes the next piece of input.
@@ -619,7 +661,10 @@ Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutR
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
-      FillBlock(ctx.lines, block);
+      block.conv.download.line_number = conv.download.line_number;
+      block.conv.download.lines_ended = lines_ended_;
+      FillBlock(input, block);
+      lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
       HandOut(block);
       continue;
     }
@@ -627,7 +672,7 @@ Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutR
     result = WriteBlock(conv, WaitFor(written_++));
     if (result != 0) break;
   }
-  return Status::FromCode(result);
+  return result;
 }
 
 // Not into a database or a file per security, without a header that the

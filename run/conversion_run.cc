@@ -9,6 +9,7 @@
 #include "platform/output_file.h"
 #include "run/block_pipeline.h"
 #include "run/service_table.h"
+#include "services/csv_prices.h"
 
 namespace qrfx {
 namespace {
@@ -89,7 +90,9 @@ std::int16_t OpenRunFiles(Conversion& conv) {
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
     result = ReportRunError(conv, kFileError, p.OutputData.view());
   }
-  if (!p.DnldData.empty() && OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+  // A reader of a set of files opens each itself.
+  if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
+      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -133,8 +136,9 @@ Status ConvertData(Conversion& conv) {
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
-  if (p.Form.time_when_intraday && EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
-      MetaStockHoldsIntraday(conv)) {
+  if (p.Form.time_when_intraday &&
+      ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
+       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);

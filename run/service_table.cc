@@ -6,6 +6,7 @@
 #include "run/run_reader_context.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
+#include "services/csv_prices.h"
 #include "services/delphi.h"
 #include "services/genie.h"
 #include "services/prodigy.h"
@@ -15,8 +16,15 @@ namespace {
 
 constexpr ServiceKind kText = ServiceKind::kTextService;
 constexpr ServiceKind kDatabase = ServiceKind::kDatabase;
+constexpr ServiceKind kFileSet = ServiceKind::kFileSet;
 // AOL's portfolio display shows no volume: there is nothing to divide.
 constexpr std::int32_t kAolVolumeDivisor = 1;
+
+// A reader that still takes the whole run and gives a result code.
+template <std::int16_t (*Read)(Conversion&)>
+Status ReadWholeRun(Conversion& conv) {
+  return Status::FromCode(Read(conv));
+}
 
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
@@ -36,6 +44,8 @@ constexpr ServiceInfo kServices[] = {
     {"GENIE", ReadInRun<ReadGenieCapture>, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
 
     {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+
+    {"CSV", ReadWholeRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace
@@ -51,6 +61,11 @@ const ServiceInfo* FindService(std::string_view name) {
 bool IsDatabaseService(std::string_view name) {
   const ServiceInfo* service = FindService(name);
   return service != nullptr && service->kind == ServiceKind::kDatabase;
+}
+
+bool ReadsFileSet(std::string_view name) {
+  const ServiceInfo* service = FindService(name);
+  return service != nullptr && service->kind == ServiceKind::kFileSet;
 }
 
 }  // namespace qrfx

@@ -26,11 +26,13 @@ enum HelpTopic : int {
   kHelpAol = 22,
   kHelpTeleChart = 23,
   kHelpMetaStock = 24,
+  kHelpCsv = 25,
 };
 
 /// What a service's reader reads: a downloaded or captured file (DnldData),
-/// or a database directory (ServiceDir).
-enum class ServiceKind { kTextService, kDatabase };
+/// a database directory (ServiceDir), or files that DnldData names as a
+/// file, a folder or a wildcard, which the reader opens one by one.
+enum class ServiceKind { kTextService, kDatabase, kFileSet };
 
 /// One service.
 struct ServiceInfo {
@@ -51,5 +53,8 @@ const ServiceInfo* FindService(std::string_view name);
 
 /// True when the service reads a database directory instead of a download.
 bool IsDatabaseService(std::string_view name);
+
+/// True when the service opens the files DnldData names itself.
+bool ReadsFileSet(std::string_view name);
 
 }  // namespace qrfx

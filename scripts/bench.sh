@@ -51,7 +51,7 @@ cd "$work"
 stamp="seed=$seed scale=$scale $(cksum <"$make_inputs" | cut -d' ' -f1)"
 if [ "$(cat inputs.stamp 2>/dev/null)" != "$stamp" ]; then
   echo "== Generating inputs (seed $seed, scale $scale)"
-  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 inputs.stamp
+  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 csv.csv inputs.stamp
   "$make_inputs" qquotes qquotes.txt $((2000000 * scale)) "$seed"
   "$make_inputs" prodigy prodigy.csv $((1000000 * scale)) "$seed"
   "$make_inputs" genie genie.cap $((200000 * scale)) "$seed"
@@ -79,6 +79,14 @@ write_par prodigy PRODIGY DnldData prodigy.csv BegDate=12/31/99
 write_par genie GENIE DnldData genie.cap BegDate=12/31/99
 write_par metastock METASTOCK ServiceDir mstock BegDate=01/01/70 EndDate=12/31/99
 write_par telechart TELECHART ServiceDir tc2000 BegDate=01/01/70 EndDate=12/31/99
+# Delimited prices: the generated MetaStock set written in the CSV style by
+# qrfx itself (1,275,000 lines at scale 1), read back to the default lines.
+if [ ! -s csv.csv ]; then
+  printf 'Service=METASTOCK\r\nServiceDir=mstock\r\nBegDate=01/01/70\r\nEndDate=12/31/99\r\n' >make-csv.par
+  printf 'OutputStyle=CSV\r\nOutputData=csv.csv\r\n' >>make-csv.par
+  "$qrfx" --today 1996-03-15 make-csv.par >/dev/null
+fi
+write_par csv CSV DnldData csv.csv
 
 jobs=$(nproc)
 
@@ -158,11 +166,12 @@ bench_case prodigy prodigy.csv prodigy.awk
 bench_case genie genie.cap genie.awk
 bench_case metastock "mstock/MASTER mstock/F*.DAT" ""
 bench_case telechart "tc2000/BASENAME tc2000/*/*.NDX" ""
+bench_case csv csv.csv ""
 
 echo
 printf '%-22s %-30s %10s %12s  %s\n' "input" "command" "median" "peak RSS" "notes"
 printf '%s\n' "${report[@]}"
-du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 2>/dev/null | sed 's/^/input size: /'
+du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 csv.csv 2>/dev/null | sed 's/^/input size: /'
 
 # The MetaStock reader beside atem: every real directory, then the generated
 # sets. Both write every record of every issue (qrfx in the window 1900 to

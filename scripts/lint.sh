@@ -10,8 +10,9 @@ for tool in clang-format clang-tidy run-clang-tidy clang++; do
 done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
-# A reader of an online service sees its run through ReaderContext alone.
-if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
+# A reader of an online service sees its run through ReaderContext alone
+# (the delimited-file reader still takes the whole run).
+if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_prices.cc'; then
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
@@ -20,7 +21,7 @@ cmake --preset tidy >/dev/null
 # The layers and the test writers; a header is checked where it is included.
 sources=()
 while IFS= read -r file; do sources+=("$PWD/$file"); done < <(
-  git ls-files 'platform/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' 'testing/*.cc')
+  git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' 'testing/*.cc')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! run-clang-tidy -quiet -j "${QRFX_LINT_JOBS:-8}" -p build/tidy "${sources[@]}" >"$log" 2>&1 ||

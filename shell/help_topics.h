@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_window.h"
+#include "console/console_window.h"
 #include "run/service_table.h"  // HelpTopic, and each service's item
 
 namespace qrfx {

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "console/stream_console.h"
+#include "console/terminal_console.h"
+#include "console/terminal_type.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "platform/clock.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
-#include "platform/stream_console.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_type.h"
 #include "shell/command_line.h"
 #include "shell/start_shell.h"
 

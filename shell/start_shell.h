@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_window.h"
+#include "console/console_window.h"
 
 namespace qrfx {
 

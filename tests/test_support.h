@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/stream_console.h"
 #include "core/conversion.h"
 #include "platform/clock.h"
-#include "platform/stream_console.h"
 
 namespace qrfx::test {
 

@@ -21,6 +21,7 @@ namespace {
 struct Result {
   test::RunOutcome outcome;
   std::int64_t emitted = 0;
+  std::vector<std::string> notes;
 };
 
 // While it lives, no file of this process may grow past limit bytes: a
@@ -57,6 +58,7 @@ Result Convert(const std::string& input, const std::string& par, int jobs, std::
     r.outcome = test::RunParameterText(t, par);
   }
   r.emitted = t.conv.emitted_count;
+  r.notes = t.conv.report.notes;
   return r;
 }
 
@@ -73,6 +75,7 @@ void ExpectSameAsOneThread(const std::string& input, const std::string& par) {
       EXPECT_EQ(many.outcome.window, one.outcome.window);
       EXPECT_EQ(many.outcome.status, one.outcome.status);
       EXPECT_EQ(many.emitted, one.emitted);
+      EXPECT_EQ(many.notes, one.notes);
     }
   }
 }
@@ -188,6 +191,15 @@ const std::string& GenieLines(std::mt19937& rng, const std::string& symbol) {
   return s;
 }
 
+// A delimited price line, its dates going back now and then.
+const std::string& CsvLine(std::mt19937& rng, const std::string& symbol) {
+  static std::string s;
+  s = symbol + ",2024-0" + std::to_string(1 + rng() % 9) + "-1" + std::to_string(rng() % 10) + "," +
+      Price(rng) + "," + Price(rng) + "," + (rng() % 9 == 0 ? "n/a" : Price(rng)) + "," +
+      std::to_string(rng() % 100000);
+  return s;
+}
+
 struct LayoutCase {
   const char* name;
   const char* service;
@@ -203,6 +215,7 @@ constexpr LayoutCase kLayouts[] = {
      WinCimLine},
     {"navcis", "COMPUSERVE", "Subject: Quotes\r\n\r\nSymbol   Volume\r\n------ --------\r\n", NavcisLine},
     {"genie", "GENIE", "", GenieLines},
+    {"csv", "CSV", "Symbol,Date,High,Low,Close,Volume\r\n", CsvLine},
 };
 
 TEST(BlockPipeline, EveryLayoutInBlocksWritesWhatOneThreadWrites) {

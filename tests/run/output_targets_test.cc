@@ -262,6 +262,9 @@ int StoredPrices(const std::string& path) {
   sqlite3* db = nullptr;
   int count = -1;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    // A run killed a moment ago may still hold its lock while the system
+    // ends it: a reader waits for it, as readers of a shared database do.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prices", -1, &query, nullptr) == SQLITE_OK &&
         sqlite3_step(query) == SQLITE_ROW) {
@@ -329,7 +332,8 @@ TEST(OutputTargets, AKilledSqliteRunChangesNothing) {
   ASSERT_EQ(status, 128 + 9) << "the run ended before it was killed: " << text;
   // The next reader finds the database as it was before the run.
   EXPECT_EQ(StoredPrices(dir / "prices.db"), kCenturyPrices);
-  auto [checked, integrity] = Shell(dir.path(), "sqlite3 prices.db 'PRAGMA integrity_check'");
+  auto [checked, integrity] =
+      Shell(dir.path(), "sqlite3 -cmd '.timeout 5000' prices.db 'PRAGMA integrity_check'");
   EXPECT_EQ(integrity, "ok\n") << "sqlite3 (scripts/install-deps.sh installs it) says " << checked;
 }
 

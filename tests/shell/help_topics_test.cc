@@ -61,6 +61,7 @@ TEST(HelpTopics, EveryTopicInItsOwnWindow) {
       {22, "AOL Format:", 16, ""},
       {23, "Telechart 2000 Format:", 26, ""},
       {24, "MetaStock Format:", 18, ""},
+      {25, "CSV Format (delimited price files):", 32, ""},
   };
   for (const Case& c : cases) {
     test::TestConversion t;
@@ -193,9 +194,10 @@ TEST(HelpTopics, MenuItemsInOrder) {
                                                              {"&Metastock", 24},
                                                              {"D&elphi", 21},
                                                              {"&GEnie", 20},
-                                                             {"A&OL", 22}}));
+                                                             {"A&OL", 22},
+                                                             {"C&SV", 25}}));
   for (const HelpItem& item : HelpMenuItems()) EXPECT_FALSE(HelpTopicLines(item.id).empty()) << item.id;
-  EXPECT_TRUE(HelpTopicLines(25).empty());
+  EXPECT_TRUE(HelpTopicLines(26).empty());
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST(ManualPage, DescribesServicesWindowAndResults) {
   // Menu labels of the shell and the window, without the & that marks the
   // underlined letter.
   std::set<std::string> labels;
-  for (const char* file : {"shell/start_shell.cc", "platform/menu_table.cc"}) {
+  for (const char* file : {"shell/start_shell.cc", "console/menu_table.cc"}) {
     for (std::string label : Scrape(file, R"re("([A-Za-z .]*&[A-Za-z][A-Za-z .]*)")re")) {
       label.erase(label.find('&'), 1);
       labels.insert(label);

@@ -54,6 +54,7 @@ TEST(StartShell, TitleAboutAndMenus) {
                                  {M::kHelp, "D&elphi", 21},
                                  {M::kHelp, "&GEnie", 20},
                                  {M::kHelp, "A&OL", 22},
+                                 {M::kHelp, "C&SV", 25},
                                  {M::kBar, "E&xit", 30},
                              }));
 }

@@ -358,18 +358,18 @@ TEST_F(WindowBehaviour, MenusAndTheDialogFitASmallTerminal) {
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitForGone("(*) Parameter Files"));
 
-  // The Help menu has eleven items: it scrolls above the status line.
+  // The Help menu has twelve items: it scrolls above the status line.
   s.Keys("M-h");
   ASSERT_TRUE(s.WaitForText("About...")) << s.Screen();
   rows = s.Rows();
   EXPECT_TRUE(Has(rows.back(), "F1 Help")) << "the status line stays\n" << s.Screen();
-  EXPECT_FALSE(Has(s.Screen(), "AOL"));
+  EXPECT_FALSE(Has(s.Screen(), "CSV"));
   s.Keys("Up");  // round to the last item
-  ASSERT_TRUE(s.WaitForText("AOL")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("CSV")) << s.Screen();
   EXPECT_FALSE(Has(s.Screen(), "About..."));
   EXPECT_TRUE(Has(s.Rows().back(), "F1 Help")) << s.Screen();
   s.Keys("Enter");
-  ASSERT_TRUE(s.WaitForText("AOL Format:")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("CSV Format (delimited price files):")) << s.Screen();
   Exit(s);
 }
 

@@ -1,0 +1,680 @@
+#include "services/csv_prices.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/conversion.h"
+#include "core/value_parsers.h"
+#include "core/volume.h"
+#include "platform/ascii.h"
+#include "platform/file_set.h"
+#include "platform/file_status.h"
+
+namespace qrfx {
+namespace {
+
+constexpr std::size_t kFields = kMaxFields;
+
+// The fields of one line, as views into it (inside their quotes).
+struct SplitLine {
+  std::array<std::string_view, kFields> field;
+  std::array<bool, kFields> quoted{};
+  std::size_t count = 0;
+  bool too_many = false;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view TrimBlanks(std::string_view text, char separator) {
+  // A tab that separates fields is no blank.
+  auto blank = [separator](char c) { return IsBlank(c) && c != separator; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Splits at the separator outside double quotes; a quoted field loses its
+// quotes (a doubled quote inside stays doubled, see CopyText).
+void Split(std::string_view line, char separator, SplitLine& out) {
+  out.count = 0;
+  out.too_many = false;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t begin = pos;
+    while (begin < line.size() && IsBlank(line[begin]) && line[begin] != separator) ++begin;
+    std::size_t end;
+    bool quoted = begin < line.size() && line[begin] == '"';
+    std::string_view value;
+    if (quoted) {
+      std::size_t close = begin + 1;
+      for (;;) {
+        close = line.find('"', close);
+        if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '"') break;
+        close += 2;  // a doubled quote
+      }
+      if (close == std::string_view::npos) close = line.size();
+      value = line.substr(begin + 1, close - begin - 1);
+      end = line.find(separator, close);
+    } else {
+      end = line.find(separator, begin);
+      value = TrimBlanks(
+          line.substr(begin, end == std::string_view::npos ? line.size() - begin : end - begin), separator);
+    }
+    if (out.count == kFields) {
+      out.too_many = true;
+      return;
+    }
+    out.field[out.count] = value;
+    out.quoted[out.count] = quoted;
+    ++out.count;
+    if (end == std::string_view::npos) return;
+    pos = end + 1;
+  }
+}
+
+// The separator of a file whose keys name none: of tab, semicolon and
+// comma, the one the line holds most often outside quotes (ties in that
+// order, since a semicolon file may hold decimal commas).
+char FindSeparator(std::string_view line) {
+  std::size_t tabs = 0, semicolons = 0, commas = 0;
+  bool in_quotes = false;
+  for (char c : line) {
+    if (c == '"') in_quotes = !in_quotes;
+    if (in_quotes) continue;
+    tabs += c == '\t';
+    semicolons += c == ';';
+    commas += c == ',';
+  }
+  if (tabs > 0 && tabs >= semicolons && tabs >= commas) return '\t';
+  if (semicolons > 0 && semicolons >= commas) return ';';
+  return ',';
+}
+
+const char* ColumnName(std::int16_t id) {
+  switch (id) {
+    case kSymbolColumn:
+      return "Symbol";
+    case kDateColumn:
+      return "Date";
+    case kTimeColumn:
+      return "Time";
+    case kOpenColumn:
+      return "Open";
+    case kHighColumn:
+      return "High";
+    case kLowColumn:
+      return "Low";
+    case kCloseColumn:
+      return "Close";
+    case kVolumeColumn:
+      return "Volume";
+    case kOpenIntColumn:
+      return "OpenInt";
+    case kChangeColumn:
+      return "Change";
+    case kPeriodColumn:
+      return "Period";
+    default:
+      return "Skip";
+  }
+}
+
+// A whole number of digits; false for anything else or more than 4 digits.
+bool Digits(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 4) return false;
+  value = 0;
+  for (char c : text) {
+    if (!IsAsciiDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The three parts of a date separated by one character; false without two.
+bool ThreeParts(std::string_view text, char mark, int& a, int& b, int& c, std::size_t& a_size,
+                std::size_t& c_size) {
+  std::size_t first = text.find(mark);
+  if (first == std::string_view::npos) return false;
+  std::size_t second = text.find(mark, first + 1);
+  if (second == std::string_view::npos) return false;
+  a_size = first;
+  c_size = text.size() - second - 1;
+  return Digits(text.substr(0, first), a) && Digits(text.substr(first + 1, second - first - 1), b) &&
+         Digits(text.substr(second + 1), c);
+}
+
+struct DateAndTime {
+  std::string_view date;
+  std::string_view time;  ///< Empty when the text holds none.
+};
+
+// A date text cut before a time joined to it by a blank or "T".
+DateAndTime SplitDateAndTime(std::string_view text) {
+  const std::size_t cut = text.find_first_of(" T");
+  if (cut == std::string_view::npos) return {text, {}};
+  return {text.substr(0, cut), TrimBlanks(text.substr(cut + 1), '\0')};
+}
+
+// The price's sort key: the date with its century, then the time.
+long long PriceKey(const PriceRecord& r) {
+  std::string_view d = r.Date.view();
+  long long month = (d[0] - '0') * 10 + (d[1] - '0');
+  long long day = (d[3] - '0') * 10 + (d[4] - '0');
+  return ((FullYear(r) * 100LL + month) * 100 + day) * 1000000LL + (r.Time < 0 ? 0 : r.Time);
+}
+
+// Where a note of this line says it is.
+std::string Where(const Conversion& conv) {
+  return "\"" + std::string(conv.params.DnldLayout.file_name.view()) + "\" line " +
+         std::to_string(conv.download.line_number) + ": ";
+}
+
+void NoteLine(Conversion& conv, const std::string& what) { AddNote(conv, Where(conv) + what); }
+
+// The key prices of one security are ordered by; -1 for a date without its
+// century, which cannot be ordered.
+long long OrderKey(const PriceRecord& r) {
+  if (r.Year == 0 || r.Date.size() != 8) return -1;
+  return PriceKey(r);
+}
+
+std::string BackwardsNote(const DelimitedLayout& layout, long line, std::string_view symbol) {
+  return "\"" + std::string(layout.file_name.view()) + "\" line " + std::to_string(line) + ": the date of " +
+         std::string(symbol) + " goes back from the price before it; the price is kept";
+}
+
+// Notes a price dated before the one before it of the same security.
+void NoteIfBackwards(Conversion& conv, const PriceRecord& before, const PriceRecord& r) {
+  if (before.Symbol != r.Symbol.view()) return;
+  const long long key = OrderKey(r);
+  const long long before_key = OrderKey(before);
+  if (key >= 0 && before_key >= 0 && key < before_key)
+    AddNote(conv, BackwardsNote(conv.params.DnldLayout, conv.download.line_number, r.Symbol.view()));
+}
+
+// Copies a field's text, a doubled quote of a quoted field made one.
+template <std::size_t N>
+void CopyText(BoundedText<N>& to, std::string_view text, bool quoted) {
+  to.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    to.push_back(text[i]);
+    if (quoted && text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') ++i;
+  }
+}
+
+// The price of one value column; false (noted) when the text is no number.
+bool TakeValue(Conversion& conv, std::string_view text, std::int16_t column, double& value) {
+  if (ParseInputNumber(text, conv.params.DnldLayout.decimal_comma, value)) return true;
+  std::string why = "\"" + std::string(text) + "\" is not a number in column " + ColumnName(column);
+  if (!conv.params.DnldLayout.decimal_comma && text.find(',') != std::string_view::npos)
+    why += " (a decimal comma is read with DecimalComma=YES)";
+  NoteLine(conv, why + "; the line is skipped");
+  return false;
+}
+
+// Fills the price record from one line's fields; false (noted) when the line holds no price.
+bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
+  const DelimitedLayout& layout = conv.params.DnldLayout;
+  r.Symbol = layout.file_symbol.view();
+  r.Date.clear();
+  r.Year = 0;
+  r.Open = r.High = r.Low = r.Close = r.Change = r.OpenInt = 0.0;
+  r.Volume = 0;
+  r.Time = -1;
+  r.Held = 0;
+  r.Period = '\0';
+  bool has_close = false;
+  for (std::size_t i = 0; i < line.count && i < static_cast<std::size_t>(layout.field_count); ++i) {
+    const std::int16_t column = layout.field_column[i];
+    const std::string_view text = line.field[i];
+    double value = 0.0;
+    switch (column) {
+      case kSymbolColumn:
+        CopyText(r.Symbol, text, line.quoted[i]);
+        break;
+      case kDateColumn: {
+        // A date may carry its time ("2024-01-02 09:30:00", "2024-01-02T09:30").
+        const DateAndTime parts = SplitDateAndTime(text);
+        if (!ParseInputDate(parts.date, layout, r.Date, r.Year) ||
+            (!parts.time.empty() && !ParseInputTime(parts.time, r.Time))) {
+          NoteLine(conv, "\"" + std::string(text) + "\" is not a date; the line is skipped");
+          return false;
+        }
+        break;
+      }
+      case kTimeColumn:
+        if (text.empty()) break;
+        if (!ParseInputTime(text, r.Time)) {
+          NoteLine(conv, "\"" + std::string(text) + "\" is not a time; the line is skipped");
+          return false;
+        }
+        break;
+      case kPeriodColumn:
+        if (!text.empty()) r.Period = ToUpperAscii(text[0]);
+        break;
+      case kOpenColumn:
+      case kHighColumn:
+      case kLowColumn:
+      case kCloseColumn:
+      case kVolumeColumn:
+      case kOpenIntColumn:
+      case kChangeColumn:
+        // An empty value is one the file does not hold.
+        if (text.empty()) break;
+        if (!TakeValue(conv, text, column, value)) return false;
+        // Prices from text pass through single precision, as every reader's do.
+        if (column == kOpenColumn) r.Open = static_cast<float>(value), r.Held |= kHeldOpen;
+        if (column == kHighColumn) r.High = static_cast<float>(value), r.Held |= kHeldHigh;
+        if (column == kLowColumn) r.Low = static_cast<float>(value), r.Held |= kHeldLow;
+        if (column == kCloseColumn) r.Close = static_cast<float>(value), has_close = true;
+        if (column == kOpenIntColumn) r.OpenInt = static_cast<float>(value), r.Held |= kHeldOpenInt;
+        if (column == kChangeColumn) r.Change = static_cast<float>(value), r.Held |= kHeldChange;
+        if (column == kVolumeColumn) {
+          if (!(std::fabs(value) < 9.2e18)) {
+            NoteLine(conv, "the volume \"" + std::string(text) + "\" is out of range; the line is skipped");
+            return false;
+          }
+          r.Volume = DivideVolume(std::llround(value), VolumeDivisor(conv.params, kCsvVolumeDivisor));
+          r.Held |= kHeldVolume;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (r.Symbol.empty()) {
+    NoteLine(conv, "no symbol; the line is skipped");
+    return false;
+  }
+  if (r.Date.empty()) {
+    NoteLine(conv, "no date; the line is skipped");
+    return false;
+  }
+  if (!has_close) {
+    NoteLine(conv, "no close; the line is skipped");
+    return false;
+  }
+  if (r.Period != 'D' && r.Period != 'W' && r.Period != 'M' && r.Period != 'I')
+    r.Period = r.Time >= 0 ? 'I' : 'D';
+  return true;
+}
+
+// What a file's first line says of its columns.
+enum class HeaderResult { kHeader, kNoHeader, kUnknownNames };
+
+// Reads the columns of a header line into the layout.
+HeaderResult ReadHeader(std::string_view line, DelimitedLayout& layout) {
+  SplitLine split;
+  Split(line, layout.separator, split);
+  bool known = false;
+  bool looks_like_data = false;
+  std::uint64_t seen = 0;
+  layout.field_count = static_cast<std::int16_t>(split.count);
+  for (std::size_t i = 0; i < split.count; ++i) {
+    std::string_view name = split.field[i];
+    std::int16_t id = DelimitedColumnId(name);
+    if (!layout.symbol_column.empty() &&
+        EqualsIgnoreCase(TrimAndUnquote(name), layout.symbol_column.view())) {
+      id = kSymbolColumn;
+    } else if (id == kSymbolColumn && !layout.symbol_column.empty()) {
+      id = kSkippedColumn;
+    }
+    if (id > 0 && id < 64) {
+      // The first of two columns of one name is read.
+      if (seen & (std::uint64_t{1} << id)) id = kSkippedColumn;
+      seen |= std::uint64_t{1} << id;
+      known = true;
+    }
+    if (DateFormOfHeaderName(name) == InputDate::kDayMonthYear) layout.day_first = true;
+    double number;
+    DateText date;
+    std::int16_t year;
+    if (ParseInputNumber(name, false, number) || ParseInputDate(name, layout, date, year))
+      looks_like_data = true;
+    layout.field_column[i] = id == kColumnEnd ? std::int16_t{kSkippedColumn} : id;
+  }
+  if (known) return HeaderResult::kHeader;
+  return looks_like_data ? HeaderResult::kNoHeader : HeaderResult::kUnknownNames;
+}
+
+// The columns of a file without a header: DnldFmt, else the run's columns.
+void UseListedColumns(const RunParameters& p, DelimitedLayout& layout) {
+  layout.field_count = 0;
+  if (layout.column_count > 0) {
+    layout.field_column = layout.columns;
+    layout.field_count = layout.column_count;
+    return;
+  }
+  for (std::int16_t id : p.OutputFmt) {
+    if (id <= 0) break;
+    const bool read = id == kSymbolColumn || id == kDateColumn || id == kTimeColumn || id == kOpenColumn ||
+                      id == kHighColumn || id == kLowColumn || id == kCloseColumn || id == kVolumeColumn ||
+                      id == kOpenIntColumn || id == kChangeColumn || id == kPeriodColumn;
+    layout.field_column[static_cast<std::size_t>(layout.field_count++)] =
+        read ? id : std::int16_t{kSkippedColumn};
+  }
+}
+
+bool HasColumn(const DelimitedLayout& layout, std::int16_t id) {
+  for (std::int16_t i = 0; i < layout.field_count; ++i)
+    if (layout.field_column[static_cast<std::size_t>(i)] == id) return true;
+  return false;
+}
+
+// The symbol a file's name gives: its last component without the extension.
+std::string_view NameSymbol(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  std::size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  return path;
+}
+
+// What the head of a file gave.
+enum class FileHead { kPrices, kNoPrices, kUnusable };
+
+// Reads the head of the open file: its columns into the run's layout and
+// its first price line into line; why says what makes it unusable.
+FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view real_path, InputLine& line,
+                      std::string& why) {
+  DelimitedLayout& layout = conv.params.DnldLayout;
+  layout.file_name = name;
+  layout.file_symbol = NameSymbol(real_path);
+  std::string amibroker_format;
+  for (bool first = true;; first = false) {
+    if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;  // nothing but commands
+    // The byte-order mark a Windows program may begin UTF-8 text with.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (first && line.view().starts_with(kByteOrderMark)) {
+      std::memmove(line.data, line.data + kByteOrderMark.size(), line.size - kByteOrderMark.size() + 1);
+      line.size -= kByteOrderMark.size();
+    }
+    std::string_view text = TrimBlanks(line.view(), '\0');
+    if (text.empty()) continue;
+    if (text.front() != '$') break;
+    // AmiBroker's import commands: the columns and the separator.
+    if (StartsWithIgnoreCase(text, "$FORMAT")) amibroker_format = TrimBlanks(text.substr(7), '\0');
+    if (StartsWithIgnoreCase(text, "$SEPARATOR") && layout.separator == '\0') {
+      std::string_view mark = TrimBlanks(text.substr(10), '\0');
+      layout.separator = mark == "\\t" || mark.empty() ? '\t' : mark.front();
+    }
+  }
+  if (layout.separator == '\0') layout.separator = FindSeparator(line.view());
+  HeaderResult header;
+  if (!amibroker_format.empty()) {
+    const char separator = layout.separator;
+    layout.separator = ',';  // the $FORMAT line lists its names between commas
+    header = ReadHeader(amibroker_format, layout);
+    layout.separator = separator;
+  } else {
+    header = ReadHeader(line.view(), layout);
+  }
+  if (header == HeaderResult::kUnknownNames) {
+    why =
+        "the header names no column that is read (Symbol, Ticker, Date, Time, Open, High, Low, Close, "
+        "Volume, OpenInt)";
+    return FileHead::kUnusable;
+  }
+  if (header == HeaderResult::kNoHeader) UseListedColumns(conv.params, layout);
+  if (layout.symbol_from_file) {
+    for (std::int16_t i = 0; i < layout.field_count; ++i)
+      if (layout.field_column[static_cast<std::size_t>(i)] == kSymbolColumn)
+        layout.field_column[static_cast<std::size_t>(i)] = kSkippedColumn;
+  }
+  for (std::int16_t needed : {kDateColumn, kCloseColumn}) {
+    if (!HasColumn(layout, needed)) {
+      why = std::string("no ") + ColumnName(needed) + " column" +
+            (header == HeaderResult::kHeader ? " in the header" : " in DnldFmt or OutputFmt");
+      return FileHead::kUnusable;
+    }
+  }
+  // A header line is read past; a file without one begins with its first price.
+  if (header == HeaderResult::kHeader && amibroker_format.empty()) {
+    do {
+      if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;
+    } while (TrimBlanks(line.view(), layout.separator).empty());
+  }
+  return FileHead::kPrices;
+}
+
+// One file to read, under the names it is shown by.
+struct Input {
+  std::string real;
+  std::string written;   // for the notes
+  std::string reported;  // for the framed message and the status
+};
+
+// The files DnldData names; false when a set of files holds none.
+bool ListInputs(Conversion& conv, std::vector<Input>& inputs) {
+  const RunParameters& p = conv.params;
+  FileSet set = ListFileSet(conv.paths, p.DnldData.view(), p.DnldData.written());
+  if (!set.is_set) {
+    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), p.DnldData.written(),
+                      std::string(p.DnldData.view())});
+    return true;
+  }
+  const std::string output = p.OutputData.empty() ? std::string() : conv.paths.Resolve(p.OutputData.view());
+  for (std::string& real : set.files) {
+    // The output being replaced is no input.
+    if (!output.empty() && IsSameFile(real, output)) continue;
+    inputs.push_back({real, real, real});
+  }
+  return !set.files.empty();
+}
+
+}  // namespace
+
+bool CsvHoldsTimes(Conversion& conv) {
+  const DelimitedLayout keys = conv.params.DnldLayout;
+  std::vector<Input> inputs;
+  static_cast<void>(ListInputs(conv, inputs));
+  bool times = false;
+  for (const Input& input : inputs) {
+    if (times || !conv.download.file.Open(input.real)) continue;
+    conv.params.DnldLayout = keys;
+    InputLine line;
+    std::string why;
+    if (ReadFileHead(conv, input.written, input.real, line, why) == FileHead::kPrices) {
+      const DelimitedLayout& layout = conv.params.DnldLayout;
+      SplitLine split;
+      Split(line.view(), layout.separator, split);
+      for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i) {
+        const std::int16_t column = layout.field_column[i];
+        if (column == kTimeColumn && !split.field[i].empty()) times = true;
+        if (column == kDateColumn && !SplitDateAndTime(split.field[i]).time.empty()) times = true;
+      }
+    }
+    CloseDownloadFile(conv);
+  }
+  conv.params.DnldLayout = keys;
+  return times;
+}
+
+bool ParseInputNumber(std::string_view text, bool decimal_comma, double& value) {
+  char buffer[64];
+  if (text.empty() || text.size() >= sizeof buffer) return false;
+  std::size_t n = 0;
+  std::size_t i = 0;
+  if (text[0] == '+') i = 1;  // from_chars takes "-" only
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ',' && !decimal_comma) return false;
+    if (c == '.' && decimal_comma) return false;
+    buffer[n++] = c == ',' ? '.' : c;
+  }
+  // A number begins with a digit or a mark, after its sign.
+  std::size_t first = n > 0 && buffer[0] == '-' ? 1 : 0;
+  if (first >= n || !(IsAsciiDigit(buffer[first]) || buffer[first] == '.')) return false;
+  auto [end, error] = std::from_chars(buffer, buffer + n, value);
+  return error == std::errc{} && end == buffer + n && std::isfinite(value);
+}
+
+bool ParseInputTime(std::string_view text, std::int32_t& hhmmss) {
+  int h = 0, m = 0, s = 0;
+  std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    std::string_view rest = text.substr(colon + 1);
+    std::size_t second = rest.find(':');
+    if (!Digits(text.substr(0, colon), h) || colon > 2) return false;
+    if (!Digits(rest.substr(0, second), m) || rest.substr(0, second).size() != 2) return false;
+    if (second != std::string_view::npos &&
+        (!Digits(rest.substr(second + 1), s) || rest.size() - second - 1 != 2))
+      return false;
+  } else if ((text.size() == 6 || text.size() == 4) && Digits(text.substr(0, 4), m)) {
+    h = m / 100;
+    m %= 100;
+    if (text.size() == 6 && !Digits(text.substr(4), s)) return false;
+  } else {
+    return false;
+  }
+  if (h > 23 || m > 59 || s > 59) return false;
+  hhmmss = h * 10000 + m * 100 + s;
+  return true;
+}
+
+bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateText& date,
+                    std::int16_t& year) {
+  int y = 0, m = 0, d = 0;
+  bool two_digit_year = false;
+  const InputDate form = layout.date;
+  auto allowed = [form](InputDate shape) { return form == InputDate::kAnyDate || form == shape; };
+  int a = 0, b = 0, c = 0;
+  std::size_t a_size = 0, c_size = 0;
+  if (text.size() == 8 && Digits(text.substr(0, 4), y) && Digits(text.substr(4, 2), m) &&
+      Digits(text.substr(6, 2), d)) {
+    if (!allowed(InputDate::kCompact)) return false;
+  } else if (ThreeParts(text, '-', a, b, c, a_size, c_size) && a_size == 4) {
+    if (!allowed(InputDate::kIso)) return false;
+    y = a, m = b, d = c;
+  } else if (ThreeParts(text, '.', a, b, c, a_size, c_size) && c_size == 4) {
+    if (!allowed(InputDate::kDayMonthYear)) return false;
+    d = a, m = b, y = c;
+  } else if (ThreeParts(text, '/', a, b, c, a_size, c_size)) {
+    if (a_size == 4) {
+      if (!allowed(InputDate::kYearMonthDay)) return false;
+      y = a, m = b, d = c;
+    } else if (a_size <= 2 && (c_size == 4 || c_size == 2)) {
+      const bool day_first =
+          form == InputDate::kDayMonthYear || (form == InputDate::kAnyDate && layout.day_first);
+      if (!day_first && !allowed(InputDate::kMonthDayYear)) return false;
+      m = day_first ? b : a;
+      d = day_first ? a : b;
+      y = c;
+      two_digit_year = c_size == 2;
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  if (m < 1 || m > 12 || d < 1) return false;
+  if (two_digit_year ? d > DaysInMonth(y + 2000, m) && d > DaysInMonth(y + 1900, m) : d > DaysInMonth(y, m))
+    return false;
+  if (!two_digit_year && y < 1) return false;
+  char out[8] = {static_cast<char>('0' + m / 10),      static_cast<char>('0' + m % 10), '/',
+                 static_cast<char>('0' + d / 10),      static_cast<char>('0' + d % 10), '/',
+                 static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
+  date = std::string_view(out, sizeof out);
+  year = two_digit_year ? 0 : static_cast<std::int16_t>(y);
+  return true;
+}
+
+std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
+  DelimitedLayout& layout = conv.params.DnldLayout;
+  layout.first_line = 0;
+  SplitLine split;
+  PriceRecord r = conv.price;
+  do {
+    if (TrimBlanks(line.view(), layout.separator).empty()) continue;
+    Split(line.view(), layout.separator, split);
+    const auto expected = static_cast<std::size_t>(layout.field_count);
+    if (split.count != expected) {
+      // Empty fields after the last column (a separator ending the line) are no fault.
+      std::size_t used = split.count;
+      while (used > expected && split.field[used - 1].empty()) --used;
+      const std::string fields = split.too_many ? "more than 50 fields"
+                                 : used == 1    ? "1 field"
+                                                : std::to_string(used) + " fields";
+      const std::string counted = "the line has " + fields + ", the columns " + std::to_string(expected);
+      if (used > expected || split.too_many) {
+        NoteLine(conv, counted + "; the line is skipped");
+        continue;
+      }
+      if (used < expected) NoteLine(conv, counted + "; the missing values are taken as empty");
+    }
+    if (!FillPrice(conv, split, r)) continue;
+    if (layout.first_line == 0) {
+      // Checked against the price before these lines once that is known (SettleCsvLines).
+      layout.first_line = conv.download.line_number;
+      layout.first_note = conv.report.notes.size();
+      layout.first_key = OrderKey(r);
+      layout.first_symbol = r.Symbol.view();
+    } else {
+      NoteIfBackwards(conv, conv.price, r);
+    }
+    conv.price = r;
+    EmitPriceRecord(conv, conv.price);
+  } while (ReadInputLine(conv, line) == 0);
+  return 0;
+}
+
+void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
+  const DelimitedLayout& layout = reader.params.DnldLayout;
+  if (layout.first_line == 0) {
+    reader.price = before;  // no price: the one before stays the last
+    return;
+  }
+  if (layout.first_key < 0 || before.Symbol != layout.first_symbol.view()) return;
+  const long long before_key = OrderKey(before);
+  if (before_key < 0 || layout.first_key >= before_key) return;
+  auto at = reader.report.notes.begin() + static_cast<std::ptrdiff_t>(layout.first_note);
+  reader.report.notes.insert(at, BackwardsNote(layout, layout.first_line, layout.first_symbol.view()));
+}
+
+std::int16_t ReadCsvPrices(Conversion& conv) {
+  RunParameters& p = conv.params;
+  const DelimitedLayout keys = p.DnldLayout;
+  std::vector<Input> inputs;
+  if (!ListInputs(conv, inputs)) {
+    AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
+    return ReportRunError(conv, kFileError, p.DnldData.view());
+  }
+  // A file per security must not replace a file the run reads.
+  if (conv.output.per_security)
+    for (const Input& input : inputs) conv.output.inputs.push_back(input.real);
+  std::int16_t result = 0;
+  for (const Input& input : inputs) {
+    p.DnldLayout = keys;
+    conv.download.name = input.reported;
+    if (!conv.download.file.Open(input.real)) {
+      NoteFileError(conv, "open", input.written, conv.download.file.error());
+      result = ReportRunError(conv, kFileError, input.reported);
+      break;
+    }
+    conv.download.line_number = conv.download.lines_ended = 0;
+    InputLine line;
+    std::string why;
+    const FileHead head = ReadFileHead(conv, input.written, input.real, line, why);
+    if (head == FileHead::kUnusable) {
+      AddNote(conv, "\"" + input.written + "\": " + why);
+      result = ReportRunError(conv, kFileError, input.reported);
+    } else if (head == FileHead::kPrices) {
+      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines);
+    }
+    CloseDownloadFile(conv);
+    if (result != 0) break;
+  }
+  p.DnldLayout = keys;
+  return result;
+}
+
+}  // namespace qrfx
