@@ -12,6 +12,7 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
+#include "core/text_file_sink.h"
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
 #include "services/compuserve.h"
@@ -170,7 +171,8 @@ BENCHMARK(BM_FormatOutputLine);
 void BM_EmitPriceRecord(benchmark::State& state) {
   BenchConversion b;
   b.conv.params.OutputData = "NUL";
-  if (!b.conv.output.file.Create("/dev/null")) {
+  b.conv.output.sink = std::make_unique<TextFileSink>(false);
+  if (b.conv.output.sink->Open(b.conv, "/dev/null") != 0) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
@@ -179,7 +181,7 @@ void BM_EmitPriceRecord(benchmark::State& state) {
     FillRecord(b.conv.price, i++ / 300);  // symbols in runs, as downloads hold them
     EmitPriceRecord(b.conv, b.conv.price);
   }
-  b.conv.output.file.Close();
+  static_cast<void>(b.conv.output.sink->Keep(b.conv));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EmitPriceRecord);

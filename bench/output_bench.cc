@@ -13,6 +13,7 @@
 #include "core/conversion.h"
 #include "core/run_parameters.h"
 #include "core/sqlite_output.h"
+#include "core/text_file_sink.h"
 
 namespace qrfx {
 namespace {
@@ -109,14 +110,15 @@ void BM_EmitStyledLine(benchmark::State& state, const char* style) {
   Conversion conv{console, clock};
   static_cast<void>(ApplyParameter(conv, "OutputStyle", style));  // a known key
   conv.params.OutputData = "NUL";
-  conv.output.file.Create("/dev/null");
+  conv.output.sink = std::make_unique<TextFileSink>(false);
+  static_cast<void>(conv.output.sink->Open(conv, "/dev/null"));
   PriceSeries series(300 * 100);
   int i = 0;
   for (auto _ : state) {
     series.Fill(conv.price, i++ % (300 * 100));
     EmitPriceRecord(conv, conv.price);
   }
-  conv.output.file.Close();
+  static_cast<void>(conv.output.sink->Keep(conv));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_EmitStyledLine, csv, "CSV");

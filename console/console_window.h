@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/progress_event.h"
+
 namespace qrfx {
 
 /// A window of the platform; 0 is no window.
@@ -106,6 +108,9 @@ class ConsoleWindow {
 
   /// A line of progress shown outside the text (a status line); empty clears it.
   virtual void ShowStatusLine(std::string_view text) = 0;
+
+  /// Shows how far the run has come: as text or on the status line.
+  virtual void ShowProgress(const ProgressEvent& event) { RenderProgress(*this, event); }
 
   /// The diagnostics of a run that has ended, which its report leaves out
   /// (one line each, without the program's name); an empty list clears them.

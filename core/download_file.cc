@@ -18,7 +18,7 @@ void CloseDownloadFile(Conversion& conv) { conv.download.file.Close(); }
 std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
   bool ended = false;
   FileLines lines(conv.download.file);
-  long n = ReadTextLine(lines, line.data, kInputPieceChars, &ended);
+  long n = ReadTextLine(lines, line.data, kMaxLinePiece, &ended);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';

@@ -17,7 +17,7 @@ long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* 
 }
 
 std::int16_t ReadInputLine(LineSource& lines, InputLine& line) {
-  long n = ReadTextLine(lines, line.data, kInputPieceChars);
+  long n = ReadTextLine(lines, line.data, kMaxLinePiece);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';

@@ -20,7 +20,7 @@ struct InputLine {
 };
 
 /// The longest piece of a line that ReadInputLine delivers.
-inline constexpr std::size_t kInputPieceChars = 253;
+inline constexpr std::size_t kMaxLinePiece = 253;
 
 /// Where a reader's lines come from.
 class LineSource {

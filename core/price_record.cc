@@ -266,77 +266,26 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
   return static_cast<std::size_t>(p - out);
 }
 
-namespace {
-
-std::int16_t LoseOutput(Conversion& conv) {
-  conv.output.file.Close();
-  ReportLostOutput(conv);
-  return kFileError;
-}
-
-}  // namespace
-
 std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   OutputStream& out = conv.output;
   if (out.lost) return kFileError;
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
   UpperCaseInPlace(r.Symbol);
-  const OutputForm& form = conv.params.Form;
-  if (form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
+  if (conv.params.Form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
-  if (out.receiver) {
-    out.receiver->Receive(r);
-  } else if (out.database) {
-    if (!out.database->Insert(r)) {
-      AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() +
-                        "\": " + out.database->error());
-      return LoseOutput(conv);
-    }
-  } else if (out.per_security) {
-    if (std::int16_t failed = SelectSecurityFile(conv, r.Symbol.view()); failed == kFileError) {
-      return LoseOutput(conv);
-    } else if (failed != 0) {
-      return ReportRunError(conv, kParameterError, "Output Data");
-    }
-  }
-  if (out.file.IsOpen()) {
-    // The line is formatted straight into the output buffer where there is room.
+  PriceSink& sink = *out.sink;
+  if (std::int16_t failed = sink.StartSecurity(conv, r.Symbol.view()); failed != 0) return failed;
+  std::int16_t failed = 0;
+  if (sink.TakesLines()) {
+    // The line is formatted straight into the sink's buffer where it has room.
     char local[kMaxOutputLine];
-    char* line = out.file.Reserve(kMaxOutputLine);
-    char* buffer = line ? line : local;
-    std::size_t n = FormatOutputLine(conv, r, buffer);
-    if (form.crlf && std::memchr(buffer, '\n', n) != nullptr) {
-      // A symbol from a database file may hold a line feed: the output is a
-      // text file, so every line feed is written as CR LF.
-      std::memcpy(local, buffer, n);
-      local[n++] = '\n';
-      out.file.WriteText(std::string_view(local, n));
-    } else {
-      if (form.crlf) buffer[n++] = '\r';
-      buffer[n++] = '\n';
-      if (line) {
-        out.file.Commit(n);
-      } else {
-        out.file.Write(std::string_view(local, n));
-      }
-    }
-    if (out.file.Failed()) return LoseOutput(conv);
-  } else if (!out.database && !out.receiver) {
-    if (out.header_due) {
-      out.header_due = false;
-      char header[kMaxHeader];
-      std::size_t n = FormatHeader(form, conv.params.OutputFmt, header);
-      // The window's lines end in a line feed alone.
-      std::string text(header, n);
-      std::erase(text, '\r');
-      conv.PrintText(text);
-    }
-    char line[kMaxOutputLine];
-    std::size_t n = FormatOutputLine(conv, r, line);
-    line[n++] = '\n';
-    conv.PrintText(std::string_view(line, n));
-    if (std::int16_t lost = CheckWindowOutput(conv); lost != 0) return lost;
+    char* room = sink.LineRoom();
+    char* line = room != nullptr ? room : local;
+    failed = sink.WriteLine(conv, line, FormatOutputLine(conv, r, line));
+  } else {
+    failed = sink.WriteRecord(conv, r);
   }
+  if (failed != 0) return failed;
   ++conv.emitted_count;
   ShowSymbolProgress(conv, r.Symbol.view());
   return 0;

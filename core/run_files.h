@@ -10,57 +10,45 @@
 
 #include "core/bounded_text.h"
 #include "core/price_receiver.h"
+#include "core/price_sink.h"
 #include "core/security_names.h"
-#include "core/sqlite_output.h"
 #include "platform/dos_path.h"
-#include "platform/output_file.h"
-#include "platform/staging_folder.h"
 
 namespace qrfx {
 
 struct Conversion;
 
 struct OutputStream {
-  OutputFile file;    ///< Open while the run writes a text file (the one, or a security's).
-  bool lost = false;  ///< A write failed; the output was reported and dropped.
+  OutputStream();
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
 
-  /// One file per security: the real path of a security's file is head,
-  /// the symbol's file name, tail. Both empty otherwise.
-  std::string head;
-  std::string tail;
-  bool per_security = false;
-  BoundedText<79> security;                ///< The symbol whose file is open.
-  std::vector<std::string> created;        ///< The per-security files this run wrote.
-  StagingFolder staged;                    ///< Where they wait, complete, for the end of the run.
-  std::vector<std::string> inputs;         ///< The run's own files, which no security's file may be.
-  std::unique_ptr<SqliteOutput> database;  ///< Open while the run writes a SQLite database.
-  bool header_due = false;                 ///< Price lines to the window still owe the form's header.
-  BoundedText<79> checked_symbol;          ///< The last symbol checked against the form's naming rule.
-  std::string checked_name;                ///< Its name under the rule.
-  SecurityNames symbol_names;              ///< Names given under the form's naming rule.
-  SecurityNames file_names;                ///< Names of the securities' files.
+  /// Where the run's prices go, chosen by OpenRunOutput; the window before.
+  std::unique_ptr<PriceSink> sink;
+  bool lost = false;               ///< A write failed; the output was reported and dropped.
+  BoundedText<79> checked_symbol;  ///< The last symbol checked against the form's naming rule.
+  std::string checked_name;        ///< Its name under the rule.
+  SecurityNames symbol_names;      ///< Names given under the form's naming rule.
   /// Set by a program that takes the prices itself: they go there instead
   /// of the window (OutputData is empty then).
   PriceReceiver* receiver = nullptr;
 };
 
-/// Opens the run's output as OutputData and the form say: nothing (the
-/// window), one file, one file per security (each opened as its first
-/// price comes) or a SQLite database; a check run opens nothing but the
-/// null device. Every output of a run is opened through here. 0, or the
-/// system's error number (-1 when there is none) when it cannot be opened.
+/// Opens the run's output as OutputData and the form say, through the
+/// first sink of the table in run_files.cc that takes them: the window, a
+/// program's receiver, a SQLite database, one file per security (each
+/// opened as its first price comes) or one file; a check run opens nothing
+/// but the null device. Every output of a run is opened through here. 0, or
+/// the system's error number (-1 when there is none) when it cannot be opened.
 int OpenRunOutput(Conversion& conv);
 
 /// True while the run's output is open, whatever its kind.
 bool RunOutputIsOpen(const Conversion& conv);
 
-/// Per-security output: puts the open security's file with those waiting
-/// for the end of the run and makes the file of symbol the open one, with
-/// the form's header the first time in the run and with what the run wrote
-/// there before when the symbol comes back. 0, or the ReportKind of the failure: 2 when the file cannot
-/// be written, 1 when it would be one of the run's own files (the download,
-/// the ticker list, the parameter or status file).
-std::int16_t SelectSecurityFile(Conversion& conv, std::string_view symbol);
+/// After a failed write: the file being written is closed and the output
+/// reported lost ("Can't Process File:"); returns kFileError.
+std::int16_t LoseRunOutput(Conversion& conv);
 
 /// The name of symbol under the form's naming rule in this run, given now
 /// when it has none (see SecurityNames).

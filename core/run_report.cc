@@ -186,17 +186,11 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
   conv.report.file_error_noted = true;
 }
 
-void RemoveRunOutput(Conversion& conv) {
-  OutputFile& file = conv.output.file;
-  bool replaces = file.ReplacesFile();
-  file.Discard();
-  // A fatal error leaves no output, not even the previous run's.
-  if (replaces) static_cast<void>(RemoveFile(file.target()));  // often there was none
-}
+void RemoveRunOutput(Conversion& conv) { conv.output.sink->DropFile(); }
 
 void ReportLostOutput(Conversion& conv) {
   conv.output.lost = true;
-  NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.file.error());
+  NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.sink->error());
   RemoveRunOutput(conv);
   static_cast<void>(ReportRunError(conv, kFileError, conv.params.OutputData.view()));  // always 2
 }
@@ -239,27 +233,14 @@ void PrintBanner(Conversion& conv) {
   conv.PrintText("\n");
 }
 
-std::int16_t ShowProgress(Conversion& conv, std::int16_t mode) {
-  if (mode == -1) return 0;
-  if (mode == 1) {
-    // Room for the longest service name and the line end.
-    BoundedText<21 + decltype(conv.params.Service)::kCapacity + 1> m("Converting file for: ");
-    m.append(conv.params.Service.view());
-    m.append("\n");
-    conv.PrintText(m.view());
-    return 0;
-  }
-  ShowSymbolProgress(conv, conv.price.Symbol.view());
-  return 0;
+void ShowServiceProgress(Conversion& conv) {
+  conv.window.ShowProgress({.kind = ProgressKind::kService, .name = conv.params.Service.view()});
 }
 
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
   if (conv.params.OutputData.empty()) return;
   if (SameText(symbol, conv.report.LastShownSymbol.view())) return;
-  BoundedText<kMessageChars + 14> m("Processing: ");
-  m.append(symbol);
-  m.append("\n");
-  conv.PrintText(m.view());
+  conv.window.ShowProgress({.kind = ProgressKind::kSecurity, .name = symbol});
   conv.report.LastShownSymbol = symbol;
 }
 
@@ -309,7 +290,7 @@ void FinishRun(Conversion& conv) {
   BorderLine(conv);
   TextLine(conv, "Conversion complete.", false);
   // One file per security: OutputData names their folder or pattern.
-  const bool files_written = !conv.output.created.empty();
+  const bool files_written = conv.output.sink->WroteFiles();
   if (!conv.params.OutputData.empty() &&
       (files_written || conv.params.OutputData.Test(conv.paths) == kPathFile)) {
     Message m("Output data is in ");

@@ -56,10 +56,10 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
 /// may not: the run must not start.
 [[nodiscard]] bool ClaimStatusFile(Conversion& conv);
 void PrintBanner(Conversion& conv);
-/// Mode 1 announces the service, 0 reports a new symbol, -1 does nothing.
-std::int16_t ShowProgress(Conversion& conv, std::int16_t mode);
-/// The "Processing: <symbol>" line of mode 0 for a given symbol: shown when
-/// output goes to a file and the symbol differs from the last one shown.
+/// Announces the run's service in the window ("Converting file for:").
+void ShowServiceProgress(Conversion& conv);
+/// Shows that symbol's prices are being written ("Processing:") when output
+/// goes to a file and the symbol differs from the last one shown.
 void ShowSymbolProgress(Conversion& conv, std::string_view symbol);
 /// Notes that the output style writes a symbol under another name.
 void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as);

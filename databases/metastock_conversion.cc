@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "databases/database_progress.h"

@@ -89,7 +89,7 @@ FuzzConversion::FuzzConversion(CivilDate today) : clock(today), conv(console, cl
 void CheckRunEnded(const FuzzConversion& run, const std::string& status_path) {
   const Conversion& conv = run.conv;
   FUZZ_CHECK(!conv.run_in_progress);
-  FUZZ_CHECK(!conv.output.file.IsOpen());
+  FUZZ_CHECK(!RunOutputIsOpen(conv));
   FUZZ_CHECK(!conv.download.file.IsOpen());
   const std::int16_t code = conv.report.StatusCode;
   FUZZ_CHECK(code == 0 || code == 1 || code == 2);

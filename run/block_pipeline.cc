@@ -19,9 +19,6 @@
 namespace qrfx {
 namespace {
 
-// The longest piece of a line that ReadInputLine delivers.
-constexpr std::size_t kPiece = kInputPieceChars;
-
 using Stopwatch = std::chrono::steady_clock;
 // The securities of a run are converted on its own thread for this long
 // first: a directory converted in that time gains nothing from threads.
@@ -31,36 +28,65 @@ constexpr Stopwatch::duration kThreadTime = std::chrono::milliseconds(2);
 // The work of one batch of securities handed to a worker.
 constexpr Stopwatch::duration kBatchTime = std::chrono::milliseconds(1);
 constexpr std::size_t kMaxBatch = 256;
-// How ShowSymbolProgress begins its line.
-constexpr std::string_view kProgressStart = "Processing: ";
 
-// A "Processing:" line of a block, with the end of the price line after
-// which it was printed (in the block's output).
-struct ProgressLine {
-  std::size_t output_end;
-  std::size_t text_end;
+// What a block's conversion showed, in order: a piece of text, or a
+// progress event (its name kept in the window's names), each with the mark
+// of the block's output it came after.
+struct WindowEntry {
+  std::size_t output_end = 0;
+  std::size_t text_end = 0;  // the end of the text (an event adds none)
+  bool is_event = false;
+  ProgressKind kind = ProgressKind::kSecurity;
+  std::size_t name_begin = 0;
+  std::size_t name_size = 0;
+  long position = 0;
+  long total = 0;
+  std::int64_t lines = 0;
 };
 
-// The window of a block's conversion. With output to the window it collects
-// the price lines; with an output file, the "Processing:" lines.
+// The window of a block's conversion: it keeps the text and the events,
+// which the run's thread shows in order as it writes the block out.
 class BlockWindow final : public HeadlessConsole {
  public:
   void PrintText(std::string_view text) override {
     text_.append(text);
-    if (output_ != nullptr) progress_.push_back({output_->Collected().size(), text_.size()});
+    entries_.push_back({.output_end = Mark(), .text_end = text_.size(), .is_event = false});
   }
-  void Start(const FileWriter* output) {
+  void ShowProgress(const ProgressEvent& e) override {
+    entries_.push_back({.output_end = Mark(),
+                        .text_end = text_.size(),
+                        .is_event = true,
+                        .kind = e.kind,
+                        .name_begin = names_.size(),
+                        .name_size = e.name.size(),
+                        .position = e.position,
+                        .total = e.total,
+                        .lines = e.lines});
+    names_.append(e.name);
+  }
+  void Start(const PriceSink* output) {
     output_ = output;
     text_.clear();
-    progress_.clear();
+    names_.clear();
+    entries_.clear();
   }
   const std::string& text() const { return text_; }
-  const std::vector<ProgressLine>& progress() const { return progress_; }
+  const std::vector<WindowEntry>& entries() const { return entries_; }
+  ProgressEvent Event(const WindowEntry& e) const {
+    return {.kind = e.kind,
+            .name = std::string_view(names_).substr(e.name_begin, e.name_size),
+            .position = e.position,
+            .total = e.total,
+            .lines = e.lines};
+  }
 
  private:
-  const FileWriter* output_ = nullptr;
+  std::size_t Mark() const { return output_ != nullptr ? output_->PartEnd() : 0; }
+
+  const PriceSink* output_ = nullptr;
   std::string text_;
-  std::vector<ProgressLine> progress_;
+  std::string names_;
+  std::vector<WindowEntry> entries_;
 };
 
 // A security of a block, and where its part of the block's conversion ends.
@@ -94,14 +120,12 @@ struct Block {
   bool read = false;                      // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
-  // The block's prices, when the run's go to a receiver.
-  std::unique_ptr<PriceReceiver> prices;
 };
 
 // How far the writer has shown a block's window text.
 struct ShownText {
-  std::size_t progress = 0;  // the next "Processing:" line or message
-  std::size_t text = 0;      // where its text begins
+  std::size_t entry = 0;  // the next text or event of the block's window
+  std::size_t text = 0;   // where the text not yet shown begins
 };
 
 }  // namespace
@@ -145,8 +169,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::int16_t WriteOut(Conversion& conv, Block& block);
   std::int16_t WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
                          ShownText& shown);
-  void ShowProgress(Conversion& conv, const Block& block, std::size_t output_end, std::size_t text_end,
-                    ShownText& shown);
+  void ShowWindow(Conversion& conv, const Block& block, std::size_t output_end, std::size_t text_end,
+                  ShownText& shown);
   void Stop();
 
   Conversion& run_conv_;
@@ -206,8 +230,8 @@ void BlockPipeline::Work() {
     if (block->securities.empty() || block->failure) {
       // The input read, or the security that threw, ends here.
       Conversion& c = block->conv;
-      block->parts.push_back({c.output.file.Collected().size(), block->window.text().size(),
-                              c.report.notes.size(), c.emitted_count});
+      block->parts.push_back(
+          {c.output.sink->PartEnd(), block->window.text().size(), c.report.notes.size(), c.emitted_count});
     }
     {
       MutexLock lock(mutex_);
@@ -219,9 +243,8 @@ void BlockPipeline::Work() {
 
 void BlockPipeline::StartBlock(Block& block) {
   Conversion& c = block.conv;
-  const bool to_file = c.output.file.IsOpen();
-  c.output.file.ClearCollected();
-  block.window.Start(to_file ? &c.output.file : nullptr);
+  c.output.sink->ClearPart();
+  block.window.Start(c.output.sink.get());
   block.parts.clear();
   c.emitted_count = 0;
   c.report.notes.clear();
@@ -256,8 +279,8 @@ void BlockPipeline::ConvertSecurities(Block& block) {
   block.read = true;
   for (BlockSecurity& security : block.securities) {
     static_cast<void>(security.task(c));  // a failed write is found when the block is written
-    block.parts.push_back({c.output.file.Collected().size(), block.window.text().size(),
-                           c.report.notes.size(), c.emitted_count});
+    block.parts.push_back(
+        {c.output.sink->PartEnd(), block.window.text().size(), c.report.notes.size(), c.emitted_count});
   }
 }
 
@@ -281,7 +304,7 @@ std::size_t BlockPipeline::LayoutCutIn(const Block& block) const {
       if (begin == 0) break;
       std::string_view line(data + begin, line_end - begin);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.size() >= kPiece || cut_->holds_state(line)) break;
+      if (line.size() >= kMaxLinePiece || cut_->holds_state(line)) break;
       ++good;
       line_end = begin - 1;
     }
@@ -302,9 +325,9 @@ bool BlockPipeline::CutBlock(Block& block) {
     cut = LayoutCutIn(block);
   } else if (const void* nl = ::memrchr(block.input.get(), '\n', block.size)) {
     cut = static_cast<std::size_t>(static_cast<const char*>(nl) - block.input.get()) + 1;
-  } else if (block.size > kPiece) {
+  } else if (block.size > kMaxLinePiece) {
     // The byte after the cut is no line end, so the piece before it is whole.
-    cut = (block.size - 1) / kPiece * kPiece;
+    cut = (block.size - 1) / kMaxLinePiece * kMaxLinePiece;
   }
   if (cut == 0) return false;
   carry_.assign(block.input.get() + cut, block.input.get() + block.size);
@@ -343,37 +366,33 @@ bool BlockPipeline::FillBlock(LineSource& input, Block& block) {
   }
 }
 
-// Shows what the block printed after price lines ending at or before
-// output_end and before text_end, from where it was shown up to: its
-// messages, and its "Processing:" lines, each only when its symbol is not
-// the one last shown.
-void BlockPipeline::ShowProgress(Conversion& conv, const Block& block, std::size_t output_end,
-                                 std::size_t text_end, ShownText& shown) {
-  std::string_view text = block.window.text();
-  const std::vector<ProgressLine>& progress = block.window.progress();
-  std::size_t begin = shown.text;
-  std::size_t from = begin;  // the lines from here to begin are to be shown
-  std::size_t i = shown.progress;
-  for (; i < progress.size(); ++i) {
-    const ProgressLine& p = progress[i];
-    if (p.output_end > output_end || p.text_end > text_end) break;
-    std::string_view line = text.substr(begin, p.text_end - begin);
-    if (!line.starts_with(kProgressStart)) {  // a message: always shown
-      begin = p.text_end;
-      continue;
+// Shows what the block's window took after output up to the mark
+// output_end and before text_end, from where it was shown up to: its text,
+// and its events, a security's only when its symbol is not the one last
+// shown.
+void BlockPipeline::ShowWindow(Conversion& conv, const Block& block, std::size_t output_end,
+                               std::size_t text_end, ShownText& shown) {
+  const std::string_view text = block.window.text();
+  const std::vector<WindowEntry>& entries = block.window.entries();
+  std::size_t from = shown.text;  // the text from here to reached is to be shown
+  std::size_t reached = from;
+  std::size_t i = shown.entry;
+  for (; i < entries.size(); ++i) {
+    const WindowEntry& e = entries[i];
+    if (e.output_end > output_end || e.text_end > text_end) break;
+    reached = e.text_end;
+    if (!e.is_event) continue;
+    if (reached > from) conv.PrintText(text.substr(from, reached - from));
+    from = reached;
+    const ProgressEvent event = block.window.Event(e);
+    if (event.kind == ProgressKind::kSecurity) {
+      if (SameText(event.name, conv.report.LastShownSymbol.view())) continue;
+      conv.report.LastShownSymbol = event.name;
     }
-    std::size_t colon = line.find(": ");
-    std::string_view symbol = line.substr(colon + 2, line.size() - colon - 3);
-    if (SameText(symbol, conv.report.LastShownSymbol.view())) {
-      if (begin > from) conv.PrintText(text.substr(from, begin - from));
-      from = p.text_end;
-    } else {
-      conv.report.LastShownSymbol = symbol;
-    }
-    begin = p.text_end;
+    conv.window.ShowProgress(event);
   }
-  if (begin > from) conv.PrintText(text.substr(from, begin - from));
-  shown = {i, begin};
+  if (reached > from) conv.PrintText(text.substr(from, reached - from));
+  shown = {i, reached};
 }
 
 // Writes a block's parts in order; then what a security's conversion threw
@@ -407,47 +426,23 @@ std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
   return 0;
 }
 
-// Writes one part of a block through the run's output file as a run on one
-// core writes it line by line: the buffer is written out whenever it has
-// less room than the longest line before a line, so a failed write is found
-// at the same line, with the same lines shown and counted before it.
+// Writes one part of a block into the run's output as a run on one core
+// writes it price by price, so that a failed write is found at the same
+// line, with the same text shown and lines counted before it.
 std::int16_t BlockPipeline::WritePart(Conversion& conv, Block& block, const BlockPart& from,
                                       const BlockPart& to, ShownText& shown) {
   // A security's notes come with its messages, before its price lines.
   std::vector<std::string>& notes = block.conv.report.notes;
   for (std::size_t n = from.notes_end; n < to.notes_end; ++n)
     conv.report.notes.push_back(std::move(notes[n]));
-  if (!conv.output.file.IsOpen()) {
-    if (block.prices) conv.output.receiver->Append(*block.prices);  // the whole block, at its first part
-    if (to.text_end > from.text_end)
-      conv.PrintText(
-          std::string_view(block.window.text()).substr(from.text_end, to.text_end - from.text_end));
-    conv.emitted_count += to.emitted_end - from.emitted_end;
-    return 0;
+  const PartWritten written =
+      conv.output.sink->AppendPart(*block.conv.output.sink, from.output_end, to.output_end);
+  ShowWindow(conv, block, written.end, to.text_end, shown);
+  if (written.failed) {
+    conv.emitted_count += written.lines;
+    ReportLostOutput(conv);
+    return kFileError;
   }
-  FileWriter& file = conv.output.file;
-  std::string_view out = block.conv.output.file.Collected().substr(0, to.output_end);
-  std::size_t written = from.output_end;
-  while (written < out.size()) {
-    if (file.Room() < kMaxOutputLine && !file.Flush()) {
-      ShowProgress(conv, block, written, to.text_end, shown);
-      conv.emitted_count += std::count(out.begin() + static_cast<std::ptrdiff_t>(from.output_end),
-                                       out.begin() + static_cast<std::ptrdiff_t>(written), '\n');
-      file.Close();
-      ReportLostOutput(conv);
-      return kFileError;
-    }
-    // Every line that starts within limit fits without writing out first.
-    std::size_t limit = written + (file.Room() - kMaxOutputLine);
-    std::size_t end = out.size();
-    if (limit < out.size()) {
-      const void* nl = std::memchr(out.data() + limit, '\n', out.size() - limit);
-      if (nl != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(nl) - out.data()) + 1;
-    }
-    file.Write(out.substr(written, end - written));
-    written = end;
-  }
-  ShowProgress(conv, block, out.size(), to.text_end, shown);
   conv.emitted_count += to.emitted_end - from.emitted_end;
   return 0;
 }
@@ -500,11 +495,7 @@ Block& BlockPipeline::Slot(std::size_t n) {
   if (!slot) {
     slot = std::make_unique<Block>(run_->clock);
     static_cast<RunSettings&>(slot->conv) = *run_;
-    if (run_->output.file.IsOpen()) slot->conv.output.file.CollectInMemory();
-    if (run_->output.receiver) {
-      slot->prices = run_->output.receiver->NewPart();
-      slot->conv.output.receiver = slot->prices.get();
-    }
+    slot->conv.output.sink = run_->output.sink->NewPart();
   }
   return *slot;
 }
@@ -675,15 +666,13 @@ std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
   return result;
 }
 
-// Not into a database or a file per security, without a header that the
-// window owes its first line, and without a naming rule that notes each
-// renamed symbol once a run.
+// Into a sink that takes blocks (not a database or a file per security, nor
+// the window while it owes its first line the header), and without a
+// naming rule that notes each renamed symbol once a run.
 bool TakesBlocks(const Conversion& conv) {
-  const OutputStream& out = conv.output;
   const OutputForm& form = conv.params.Form;
-  if (out.database || out.per_security || out.header_due) return false;
   if (form.sink != OutputSink::kText || form.per_security || form.symbols != SymbolRule::kAsIs) return false;
-  return out.file.IsOpen() || conv.params.OutputData.empty();
+  return conv.output.sink->TakesBlocks();
 }
 
 int RunJobs(const Conversion& conv) {

@@ -1,10 +1,11 @@
 #pragma once
 // Reading a layout of one-line quotes on every core. The input is cut into
 // blocks at line ends; worker threads read each block with the layout's own
-// reader into a conversion of their own (memory for the output file, a
-// recording for the window); the run's thread writes the blocks out in input
-// order and settles there what depends on earlier blocks: the "Processing:"
-// lines, the count of price lines and a failed write. The bytes written and
+// reader into a conversion of their own (a part of the run's price sink, a
+// window that keeps its text and progress events); the run's thread writes
+// the blocks out in input order and settles there what depends on earlier
+// blocks: the "Processing:" events, the count of price lines and a failed
+// write. The bytes written and
 // the text shown are those of a run on one core.
 
 #include <cstddef>

@@ -100,13 +100,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 }
 
 void EndInterruptedRun(Conversion& conv) {
-  OutputStream& out = conv.output;
-  out.file.Discard();
-  if (out.database) {
-    out.database->Rollback();
-    out.database.reset();
-  }
-  out.per_security = false;                // the securities' files already in place stay
+  conv.output.sink->Abandon();             // the securities' files already in place stay
   static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";
@@ -143,7 +137,7 @@ Status ConvertData(Conversion& conv) {
   }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
-  ShowProgress(conv, 1);
+  ShowServiceProgress(conv);
 
   Status result;
   if (const ServiceInfo* chosen = FindService(p.Service.view())) {
@@ -156,7 +150,6 @@ Status ConvertData(Conversion& conv) {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }
 
-  ShowProgress(conv, -1);
   CloseRunFiles(conv);
   FinishRun(conv);
   if (!conv.check_only)

@@ -649,8 +649,7 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
     return ReportRunError(conv, kFileError, p.DnldData.view());
   }
   // A file per security must not replace a file the run reads.
-  if (conv.output.per_security)
-    for (const Input& input : inputs) conv.output.inputs.push_back(input.real);
+  for (const Input& input : inputs) conv.output.sink->ProtectInput(input.real);
   std::int16_t result = 0;
   for (const Input& input : inputs) {
     p.DnldLayout = keys;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "core/run_parameters.h"
+#include "core/text_file_sink.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -333,15 +335,16 @@ TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   // A ticker read from a database file may hold control characters.
   test::TestConversion t;
   ResetPriceRecord(t.conv);
-  ASSERT_TRUE(t.conv.output.file.Create(t.Path("OUT.CSV")));
   t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
+  t.conv.output.sink = std::make_unique<TextFileSink>();
+  ASSERT_EQ(t.conv.output.sink->Open(t.conv, t.Path("OUT.CSV")), 0);
   t.conv.price.Symbol = "a\r\nb";
   t.conv.price.Date = "01/02/96";
   t.conv.price.Close = 1.5;
   EmitPriceRecord(t.conv, t.conv.price);
   t.conv.price.Symbol = "C";
   EmitPriceRecord(t.conv, t.conv.price);
-  ASSERT_TRUE(t.conv.output.file.Keep());
+  ASSERT_TRUE(t.conv.output.sink->Keep(t.conv));
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }
 

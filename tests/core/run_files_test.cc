@@ -2,11 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "core/price_record.h"
+#include "core/receiver_sink.h"
+#include "core/security_files_sink.h"
+#include "core/sqlite_sink.h"
+#include "core/text_file_sink.h"
+#include "core/window_sink.h"
 #include "run/conversion_run.h"
 #include "test_support.h"
 
 namespace qrfx {
 namespace {
+
+class DroppingReceiver final : public PriceReceiver {
+ public:
+  void Receive(const PriceRecord& /*record*/) override {}
+  std::unique_ptr<PriceReceiver> NewPart() const override { return std::make_unique<DroppingReceiver>(); }
+  void Append(PriceReceiver& /*part*/) override {}
+};
+
+const char* SinkKind(const PriceSink& sink) {
+  if (dynamic_cast<const WindowSink*>(&sink)) return "window";
+  if (dynamic_cast<const ReceiverSink*>(&sink)) return "receiver";
+  if (dynamic_cast<const SqliteSink*>(&sink)) return "sqlite";
+  if (dynamic_cast<const SecurityFilesSink*>(&sink)) return "files";
+  if (dynamic_cast<const TextFileSink*>(&sink)) return "text";
+  return "unknown";
+}
+
+// The first target that takes OutputData and the form gets the prices.
+TEST(RunFiles, OutputDataAndFormChooseTheSink) {
+  struct Case {
+    const char* output;
+    bool receiver;
+    bool sqlite_form;
+    bool check_only;
+    const char* kind;
+  } cases[] = {
+      {"", false, false, false, "window"},
+      {"", true, false, false, "receiver"},
+      {"", false, false, true, "window"},
+      {"C:\\OUT.CSV", false, false, false, "text"},
+      {"C:\\OUT.DB", false, false, false, "sqlite"},
+      {"C:\\OUT.CSV", false, true, false, "sqlite"},
+      {"C:\\%s.DB", false, false, false, "sqlite"},  // a database, not a file per security
+      {"C:\\%s.CSV", false, false, false, "files"},
+      {"C:\\", false, false, false, "files"},
+      {"C:\\%s.CSV", false, false, true, "text"},  // a check run writes the null device only
+      {"C:\\OUT.DB", false, false, true, "text"},
+  };
+  for (const Case& c : cases) {
+    test::TestConversion t;
+    DroppingReceiver receiver;
+    t.conv.params.OutputData = c.output;
+    if (c.receiver) t.conv.output.receiver = &receiver;
+    if (c.sqlite_form) t.conv.params.Form.sink = OutputSink::kSqlite;
+    t.conv.check_only = c.check_only;
+    ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
+    EXPECT_STREQ(SinkKind(*t.conv.output.sink), c.kind) << c.output << " check " << c.check_only;
+    DiscardRunOutput(t.conv);
+  }
+}
 
 TEST(RunFiles, AppendBackslash) {
   struct Case {
@@ -32,11 +90,12 @@ TEST(RunFiles, CloseRunFilesTwice) {
   t.conv.params.OutputData = "C:\\OUT.CSV";
   t.conv.params.DnldData = "C:\\Q.CSV";
   ASSERT_EQ(OpenRunFiles(t.conv), 0);
-  ASSERT_TRUE(t.conv.output.file.IsOpen());
-  t.conv.output.file.Write("kept\r\n");
+  ASSERT_TRUE(RunOutputIsOpen(t.conv));
+  char line[kMaxOutputLine] = "kept";
+  ASSERT_EQ(t.conv.output.sink->WriteLine(t.conv, line, 4), 0);
 
   EXPECT_EQ(CloseRunFiles(t.conv), 0);
-  EXPECT_FALSE(t.conv.output.file.IsOpen());
+  EXPECT_FALSE(RunOutputIsOpen(t.conv));
   EXPECT_FALSE(t.conv.download.file.IsOpen());
   EXPECT_EQ(CloseRunFiles(t.conv), 0);  // nothing left to close
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "kept\r\n");

@@ -151,15 +151,12 @@ TEST(RunReport, StatusFileIsNoneOfTheRunsFiles) {
 TEST(RunReport, ProgressAndFinish) {
   test::TestConversion t;
   t.conv.params.Service = "PRODIGY";
-  ShowProgress(t.conv, 1);
-  ShowProgress(t.conv, -1);
-  t.conv.price.Symbol = "CPL";
-  ShowProgress(t.conv, 0);  // output to the window: nothing
+  ShowServiceProgress(t.conv);
+  ShowSymbolProgress(t.conv, "CPL");  // output to the window: nothing
   t.conv.params.OutputData = "OUT.TXT";
-  ShowProgress(t.conv, 0);
-  ShowProgress(t.conv, 0);
-  t.conv.price.Symbol = "CCBF";
-  ShowProgress(t.conv, 0);
+  ShowSymbolProgress(t.conv, "CPL");
+  ShowSymbolProgress(t.conv, "CPL");
+  ShowSymbolProgress(t.conv, "CCBF");
   EXPECT_EQ(t.console.text(), "Converting file for: PRODIGY\nProcessing: CPL\nProcessing: CCBF\n");
 
   t.console.ClearText();
