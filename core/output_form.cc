@@ -81,6 +81,10 @@ constexpr OutputForm kSqliteForm{.date = kIso,
                                  .utf8 = true,
                                  .blank_missing = true};
 
+// A MetaStock data directory: every value the input holds, in the price
+// files' own binary form.
+constexpr OutputForm kMetaStockDirectoryForm{.sink = OutputSink::kMetaStock, .blank_missing = true};
+
 constexpr NamedStyle kStyles[] = {
     {"CSV",
      kCsvForm,
@@ -111,6 +115,11 @@ constexpr NamedStyle kStyles[] = {
      nullptr},
     {"SQLITE",
      kSqliteForm,
+     {kSymbolColumn, kDateColumn, kTimeColumn, kOpenColumn, kHighColumn, kLowColumn, kCloseColumn,
+      kVolumeColumn, kOpenIntColumn},
+     nullptr},
+    {"METASTOCK",
+     kMetaStockDirectoryForm,
      {kSymbolColumn, kDateColumn, kTimeColumn, kOpenColumn, kHighColumn, kLowColumn, kCloseColumn,
       kVolumeColumn, kOpenIntColumn},
      nullptr},
@@ -235,8 +244,8 @@ const NamedStyle* FindOutputStyle(std::string_view name) {
   return nullptr;
 }
 
-std::array<std::string_view, 8> OutputStyleNames() {
-  std::array<std::string_view, 8> names;
+std::array<std::string_view, 9> OutputStyleNames() {
+  std::array<std::string_view, 9> names;
   static_assert(std::size(kStyles) == names.size());
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = kStyles[i].name;
   return names;

@@ -45,7 +45,7 @@ enum class SymbolRule : std::uint8_t {
   kLedger,     ///< in double quotes unless it is letters only
 };
 
-enum class OutputSink : std::uint8_t { kText, kSqlite };
+enum class OutputSink : std::uint8_t { kText, kSqlite, kMetaStock };
 
 struct OutputForm {
   DateFormat date = DateFormat::kMonthDayYear2;
@@ -94,7 +94,7 @@ struct NamedStyle {
 const NamedStyle* FindOutputStyle(std::string_view name);
 
 /// The names of every style, for the documentation and the tests.
-std::array<std::string_view, 8> OutputStyleNames();
+std::array<std::string_view, 9> OutputStyleNames();
 
 /// Puts the Time column after the Date column (at the end without one)
 /// unless columns has it or holds nine columns already.

@@ -1,6 +1,6 @@
 #pragma once
 // Where a run's prices go: the window, one text file, a file per security,
-// a SQLite database, a program's receiver. Each target is one PriceSink,
+// a SQLite database, a MetaStock data directory, a program's receiver. Each target is one PriceSink,
 // chosen once a run by the table in core/run_files.cc; EmitPriceRecord only
 // selects the security, formats the line where the sink takes lines, and
 // hands it over.
@@ -44,6 +44,9 @@ class PriceSink {
   virtual void ProtectInput(const std::string& /*real_path*/) {}
   /// Gives a security the names it has in this target before its prices come.
   virtual void ReserveSecurity(std::string_view /*symbol*/) {}
+  /// The source's name of a security (its symbol as its prices will carry
+  /// it), for a target that keeps names; given before its prices.
+  virtual void NameSecurity(std::string_view /*symbol*/, std::string_view /*name*/) {}
   /// Makes symbol's security the one the next prices belong to.
   virtual std::int16_t StartSecurity(Conversion& /*conv*/, std::string_view /*symbol*/) { return 0; }
 

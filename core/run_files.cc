@@ -13,13 +13,29 @@
 namespace qrfx {
 namespace {
 
-// The sinks a run's prices may go to, each given the run and the real path
-// of OutputData (empty when there is none); the first that takes them is
-// the run's. A new target is a PriceSink of its own and one row here.
-using SinkChoice = std::unique_ptr<PriceSink> (*)(const Conversion& conv, const std::string& target);
+// A MetaStock form's target when no writer of the directory is set: refused.
+class NoMetaStockSink final : public PriceSink {
+ public:
+  int Open(Conversion& conv, const std::string& /*target*/) override {
+    AddNote(conv, "cannot write \"" + conv.params.OutputData.written() +
+                      "\" as a MetaStock directory: this program cannot write one");
+    return -1;
+  }
+  bool TakesLines() const override { return false; }
+};
+
+std::unique_ptr<PriceSink> MetaStockSinkFor(const Conversion& conv, const std::string& target) {
+  if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
+  if (conv.output.metastock_sink == nullptr) return std::make_unique<NoMetaStockSink>();
+  return conv.output.metastock_sink(conv, target);
+}
+
+// The sinks a run's prices may go to; the first that takes them is the
+// run's. A new target is a PriceSink of its own and one row here.
 constexpr SinkChoice kSinks[] = {
     ReceiverSink::For,       // a program that takes the prices itself
     WindowSink::For,         // no OutputData
+    MetaStockSinkFor,        // a MetaStock form: OutputData is the directory
     SqliteSink::For,         // a SQLite form, or a .sqlite or .db file
     SecurityFilesSink::For,  // a folder, a pattern with %s, or a style of a file per security
     TextFileSink::For,       // any other file
@@ -48,7 +64,12 @@ int OpenRunOutput(Conversion& conv) {
     // Only whether it could be written (a security's file as one named
     // "_"); the lines go nowhere.
     std::string checked = target, head, tail;
-    if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) checked = head + "_" + tail;
+    if (p.Form.sink == OutputSink::kMetaStock) {
+      while (checked.size() > 1 && checked.back() == '/') checked.pop_back();
+      checked = FolderOf(checked) + "/_";  // the directory is made beside it
+    } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) {
+      checked = head + "_" + tail;
+    }
     if (int error = CheckCanCreate(checked); error != 0) return error;
     out.sink = std::make_unique<TextFileSink>(false);
     return out.sink->Open(conv, kNullDevice);
@@ -72,9 +93,15 @@ SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol) {
       [rule](std::string_view name, int n) { return DistinctFormSymbol(rule, name, n); });
 }
 
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol) {
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name) {
   if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
   conv.output.sink->ReserveSecurity(symbol);
+  if (!name.empty()) {
+    // As the prices will carry it.
+    BoundedText<79> upper(symbol);
+    UpperCaseInPlace(upper);
+    conv.output.sink->NameSecurity(upper.view(), name);
+  }
 }
 
 bool RunOutputIsOpen(const Conversion& conv) { return conv.output.sink->IsOpen(); }

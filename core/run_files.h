@@ -18,6 +18,10 @@ namespace qrfx {
 
 struct Conversion;
 
+/// Offers a sink for a run, given the run and the real path of OutputData
+/// (empty when there is none): nullptr when the run's prices go elsewhere.
+using SinkChoice = std::unique_ptr<PriceSink> (*)(const Conversion& conv, const std::string& target);
+
 struct OutputStream {
   OutputStream();
   ~OutputStream();
@@ -33,11 +37,14 @@ struct OutputStream {
   /// Set by a program that takes the prices itself: they go there instead
   /// of the window (OutputData is empty then).
   PriceReceiver* receiver = nullptr;
+  /// Set by the run: the sink of a MetaStock data directory, whose files
+  /// are known only to the database layer.
+  SinkChoice metastock_sink = nullptr;
 };
 
 /// Opens the run's output as OutputData and the form say, through the
 /// first sink of the table in run_files.cc that takes them: the window, a
-/// program's receiver, a SQLite database, one file per security (each
+/// program's receiver, a MetaStock data directory, a SQLite database, one file per security (each
 /// opened as its first price comes) or one file; a check run opens nothing
 /// but the null device. Every output of a run is opened through here. 0, or
 /// the system's error number (-1 when there is none) when it cannot be opened.
@@ -56,8 +63,9 @@ SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol);
 
 /// Gives a security its names in the run's output (under the form's naming
 /// rule, and its file when each security has one) before its prices come,
-/// so that a reader can name its securities in the order of its listing.
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol);
+/// so that a reader can name its securities in the order of its listing;
+/// name, the source's name of the security, goes to a target that keeps names.
+void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name = {});
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.

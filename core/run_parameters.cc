@@ -209,7 +209,7 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
 
 const char* OutputParameterFault(const RunParameters& p) {
   if (p.RefusedKey != nullptr) return p.RefusedKey;
-  if (p.Form.sink == OutputSink::kSqlite && p.OutputData.empty()) return "Output Data";
+  if (p.Form.sink != OutputSink::kText && p.OutputData.empty()) return "Output Data";
   return nullptr;
 }
 

@@ -82,7 +82,9 @@ class MetaStockRun {
 void ReserveIssueNames(Conversion& conv, const MetaStockDirectory& dir) {
   for (const IssueInfo& entry : dir.issues) {
     if (HasMasterFileNumber(entry)) continue;
-    if (const std::string symbol = IssueSymbol(entry); !symbol.empty()) ReserveSecurityNames(conv, symbol);
+    if (const std::string symbol = IssueSymbol(entry); !symbol.empty())
+      ReserveSecurityNames(conv, symbol,
+                           entry.long_name.empty() ? entry.name.view() : entry.long_name.view());
   }
 }
 

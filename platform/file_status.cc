@@ -12,6 +12,11 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool PathExists(const std::string& real_path) {
+  struct stat st {};
+  return ::stat(real_path.c_str(), &st) == 0;
+}
+
 bool IsDirectory(const std::string& real_path) {
   struct stat st {};
   return ::stat(real_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

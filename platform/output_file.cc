@@ -87,11 +87,15 @@ bool IsKind(int folder, const char* name, mode_t kind) {
   return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// Removes a staging folder's numbered files, then the folder if that left it empty.
+// Removes a staging folder's numbered files (every file of a staged
+// directory's, which bear their own names from the end of its run on), then
+// the folder if that left it empty.
 void RemoveStagingFolder(int parent, const char* name) {
+  const bool directory = std::string_view(name).starts_with(std::string(".") + kStagedDirectoryName + ".");
   VisitEntries(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-               [](int folder, const char* entry) {
-                 if (AllAsciiDigits(entry) && IsKind(folder, entry, S_IFREG)) ::unlinkat(folder, entry, 0);
+               [directory](int folder, const char* entry) {
+                 if ((directory || AllAsciiDigits(entry)) && IsKind(folder, entry, S_IFREG))
+                   ::unlinkat(folder, entry, 0);
                });
   ::unlinkat(parent, name, AT_REMOVEDIR);  // fails when something else is in it: then it stays
 }

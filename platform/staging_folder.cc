@@ -1,11 +1,19 @@
 #include "platform/staging_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <set>
+#include <thread>
+#include <vector>
 
+#include "platform/cores.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/output_file.h"
 
@@ -14,14 +22,74 @@ namespace {
 
 constexpr int kMaxAttempts = 100;
 
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// folder/name.
+std::string Below(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  path += '/';
+  path += name;
+  return path;
+}
+
+// The names of a folder's entries of one kind (S_IFREG, S_IFDIR), "." and ".." left out.
+std::vector<std::string> EntriesOf(const std::string& folder, mode_t kind) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & S_IFMT) == kind)
+      names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Puts the files on the disk, several at a time: the file system then
+// commits their metadata together instead of once a file. False with errno
+// at the first that fails.
+bool SyncFiles(const std::vector<std::string>& paths) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failed{0};
+  auto work = [&]() {
+    for (std::size_t i; (i = next++) < paths.size() && failed == 0;) {
+      const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fdatasync(fd) != 0) failed = errno;
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  const std::size_t threads = std::clamp<std::size_t>(paths.size() / 64, 1, 8);
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < std::min<std::size_t>(threads, static_cast<std::size_t>(AvailableCores())); ++t)
+    pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  errno = failed;
+  return failed == 0;
+}
+
+// Swaps two folders in one step; false with errno set where the file
+// system cannot (EINVAL, ENOSYS) or either is missing.
+bool ExchangeFolders(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  errno = EINVAL;
+  return false;
+#endif
+}
+
 }  // namespace
 
 StagingFolder::~StagingFolder() { Discard(); }
 
-bool StagingFolder::Open(const std::string& real_folder) {
+bool StagingFolder::Open(const std::string& real_folder, const std::string& kind) {
   Discard();
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::string path = TemporaryNameFor(real_folder + "/staging", attempt);
+    std::string path = TemporaryNameFor(Below(real_folder, kind), attempt);
     // Known to the signal handler before it exists.
     bool registered = SetStagingOnInterrupt(path, 0);
     if (::mkdir(path.c_str(), 0700) == 0) {
@@ -83,6 +151,77 @@ bool StagingFolder::PutInPlace() {
   targets_.clear();
   Discard();
   return ok;
+}
+
+bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
+                                       const std::function<bool(std::string_view)>& carried) {
+  if (!IsOpen()) return true;
+  auto fail = [this]() {
+    error_ = errno;
+    for (const std::string& name : EntriesOf(path_, S_IFREG)) ::unlink(Below(path_, name).c_str());
+    Discard();
+    return false;
+  };
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (latest_[targets_[i]] == i) files.push_back(NameOf(i));
+  if (!SyncFiles(files)) return fail();
+  std::set<std::string> staged;
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    const std::string name = BaseName(targets_[i]);
+    if (latest_[targets_[i]] != i) {
+      ::unlink(NameOf(i).c_str());
+    } else if (::rename(NameOf(i).c_str(), Below(path_, name).c_str()) != 0) {
+      return fail();
+    } else {
+      staged.insert(name);
+    }
+  }
+  struct stat st {};
+  const bool existed = ::stat(target_folder.c_str(), &st) == 0;
+  if (existed && !S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return fail();
+  }
+  if (existed) {
+    for (const std::string& name : EntriesOf(target_folder, S_IFREG)) {
+      if (staged.count(name) != 0 || !carried(name)) continue;
+      if (::link(Below(target_folder, name).c_str(), Below(path_, name).c_str()) != 0) return fail();
+    }
+  }
+  // The folder takes the previous one's permissions, or those of a new folder.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  static_cast<void>(::chmod(path_.c_str(), existed ? (st.st_mode & 07777) : (0777 & ~mask)));
+  SyncFolder(path_ + "/.");
+  // The previous folder ends where the staging folder was (or, where no swap
+  // is offered, beside it under a name no clean-up of leftovers takes).
+  std::string previous = path_;
+  if (!existed) {
+    if (::rename(path_.c_str(), target_folder.c_str()) != 0) return fail();
+  } else if (!ExchangeFolders(path_, target_folder)) {
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail();
+    previous = path_ + "-previous";
+    if (::rename(target_folder.c_str(), previous.c_str()) != 0) return fail();
+    if (::rename(path_.c_str(), target_folder.c_str()) != 0) {
+      const int why = errno;
+      static_cast<void>(::rename(previous.c_str(), target_folder.c_str()));
+      errno = why;
+      return fail();
+    }
+  }
+  SyncFolder(target_folder);
+  SetStagingOnInterrupt({}, 0);
+  if (existed) {
+    for (const std::string& name : EntriesOf(previous, S_IFDIR))
+      static_cast<void>(::rename(Below(previous, name).c_str(), Below(target_folder, name).c_str()));
+    for (const std::string& name : EntriesOf(previous, S_IFREG)) ::unlink(Below(previous, name).c_str());
+    ::rmdir(previous.c_str());  // stays only when something could not be moved
+  }
+  path_.clear();
+  targets_.clear();
+  latest_.clear();
+  return true;
 }
 
 void StagingFolder::Discard() {

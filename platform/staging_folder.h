@@ -8,7 +8,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +24,11 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  /// Makes the staging folder in real_folder; false with the system's error
-  /// number in error().
-  [[nodiscard]] bool Open(const std::string& real_folder);
+  /// Makes the staging folder in real_folder, named after kind (as a
+  /// temporary file of that name); false with the system's error number in
+  /// error(). The folder of a whole directory (PutInPlaceAsFolder) is of
+  /// the kind kStagedDirectoryName.
+  [[nodiscard]] bool Open(const std::string& real_folder, const std::string& kind = "staging");
   bool IsOpen() const { return !path_.empty(); }
   /// True when a file of target can wait here: its folder is on the staging
   /// folder's file system (a link may lead elsewhere).
@@ -36,6 +40,16 @@ class StagingFolder {
   /// Renames each target's last file over it and removes the folder; false
   /// at the first rename that fails (error()), the rest then removed.
   [[nodiscard]] bool PutInPlace();
+  /// Puts the staging folder itself in place of target_folder, as one
+  /// step where the file system can swap two folders: each target's last
+  /// file (its folder being target_folder) is synced to the disk and takes
+  /// its own name, the previous
+  /// folder's files that carried() names are linked in beside them, and its
+  /// subfolders follow once the swap is done; the rest of the previous
+  /// folder is removed. False with error() at the first step that fails
+  /// before the swap, the target then as it was.
+  [[nodiscard]] bool PutInPlaceAsFolder(const std::string& target_folder,
+                                        const std::function<bool(std::string_view)>& carried);
   /// Removes the staged files and the folder.
   void Discard();
   int error() const { return error_; }

@@ -24,4 +24,8 @@ std::string TemporaryNameFor(const std::string& target, int attempt);
 /// name of TemporaryNameFor's pattern is; 0 for any other name.
 long TemporaryOwner(std::string_view name);
 
+/// What the staging folder of a whole directory is named after
+/// (TemporaryNameFor): where a process has left one, every file in it is its own.
+inline constexpr char kStagedDirectoryName[] = "directory";
+
 }  // namespace qrfx

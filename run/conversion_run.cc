@@ -4,6 +4,7 @@
 #include "core/output_form.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
+#include "databases/metastock_sink.h"
 #include "databases/period_selection.h"
 #include "platform/file_status.h"
 #include "platform/output_file.h"
@@ -86,6 +87,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
   std::int16_t result = 0;
+  conv.output.metastock_sink = MetaStockSink::For;
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);

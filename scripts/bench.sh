@@ -51,7 +51,7 @@ cd "$work"
 stamp="seed=$seed scale=$scale $(cksum <"$make_inputs" | cut -d' ' -f1)"
 if [ "$(cat inputs.stamp 2>/dev/null)" != "$stamp" ]; then
   echo "== Generating inputs (seed $seed, scale $scale)"
-  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 tc2000 csv.csv inputs.stamp
+  rm -rf qquotes.txt prodigy.csv genie.cap mstock mstock5000 mstock5000x1000 tc2000 csv.csv inputs.stamp
   "$make_inputs" qquotes qquotes.txt $((2000000 * scale)) "$seed"
   "$make_inputs" prodigy prodigy.csv $((1000000 * scale)) "$seed"
   "$make_inputs" genie genie.cap $((200000 * scale)) "$seed"
@@ -59,6 +59,8 @@ if [ "$(cat inputs.stamp 2>/dev/null)" != "$stamp" ]; then
   "$make_inputs" metastock mstock 255 $((5000 * scale < 65534 ? 5000 * scale : 65534)) "$seed"
   # 255 issues in MASTER and 4,745 in XMASTER.
   "$make_inputs" metastock mstock5000 5000 $((250 * scale)) "$seed"
+  # The same with 1,000 records each: a MetaStock directory to write.
+  "$make_inputs" metastock mstock5000x1000 5000 $((1000 * scale < 65534 ? 1000 * scale : 65534)) "$seed"
   "$make_inputs" telechart tc2000 $((2000 * scale)) 2500 "$seed"
   echo "$stamp" >inputs.stamp
 fi
@@ -172,6 +174,44 @@ echo
 printf '%-22s %-30s %10s %12s  %s\n' "input" "command" "median" "peak RSS" "notes"
 printf '%s\n' "${report[@]}"
 du -sh qquotes.txt prodigy.csv genie.cap mstock tc2000 csv.csv 2>/dev/null | sed 's/^/input size: /'
+
+# Writing a MetaStock directory (OutputStyle=METASTOCK) beside reading one:
+# the generated sets read to /dev/null (every value; on every core and on
+# one), then written as a directory, which must read back to the source's
+# lines. The run that writes reads on one thread (a database target takes
+# no blocks): "writing alone" is its time less that of the read on one
+# thread. Target: writing alone at least as many records a second as the
+# read on every core.
+echo
+echo "== MetaStock directories written ($runs runs each, medians)"
+printf '%-24s %10s %14s %14s %14s %10s\n' "set" "records" "read, cores" "read, 1 job" "write run" "writing"
+write_case() {  # name directory records
+  local name=$1 dir=$2 records=$3
+  local all='OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt'
+  printf 'Service=METASTOCK\r\nServiceDir=%s\r\nBegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' "$dir" >"$name-w.common"
+  { cat "$name-w.common"; printf '%s\r\nOutputData=/dev/null\r\n' "$all"; } >"$name-read.par"
+  { cat "$name-w.common"; printf 'OutputStyle=METASTOCK\r\nOutputData=%s.ms\r\n' "$name"; } >"$name-write.par"
+  printf 'Service=METASTOCK\r\nServiceDir=%s.ms\r\nOutputData=%s-back.csv\r\nOutputStyle=CSV\r\n%s\r\nBegDate=01/01/1900\r\nEndDate=12/31/2099\r\n' \
+    "$name" "$name" "$all" >"$name-back.par"
+  { cat "$name-w.common"; printf 'OutputStyle=CSV\r\n%s\r\nOutputData=%s-source.csv\r\n' "$all" "$name"; } >"$name-source.par"
+  measure "'$qrfx' $name-read.par"
+  local read_s=$seconds
+  measure "'$qrfx' --jobs 1 $name-read.par"
+  local read1_s=$seconds
+  measure "'$qrfx' $name-write.par"
+  local write_s=$seconds write_kb=$peak_kb
+  "$qrfx" "$name-back.par" >/dev/null && "$qrfx" "$name-source.par" >/dev/null
+  local same="reads back the same" verdict
+  cmp -s "$name-back.csv" "$name-source.csv" || same="READS BACK OTHERWISE"
+  rate() { awk -v n="$records" -v s="$1" 'BEGIN { if (s > 0) printf "%.2f M/s", n / s / 1e6; else print "-" }'; }
+  local alone
+  alone=$(awk -v a="$write_s" -v b="$read1_s" 'BEGIN { printf "%.4f", a - b }')
+  verdict=$(awk -v a="$alone" -v r="$read_s" 'BEGIN { print (a <= r) ? "meets" : "MISSES" }')
+  printf '%-24s %10s %14s %14s %14s %10s  %s KB; %s; target: %s\n' "$name" "$records" "$(rate "$read_s")" \
+    "$(rate "$read1_s")" "$(rate "$write_s")" "$(rate "$alone")" "$write_kb" "$same" "$verdict"
+}
+write_case 255x5000 mstock $((255 * (5000 * scale < 65534 ? 5000 * scale : 65534)))
+write_case 5000x1000 mstock5000x1000 $((5000 * (1000 * scale < 65534 ? 1000 * scale : 65534)))
 
 # The MetaStock reader beside atem: every real directory, then the generated
 # sets. Both write every record of every issue (qrfx in the window 1900 to

@@ -10,6 +10,7 @@
 #include "core/sqlite_sink.h"
 #include "core/text_file_sink.h"
 #include "core/window_sink.h"
+#include "databases/metastock_sink.h"
 #include "run/conversion_run.h"
 #include "test_support.h"
 
@@ -63,6 +64,28 @@ TEST(RunFiles, OutputDataAndFormChooseTheSink) {
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
     EXPECT_STREQ(SinkKind(*t.conv.output.sink), c.kind) << c.output << " check " << c.check_only;
     DiscardRunOutput(t.conv);
+  }
+}
+
+// A MetaStock form writes a directory through the sink the run sets, even
+// where OutputData would name a database otherwise; without one it is refused.
+TEST(RunFiles, MetaStockFormTakesTheSinkTheRunSets) {
+  for (const char* output : {"C:\\MSDATA", "C:\\MSDATA.DB", "C:\\MSDATA\\"}) {
+    test::TestConversion t;
+    t.conv.params.OutputData = output;
+    t.conv.params.Form.sink = OutputSink::kMetaStock;
+    EXPECT_EQ(OpenRunOutput(t.conv), -1) << output;
+    EXPECT_FALSE(RunOutputIsOpen(t.conv)) << output;
+    ASSERT_EQ(t.conv.report.notes.size(), 1u) << output;
+    EXPECT_EQ(t.conv.report.notes[0], "cannot write \"" + t.conv.params.OutputData.written() +
+                                          "\" as a MetaStock directory: this program cannot write one");
+
+    t.conv.output.metastock_sink = MetaStockSink::For;
+    ASSERT_EQ(OpenRunOutput(t.conv), 0) << output;
+    EXPECT_NE(dynamic_cast<const MetaStockSink*>(t.conv.output.sink.get()), nullptr) << output;
+    EXPECT_TRUE(RunOutputIsOpen(t.conv)) << output;
+    DiscardRunOutput(t.conv);
+    EXPECT_FALSE(RunOutputIsOpen(t.conv)) << output;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +290,65 @@ TEST_F(RealData, IntradayBarsOfSevenValuesHoldTheirTime) {
             "\"2HR.DE\",\"11/15/13\",09:05:00,8.5850,8.6500,8.5850,8.6500,1713\r\n"
             "\"2HR.DE\",\"11/15/13\",09:15:00,8.5910,8.5910,8.5900,8.5900,296\r\n");
   EXPECT_EQ(ReadFile(t.Path("STATUS.TXT")).rfind("0 No errors.", 0), 0u);
+}
+
+// The price lines of a CSV with each security's lines in date and time
+// order (Symbol, Date and Time its first three columns), as a MetaStock
+// directory written from them holds them.
+std::string InDateOrder(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto field = [](const std::string& line, int n) {
+    std::size_t from = 0;
+    for (int i = 0; i < n; ++i) from = line.find(',', from) + 1;
+    return line.substr(from, line.find(',', from) - from);
+  };
+  auto key = [&](const std::string& line) { return field(line, 1) + " " + field(line, 2); };
+  for (std::size_t begin = 1; begin < lines.size();) {
+    std::size_t end = begin;
+    while (end < lines.size() && field(lines[end], 0) == field(lines[begin], 0)) ++end;
+    std::stable_sort(lines.begin() + static_cast<long>(begin), lines.begin() + static_cast<long>(end),
+                     [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    begin = end;
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST_F(RealData, WrittenDirectoriesReadBackToTheSameLines) {
+  // Every directory that holds an index file, in the real data and the archives.
+  std::set<std::string> dirs;
+  for (const std::string& top : {root_, unpacked_->path()})
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+      std::string name = e.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (name == "MASTER" || name == "EMASTER" || name == "XMASTER")
+        dirs.insert(e.path().parent_path().string());
+    }
+  ASSERT_TRUE(dirs.count(root_ + "/okomarov_metastockread/sampleData/Intraday"))
+      << "no real directories found";
+  for (const std::string& dir : dirs) {
+    SCOPED_TRACE(dir);
+    TempDir work;
+    auto run = [&](const std::string& from, const std::string& to, const std::string& style) {
+      TestConversion t({2024, 1, 1});
+      test::RunOutcome r =
+          test::RunParameterText(t, "Service=METASTOCK\nServiceDir=" + from + "\nOutputData=" + to + "\n" +
+                                        style + "BegDate=01/01/1900\nEndDate=12/31/2099\n");
+      return r.status;
+    };
+    const std::string csv =
+        "OutputStyle=CSV\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
+    const std::string direct_status = run(dir, work / "DIRECT.CSV", csv);
+    EXPECT_EQ(run(dir, work / "MS", "OutputStyle=METASTOCK\n"), direct_status);
+    EXPECT_EQ(run(work / "MS", work / "BACK.CSV", csv), "0 No errors.\r\n");
+    const std::string direct = ReadFile(work / "DIRECT.CSV");
+    EXPECT_GT(std::count(direct.begin(), direct.end(), '\n'), 1);
+    // Byte for byte where the source's records are in date order already.
+    EXPECT_EQ(ReadFile(work / "BACK.CSV"), InDateOrder(direct));
+  }
 }
 
 }  // namespace

@@ -103,14 +103,15 @@ long CountPrices(const std::string& path) {
 // a run takes and what it writes.
 class SignalledRun : public ::testing::Test {
  protected:
-  void Prepare(const std::string& output, int symbols, int prices_per_symbol) {
+  void Prepare(const std::string& output, int symbols, int prices_per_symbol, const std::string& style = "") {
     std::string download;
     for (int s = 0; s < symbols; ++s)
       for (int i = 0; i < prices_per_symbol; ++i)
         download +=
             "\"S" + std::to_string(s) + "\",\"03/09/93\",38.75,0,1,2,1," + std::to_string(i) + ",\"\"\r\n";
     WriteFile(work_ / "q.csv", download);
-    WriteFile(work_ / "run.par", "Service=PRODIGY\r\nDnldData=q.csv\r\nOutputData=" + output + "\r\n");
+    WriteFile(work_ / "run.par",
+              "Service=PRODIGY\r\nDnldData=q.csv\r\nOutputData=" + output + "\r\n" + style);
     auto start = steady_clock::now();
     ASSERT_EQ(Wait(Start()), 0);
     full_run_ = steady_clock::now() - start;
@@ -479,6 +480,76 @@ TEST_F(DatabaseRun, KilledRunLeavesThePreviousPricesOrAllTheNew) {
     }
   }
   ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
+}
+
+// A MetaStock directory of more than 255 securities written over the
+// previous directory: a kill at any moment leaves the previous one or the
+// complete new one, file for file.
+class MetaStockRun : public SignalledRun {
+ protected:
+  using Snapshot = std::map<std::string, std::string>;
+  void SetUp() override {
+    WriteFile(work_ / "one.csv", "\"OLD\",\"03/09/93\",38.75,0,1,2,1,100,\"\"\r\n");
+    WriteFile(work_ / "one.par",
+              "Service=PRODIGY\r\nDnldData=one.csv\r\nOutputData=ms\r\nOutputStyle=METASTOCK\r\n");
+    ASSERT_EQ(RunQrfx({"--today", "1996-03-15", "one.par"}, work_.path()).exit_code, 0);
+    previous_ = Take();
+    ASSERT_EQ(previous_.count("MASTER"), 1u);
+    Prepare("ms", 300, 200, "OutputStyle=METASTOCK\r\n");
+    complete_ = Take();
+    ASSERT_EQ(complete_.count("XMASTER"), 1u);
+    ASSERT_EQ(complete_.count("F300.MWD"), 1u);
+  }
+  // Every file of the directory by name.
+  Snapshot Take() const {
+    Snapshot files;
+    if (!fs::is_directory(work_ / "ms")) return files;
+    for (const auto& entry : fs::directory_iterator(work_ / "ms"))
+      files[entry.path().filename().string()] = ReadFile(entry.path());
+    return files;
+  }
+  void RestorePrevious() {
+    fs::remove_all(work_ / "ms");
+    fs::create_directory(work_ / "ms");
+    for (const auto& [name, bytes] : previous_) WriteFile(work_ / ("ms/" + name), bytes);
+  }
+  std::vector<std::string> Strays() const {
+    return SignalledRun::Strays(work_.path(), {"q.csv", "run.par", "ms", "status.txt", "one.csv", "one.par"});
+  }
+
+  Snapshot previous_;
+  Snapshot complete_;
+};
+
+TEST_F(MetaStockRun, KilledOrTerminatedRunLeavesThePreviousDirectoryOrTheWholeNewOne) {
+  const int points = KillPoints(2 * full_run_);  // for each of two signals
+  bool killed_in_the_middle = false;
+  for (int signal : {SIGKILL, SIGTERM}) {
+    for (int i = 0; i <= points; ++i) {
+      double share = 1.2 * i / points;
+      RestorePrevious();
+      int pid = 0;
+      const int exit = StartAndSignal(signal, share, &pid);
+      SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(share) +
+                   " of a run, exit " + std::to_string(exit));
+      const Snapshot now = Take();
+      EXPECT_TRUE(now == previous_ || now == complete_) << now.size() << " files";
+      // What a kill leaves is its hidden staging folder, which a later run
+      // removes once it gets to the folder; a signal the program catches
+      // leaves nothing of its own.
+      for (const std::string& stray : Strays()) {
+        EXPECT_NE(TemporaryOwner(stray), 0) << stray;
+        if (signal == SIGTERM) {
+          EXPECT_NE(TemporaryOwner(stray), pid) << stray;
+        }
+        killed_in_the_middle = killed_in_the_middle || (now == previous_ && TemporaryOwner(stray) == pid);
+      }
+    }
+  }
+  EXPECT_TRUE(killed_in_the_middle) << "no kill came while the run was converting";
+  ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(Take(), complete_);
   EXPECT_EQ(Strays(), std::vector<std::string>{});
 }
 

@@ -140,6 +140,10 @@ TEST(TemporaryFiles, OnlyThoseOfEndedProcessesAreRemoved) {
   fs::create_directory(dir / (".staging.qrfx-" + gone + "-1"));
   test::WriteFile(dir / (".staging.qrfx-" + gone + "-1/0"), "a");
   test::WriteFile(dir / (".staging.qrfx-" + gone + "-1/notes.txt"), "the user's");
+  // A whole directory staged: its files bear their own names.
+  fs::create_directory(dir / (".directory.qrfx-" + gone + "-0"));
+  test::WriteFile(dir / (".directory.qrfx-" + gone + "-0/MASTER"), "a");
+  test::WriteFile(dir / (".directory.qrfx-" + gone + "-0/F1.DAT"), "b");
 
   RemoveStaleTemporaries(dir.path());
   std::vector<std::string> expected = {

@@ -1,0 +1,335 @@
+#include "databases/metastock_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/price_record.h"
+#include "databases/mbf.h"
+#include "databases/metastock_layout.h"
+#include "platform/ascii.h"
+#include "platform/binary_file.h"
+#include "platform/file_status.h"
+#include "platform/output_file.h"
+#include "platform/text_file.h"
+
+namespace qrfx {
+namespace {
+
+namespace ms = metastock;
+
+constexpr std::size_t kTickerWidth = ms::kEMasterTickerWidth;
+constexpr std::size_t kMasterEntries = ms::kFirstXMasterFileNumber - 1;
+
+void PutLittle16(std::string& out, std::size_t at, unsigned value) {
+  out[at] = static_cast<char>(value & 0xFF);
+  out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutLittle32(std::string& out, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutMbf(std::string& out, std::size_t at, float value) {
+  std::uint8_t bytes[4];
+  EncodeMbf(value, bytes);
+  std::memcpy(out.data() + at, bytes, sizeof bytes);
+}
+
+// Text cut to width, the rest of the field filled with pad.
+void PutText(std::string& out, std::size_t at, std::size_t width, std::string_view text, char pad) {
+  for (std::size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? text[i] : pad;
+}
+
+std::size_t FieldCount(const MetaStockEntry& e) { return static_cast<std::size_t>(std::popcount(e.bits)); }
+
+// yyymmdd as yyyymmdd.
+std::uint32_t FullDate(long stored) {
+  return stored == 0 ? 0 : static_cast<std::uint32_t>(stored + 19000000L);
+}
+
+// The smallest layout of as many values as an index entry without value bits
+// implies (FieldBitsOf) that holds every value needed, so that a reader of
+// MASTER alone lays the records out as EMASTER's bits say.
+std::uint8_t LayoutHolding(std::uint8_t needed, char period) {
+  for (int n = 5; n <= 8; ++n) {
+    const std::uint8_t bits = ms::FieldBitsOf(n, period);
+    if ((bits & needed) == needed) return bits;
+  }
+  return needed;
+}
+
+// The value bits a security's prices need: date, high, low and close, and
+// the time, open, volume and open interest where the input holds them.
+std::uint8_t NeededBits(std::uint8_t held, bool has_time) {
+  std::uint8_t bits = ms::kDateField | ms::kHighField | ms::kLowField | ms::kCloseField;
+  if (has_time) bits |= ms::kTimeField;
+  if (held & kHeldOpen) bits |= ms::kOpenField;
+  if (held & kHeldVolume) bits |= ms::kVolumeField;
+  if (held & kHeldOpenInt) bits |= ms::kOpenInterestField;
+  return bits;
+}
+
+// The date of a record as the price files store it, yyymmdd; 0 when its
+// text is no date.
+long StoredDate(const PriceRecord& record) {
+  const std::string_view text = record.Date.view();
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return 0;
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+    if (!IsAsciiDigit(text[i])) return 0;
+  const long month = (text[0] - '0') * 10 + (text[1] - '0');
+  const long day = (text[3] - '0') * 10 + (text[4] - '0');
+  const long year = FullYear(record);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900) return 0;
+  return (year - 1900) * 10000 + month * 100 + day;
+}
+
+}  // namespace
+
+namespace {
+
+// An index file: its header record, holding the count and the highest file
+// number at count_at and last_at, then a record per entry that put fills
+// (put(out, offset of the record, entry)).
+template <typename Put>
+std::string IndexBytes(const std::vector<MetaStockEntry>& entries, std::size_t record, std::size_t count_at,
+                       std::size_t last_at, Put put) {
+  std::string out((entries.size() + 1) * record, '\0');
+  int last_file = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    put(out, (i + 1) * record, entries[i]);
+    last_file = std::max(last_file, entries[i].file_number);
+  }
+  PutLittle16(out, count_at, static_cast<unsigned>(entries.size()));
+  PutLittle16(out, last_at, static_cast<unsigned>(last_file));
+  return out;
+}
+
+}  // namespace
+
+std::string MasterBytes(const std::vector<MetaStockEntry>& entries) {
+  return IndexBytes(entries, ms::kMasterRecordSize, ms::kMasterCount, ms::kMasterLastFile,
+                    [](std::string& out, std::size_t at, const MetaStockEntry& e) {
+                      out[at + ms::kMasterFileNumber] = static_cast<char>(e.file_number);
+                      out[at + ms::kMasterRecordLength] = static_cast<char>(FieldCount(e) * ms::kValueSize);
+                      out[at + ms::kMasterFieldCount] = static_cast<char>(FieldCount(e));
+                      PutText(out, at + ms::kMasterName, ms::kMasterNameWidth, e.name, ' ');
+                      PutMbf(out, at + ms::kMasterFirstDate, static_cast<float>(e.first_date));
+                      PutMbf(out, at + ms::kMasterLastDate, static_cast<float>(e.last_date));
+                      out[at + ms::kMasterPeriod] = e.period;
+                      PutText(out, at + ms::kMasterTicker, ms::kMasterTickerWidth, e.ticker, ' ');
+                      out[at + ms::kMasterAutoSelect] = ' ';
+                    });
+}
+
+std::string EMasterBytes(const std::vector<MetaStockEntry>& entries) {
+  return IndexBytes(entries, ms::kEMasterRecordSize, ms::kEMasterCount, ms::kEMasterLastFile,
+                    [](std::string& out, std::size_t at, const MetaStockEntry& e) {
+                      out[at + ms::kEMasterId] = '6';
+                      out[at + ms::kEMasterId + 1] = '6';
+                      out[at + ms::kEMasterFileNumber] = static_cast<char>(e.file_number);
+                      out[at + ms::kEMasterFieldCount] = static_cast<char>(FieldCount(e));
+                      out[at + ms::kEMasterFieldBits] = static_cast<char>(e.bits);
+                      PutText(out, at + ms::kEMasterTicker, ms::kEMasterTickerWidth, e.ticker, '\0');
+                      PutText(out, at + ms::kEMasterName, ms::kEMasterNameWidth, e.name, '\0');
+                      out[at + ms::kEMasterPeriod] = e.period;
+                      PutLittle32(out, at + ms::kEMasterFirstDate,
+                                  std::bit_cast<std::uint32_t>(static_cast<float>(e.first_date)));
+                      PutLittle32(out, at + ms::kEMasterLastDate,
+                                  std::bit_cast<std::uint32_t>(static_cast<float>(e.last_date)));
+                      PutText(out, at + ms::kEMasterLongName, ms::kEMasterLongNameWidth, e.name, '\0');
+                    });
+}
+
+std::string XMasterBytes(const std::vector<MetaStockEntry>& entries) {
+  std::string out =
+      IndexBytes(entries, ms::kXMasterRecordSize, ms::kXMasterCount, ms::kXMasterLastFile,
+                 [](std::string& bytes, std::size_t at, const MetaStockEntry& e) {
+                   bytes[at + ms::kXMasterMark] = 1;
+                   PutText(bytes, at + ms::kXMasterTicker, ms::kXMasterTickerWidth, e.ticker, '\0');
+                   PutText(bytes, at + ms::kXMasterName, ms::kXMasterNameWidth, e.name, '\0');
+                   bytes[at + ms::kXMasterPeriod] = e.period;
+                   PutLittle16(bytes, at + ms::kXMasterFileNumber, static_cast<unsigned>(e.file_number));
+                   bytes[at + ms::kXMasterFieldBits] = static_cast<char>(e.bits);
+                   PutLittle32(bytes, at + ms::kXMasterFirstDate, FullDate(e.first_date));
+                   PutLittle32(bytes, at + ms::kXMasterLastDate, FullDate(e.last_date));
+                 });
+  std::memcpy(out.data(), ms::kXMasterSignature, sizeof ms::kXMasterSignature);
+  return out;
+}
+
+bool IsMetaStockFileName(std::string_view name) {
+  if (EqualsIgnoreCase(name, "MASTER") || EqualsIgnoreCase(name, "EMASTER") ||
+      EqualsIgnoreCase(name, "XMASTER"))
+    return true;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot < 2 || ToUpperAscii(name[0]) != 'F') return false;
+  const std::string_view number = name.substr(1, dot - 1);
+  const std::string_view extension = name.substr(dot + 1);
+  return std::all_of(number.begin(), number.end(), IsAsciiDigit) &&
+         (EqualsIgnoreCase(extension, "DAT") || EqualsIgnoreCase(extension, "MWD") ||
+          EqualsIgnoreCase(extension, "DOP"));
+}
+
+MetaStockWriter::MetaStockWriter(char frequency) : frequency_(frequency) {}
+
+MetaStockWriter::~MetaStockWriter() { Discard(); }
+
+bool MetaStockWriter::Fail(std::string why) {
+  error_ = std::move(why);
+  return false;
+}
+
+bool MetaStockWriter::Open(const std::string& folder) {
+  Discard();
+  // A link to a directory: the directory it leads to is replaced.
+  target_ = FollowLinks(folder);
+  if (IsDirectory(target_) || !PathExists(target_)) {
+    RemoveStaleTemporaries(FolderOf(target_));
+    if (staged_.Open(FolderOf(target_), kStagedDirectoryName)) return true;
+    return Fail("cannot make a folder beside it: " + SystemErrorText(staged_.error()));
+  }
+  return Fail("it is a file, not a folder");
+}
+
+bool MetaStockWriter::WriteFile(const std::string& name, const std::string& bytes) {
+  // Each file waits under its number in the staging folder, which syncs it
+  // before the folder takes the target's place.
+  FileWriter file;
+  if (file.Create(staged_.Add(target_ + "/" + name))) {
+    file.Write(bytes);
+    if (file.Close()) return true;
+  }
+  return Fail("cannot write " + name + ": " + SystemErrorText(file.error()));
+}
+
+bool MetaStockWriter::Select(std::string_view symbol, const PriceRecord& record) {
+  if (!open_symbol_.empty() && !FinishSecurity()) return false;
+  auto [it, added] = by_symbol_.try_emplace(std::string(symbol), securities_.size());
+  open_ = it->second;
+  open_symbol_ = symbol;
+  if (!added) return ReadBack(securities_[open_]);
+  if (securities_.size() == kMaxSecurities)
+    return Fail("a MetaStock directory holds at most " + std::to_string(kMaxSecurities) + " securities");
+  Security& s = securities_.emplace_back();
+  s.entry.ticker = symbol.substr(0, kTickerWidth);
+  const auto named = names_.find(s.entry.name = symbol);
+  if (named != names_.end()) s.entry.name = named->second;
+  s.entry.file_number = static_cast<int>(securities_.size());
+  s.entry.period = frequency_ == 'W' || frequency_ == 'M' ? frequency_
+                   : IsAsciiLetter(record.Period)         ? ToUpperAscii(record.Period)
+                                                          : 'D';
+  return true;
+}
+
+void MetaStockWriter::NameSecurity(std::string_view symbol, std::string_view name) {
+  names_.insert_or_assign(std::string(symbol), std::string(name));
+}
+
+bool MetaStockWriter::Write(const PriceRecord& record) {
+  const std::string_view symbol = record.Symbol.view();
+  if ((open_symbol_.empty() || symbol != open_symbol_) && !Select(symbol, record)) return false;
+  Security& s = securities_[open_];
+  if (bars_.size() == kMaxRecords)
+    return Fail(std::string(symbol) + " has more than " + std::to_string(kMaxRecords) +
+                " prices, the most a MetaStock price file holds");
+  DatRecord bar;
+  const long date = StoredDate(record);
+  if (date == 0)
+    return Fail("a price of " + std::string(symbol) +
+                " has no date a MetaStock file can hold: " + std::string(record.Date.view()));
+  bar.date = static_cast<float>(date);
+  bar.time = static_cast<float>(record.Time >= 0 ? record.Time : 0);
+  bar.open = static_cast<float>(record.Open);
+  bar.close = static_cast<float>(record.Close);
+  // A chart draws a bar from high to low: without them the bar is its close.
+  bar.high = (record.Held & kHeldHigh) ? static_cast<float>(record.High) : bar.close;
+  bar.low = (record.Held & kHeldLow) ? static_cast<float>(record.Low) : bar.close;
+  bar.volume = static_cast<float>(record.Volume);
+  bar.open_interest = static_cast<float>(record.OpenInt);
+  s.held |= record.Held;
+  s.has_time = s.has_time || record.Time >= 0;
+  bars_.push_back(bar);
+  return true;
+}
+
+bool MetaStockWriter::FinishSecurity() {
+  Security& s = securities_[open_];
+  open_symbol_.clear();
+  std::stable_sort(bars_.begin(), bars_.end(), [](const DatRecord& a, const DatRecord& b) {
+    return a.date != b.date ? a.date < b.date : a.time < b.time;
+  });
+  MetaStockEntry& e = s.entry;
+  if (s.has_time) e.period = ms::kIntradayPeriod;
+  e.bits = LayoutHolding(NeededBits(s.held, s.has_time), e.period);
+  e.first_date = bars_.empty() ? 0 : static_cast<long>(bars_.front().date);
+  e.last_date = bars_.empty() ? 0 : static_cast<long>(bars_.back().date);
+  s.records = bars_.size();
+
+  const std::size_t record_size = FieldCount(e) * ms::kValueSize;
+  std::string bytes(record_size * (bars_.size() + 1), '\0');
+  PutLittle16(bytes, ms::kPriceLastRecord, static_cast<unsigned>(bars_.size() + 1));
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data()) + record_size;
+  for (const DatRecord& b : bars_) {
+    const float values[] = {b.date, b.time, b.open, b.high, b.low, b.close, b.volume, b.open_interest};
+    for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
+      if (!(e.bits & ms::kStoredOrder[i])) continue;
+      EncodeMbf(values[i], out);
+      out += ms::kValueSize;
+    }
+  }
+  bars_.clear();
+  const bool extended = static_cast<std::size_t>(e.file_number) > kMasterEntries;
+  return WriteFile("F" + std::to_string(e.file_number) + (extended ? ".MWD" : ".DAT"), bytes);
+}
+
+bool MetaStockWriter::ReadBack(const Security& s) {
+  const MetaStockEntry& e = s.entry;
+  const bool extended = static_cast<std::size_t>(e.file_number) > kMasterEntries;
+  const std::string name = "F" + std::to_string(e.file_number) + (extended ? ".MWD" : ".DAT");
+  BinaryFile file;
+  const std::size_t record_size = FieldCount(e) * ms::kValueSize;
+  std::string bytes(record_size * (s.records + 1), '\0');
+  if (!file.Open(staged_.Latest(target_ + "/" + name)) ||
+      file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
+    return Fail("cannot read " + name + " again");
+  bars_.clear();
+  for (std::size_t k = 1; k <= s.records; ++k) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + k * record_size);
+    float values[std::size(ms::kStoredOrder)] = {};
+    for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
+      if (!(e.bits & ms::kStoredOrder[i])) continue;
+      values[i] = DecodeMbf(p);
+      p += ms::kValueSize;
+    }
+    bars_.push_back({values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]});
+  }
+  return true;
+}
+
+bool MetaStockWriter::Commit() {
+  if (!open_symbol_.empty() && !FinishSecurity()) return false;
+  std::vector<MetaStockEntry> master, xmaster;
+  for (const Security& s : securities_)
+    (static_cast<std::size_t>(s.entry.file_number) > kMasterEntries ? xmaster : master).push_back(s.entry);
+  if (!WriteFile("MASTER", MasterBytes(master)) || !WriteFile("EMASTER", EMasterBytes(master)) ||
+      (!xmaster.empty() && !WriteFile("XMASTER", XMasterBytes(xmaster))))
+    return false;
+  // What else the previous folder holds stays; its MetaStock files give way.
+  if (!staged_.PutInPlaceAsFolder(target_, [](std::string_view name) { return !IsMetaStockFileName(name); }))
+    return Fail(SystemErrorText(staged_.error()));
+  securities_.clear();
+  by_symbol_.clear();
+  return true;
+}
+
+void MetaStockWriter::Discard() {
+  staged_.Discard();
+  names_.clear();
+  securities_.clear();
+  by_symbol_.clear();
+  open_symbol_.clear();
+  bars_.clear();
+}
+
+}  // namespace qrfx
