@@ -115,9 +115,11 @@ std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view
     // It waits in the staging folder, or else it is in place already.
     const std::string before = staged_.Latest(file_.target());
     if (!CopyInto(file_, before.empty() ? path : before)) return LoseRunOutput(conv);
+    held_ = held_files_[path];
   } else {
     created_.push_back(path);
-    WriteHeader(conv);
+    if (!BeginFile(conv)) return LoseRunOutput(conv);
+    held_files_[path] = held_;
   }
   security_ = symbol;
   return 0;

@@ -5,6 +5,7 @@
 // the run ends. A symbol that comes back goes on after what the run wrote
 // to its file before; no two symbols share a file.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ class SecurityFilesSink final : public TextFileSink {
   StagingFolder staged_;              // where they wait, complete, for the end of the run
   std::vector<std::string> inputs_;   // the run's own files, which no security's file may be
   SecurityNames file_names_;
+  std::map<std::string, std::shared_ptr<const HeldPrices>> held_files_;  // in an update run
 };
 
 }  // namespace qrfx
