@@ -176,8 +176,9 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
   } else if (is("Update")) {
     // The YES and NO words of the Header key.
     OutputForm words;
-    Take(conv, "Update", value, SetHeader(words, value), "YES, NO");
-    p.Update = words.header;
+    const bool taken = SetHeader(words, value);
+    Take(conv, "Update", value, taken, "YES, NO");
+    if (taken) p.Update = words.header;
   } else if (is("OutputStyle")) {
     ApplyOutputStyle(conv, value);
   } else if (is("DateFormat")) {

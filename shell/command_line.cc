@@ -76,6 +76,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--check") {
       cl.check = true;
     } else if (name == "--update") {
+      if (value) {
+        cl.error = "option '--update' takes no value";
+        return cl;
+      }
       cl.settings.emplace_back("Update", "YES");
     } else if (name == "--today") {
       auto v = take_value();
