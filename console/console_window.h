@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/browser_list.h"
+#include "console/price_chart.h"
 #include "console/progress_event.h"
 
 namespace qrfx {
@@ -45,6 +47,16 @@ using MenuCallback = std::function<void(WindowHandle, int)>;
 struct FileFilter {
   std::string label;
   std::string pattern;
+};
+
+/// The prices of one row of a browsed database, in date order; closes_only
+/// is set when its records hold no open, high and low.
+using BrowserPrices = std::function<std::vector<ChartPrice>(int row, bool& closes_only)>;
+
+/// How the user left the database browser.
+struct BrowseOutcome {
+  std::vector<int> marked;  ///< The marked rows, in the directory's order.
+  bool convert = false;     ///< F5: convert the marked ones.
 };
 
 /// Thrown by PrintText once the main window has been closed while a run was
@@ -105,6 +117,17 @@ class ConsoleWindow {
   /// A message box asking a question: true when the user answers Yes, false
   /// for No (and where there is nobody to answer).
   virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
+
+  /// A question answered with a line of text (initial as the answer's
+  /// start); nothing when the user cancels.
+  virtual std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                             std::string_view initial) = 0;
+
+  /// The database browser over the main window: a list of securities (the
+  /// rows of marked marked), the chart of one; returns when the user leaves
+  /// it or asks to convert.
+  virtual BrowseOutcome Browse(std::string_view title, std::vector<BrowserRow> rows,
+                               const BrowserPrices& prices, const std::vector<int>& marked) = 0;
 
   /// A line of progress shown outside the text (a status line); empty clears it.
   virtual void ShowStatusLine(std::string_view text) = 0;

@@ -5,7 +5,6 @@
 namespace qrfx {
 namespace {
 
-constexpr char kHints[] = "Up/Down Choose   Enter Open   Tab Files of type   Esc Cancel";
 constexpr char kFilterLabel[] = "Files of type:";
 constexpr char kOkButton[] = "[ OK ]";
 constexpr char kCancelButton[] = "[ Cancel ]";
@@ -56,6 +55,22 @@ void FileDialogView::ShowFolder() {
   list_top_ = 0;
   Select(0);
   field_.Set("");
+}
+
+void FileDialogView::SelectFolderLeft(const std::string& left) {
+  // Up from a folder: the cursor on the folder just left, not on "..".
+  const std::string here = model_.FolderDisplayName();
+  const std::string parent = here == "/" ? here : here + "/";
+  if (left.size() <= parent.size() || left.compare(0, parent.size(), parent) != 0) return;
+  const std::string name = left.substr(parent.size());
+  if (name.find('/') != std::string::npos) return;
+  const auto& entries = model_.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].is_directory && entries[i].name == name) {
+      Select(static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 void FileDialogView::SelectFilter(int index) {
@@ -114,7 +129,7 @@ void FileDialogView::Paint(Screen& screen, int& cursor_y, int& cursor_x) {
   }
   screen.Put(a.button_row, a.ok_column, kOkButton, 6, Style::kButton);
   screen.Put(a.button_row, a.cancel_column, kCancelButton, 10, Style::kButton);
-  if (a.hint_row >= 0) screen.Put(a.hint_row, a.x + 2, kHints, a.w - 4, Style::kDialog);
+  if (a.hint_row >= 0) screen.Put(a.hint_row, a.x + 2, kKeyHints, a.w - 4, Style::kDialog);
 }
 
 std::optional<std::string> FileDialogView::TakeMessage() {
@@ -127,6 +142,7 @@ FileDialogView::State FileDialogView::Accept(bool from_list) {
   using Outcome = FileDialogModel::Outcome;
   const auto& entries = model_.entries();
   std::string typed = field_.text();
+  const std::string left = model_.FolderDisplayName();
   Outcome outcome;
   if (!from_list && !typed.empty()) {
     outcome = model_.Type(typed);
@@ -143,6 +159,7 @@ FileDialogView::State FileDialogView::Accept(bool from_list) {
     case Outcome::kMoved:
     case Outcome::kFiltered:
       ShowFolder();
+      SelectFolderLeft(left);
       break;
     case Outcome::kNotFound:
       message_ = typed + "\nFile not found.\nCheck the file name and try again.";

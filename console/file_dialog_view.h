@@ -15,6 +15,8 @@ namespace qrfx {
 class FileDialogView {
  public:
   enum class State { kOpen, kChosen, kCancelled };
+  /// The dialog's keys.
+  static constexpr const char* kKeyHints = "Up/Down Choose   Enter Open   Tab Files of type   Esc Cancel";
 
   explicit FileDialogView(std::vector<FileFilter> filters);
 
@@ -41,6 +43,7 @@ class FileDialogView {
   void LayOut(int columns, int lines);
   void Select(int index);
   void ShowFolder();
+  void SelectFolderLeft(const std::string& left);
   void SelectFilter(int index);
   State Accept(bool from_list);
   State HandleClick(const Key& key);

@@ -4,9 +4,12 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace qrfx {
 namespace {
@@ -36,9 +39,11 @@ constexpr StyleLook kLooks[] = {
     /* kListSelected */ {A_REVERSE, COLOR_WHITE, COLOR_BLUE, A_NORMAL},
     /* kStatus */ {A_REVERSE, COLOR_BLACK, COLOR_CYAN, A_NORMAL},
     /* kMark */ {A_BOLD, COLOR_YELLOW, -1, A_BOLD},
+    /* kRise */ {A_NORMAL, COLOR_GREEN, -1, A_NORMAL},
+    /* kFall */ {A_BOLD, COLOR_RED, -1, A_NORMAL},
 };
 
-static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kMark) + 1, "one look per style");
+static_assert(std::size(kLooks) == static_cast<std::size_t>(Style::kFall) + 1, "one look per style");
 
 bool NoColourAsked() {
   const char* no_color = std::getenv("NO_COLOR");
@@ -116,6 +121,41 @@ attr_t Look(bool colour, Style style) {
   return static_cast<attr_t>(COLOR_PAIR(static_cast<int>(i) + 1)) | kLooks[i].colour_extra;
 }
 
+// The rest of an escape sequence that began with ESC and introducer ("[" or
+// "O"), waiting a little for each byte: the key it names, or nothing (its
+// bytes are then dropped, as curses drops a sequence it does not know).
+std::optional<int> ReadLateSequence(int introducer) {
+  std::string body;
+  timeout(50);
+  for (int ch = getch(); ch != ERR && body.size() < 8; ch = getch()) {
+    body += static_cast<char>(ch);
+    if (ch >= 0x40 && ch <= 0x7E) break;  // the final byte
+  }
+  static constexpr struct {
+    const char* csi;
+    const char* ss3;
+    int code;
+  } kSequences[] = {
+      {"A", "A", kKeyUp},          {"B", "B", kKeyDown},        {"C", "C", kKeyRight},
+      {"D", "D", kKeyLeft},        {"H", "H", kKeyHome},        {"F", "F", kKeyEnd},
+      {"1~", nullptr, kKeyHome},   {"7~", nullptr, kKeyHome},   {"4~", nullptr, kKeyEnd},
+      {"8~", nullptr, kKeyEnd},    {"5~", nullptr, kKeyPageUp}, {"6~", nullptr, kKeyPageDown},
+      {"2~", nullptr, kKeyInsert}, {"3~", nullptr, kKeyDelete}, {"15~", nullptr, kKeyF5},
+      {nullptr, "P", kKeyF1},      {"11~", nullptr, kKeyF1},    {"12~", nullptr, kKeyF2},
+      {nullptr, "Q", kKeyF2},      {"17~", nullptr, kKeyF6},    {"21~", nullptr, kKeyF10},
+      {"Z", nullptr, kKeyBackTab},
+  };
+  for (const auto& s : kSequences) {
+    const char* wanted = introducer == '[' ? s.csi : s.ss3;
+    if (wanted != nullptr && body == wanted) return s.code;
+  }
+  if (body.empty()) {
+    // Alt and "[" or "O" on its own.
+    return std::nullopt;
+  }
+  return kKeyUnknown;
+}
+
 }  // namespace
 
 Key Screen::ReadKey(int timeout_ms) {
@@ -127,6 +167,14 @@ Key Screen::ReadKey(int timeout_ms) {
     // Alt and a key arrive as Esc directly followed by the key.
     timeout(0);
     int next = getch();
+    if (next == '[' || next == 'O') {
+      // A key's sequence whose end came too late for curses to join it:
+      // read on to its final byte and name the key ourselves.
+      if (std::optional<int> code = ReadLateSequence(next)) {
+        key.code = *code;
+        return key;
+      }
+    }
     if (next != ERR && next != 27 && next < KEY_MIN) {
       key.code = next;
       key.alt = true;
@@ -175,6 +223,9 @@ Key Screen::ReadKey(int timeout_ms) {
     case KEY_DC:
       key.code = kKeyDelete;
       break;
+    case KEY_IC:
+      key.code = kKeyInsert;
+      break;
     case KEY_RESIZE:
       key.code = kKeyResize;
       break;
@@ -195,6 +246,8 @@ Key Screen::ReadKey(int timeout_ms) {
         key.code = kKeyF1;
       } else if (ch == KEY_F(2)) {
         key.code = kKeyF2;
+      } else if (ch == KEY_F(5)) {
+        key.code = kKeyF5;
       } else if (ch == KEY_F(6)) {
         key.code = kKeyF6;
       } else if (ch == KEY_F(10)) {
@@ -248,6 +301,33 @@ void Screen::Put(int y, int x, std::string_view text, int width, Style style) {
   }
   SetAttributes(Look(colour_, style));
   mvaddstr(y, x, out_.c_str());
+  SetAttributes(A_NORMAL);
+}
+
+void Screen::PutUtf8(int y, int x, std::string_view text, int width, Style style) {
+  if (y < 0 || y >= LINES) return;
+  if (x + width > COLS) width = COLS - x;
+  out_.clear();
+  int column = x;
+  for (std::size_t i = 0; i < text.size() && column < x + width;) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size() - i);
+    if (column >= 0) {
+      if (length == 1) {
+        out_ += c < 32 || c >= 127 ? '?' : static_cast<char>(c);
+      } else if (utf8_) {
+        out_.append(text.substr(i, length));
+      } else {
+        out_ += '?';
+      }
+    }
+    i += length;
+    ++column;
+  }
+  if (out_.empty()) return;
+  SetAttributes(Look(colour_, style));
+  mvaddstr(y, std::max(x, 0), out_.c_str());
   SetAttributes(A_NORMAL);
 }
 

@@ -26,6 +26,8 @@ enum class Style {
   kListSelected,  ///< The chosen entry of a list.
   kStatus,        ///< The status line.
   kMark,          ///< A mark where text goes on beyond the edge.
+  kRise,          ///< A chart's bar of a day that closed at or above its open.
+  kFall,          ///< A chart's bar of a day that closed below its open.
 };
 
 /// Keys under our own names; printable characters and control codes
@@ -46,8 +48,10 @@ enum KeyCode : int {
   kKeyPageDown,
   kKeyBackspace,
   kKeyDelete,
+  kKeyInsert,
   kKeyF1,
   kKeyF2,
+  kKeyF5,
   kKeyF6,
   kKeyF10,
   kKeyResize,
@@ -80,6 +84,8 @@ class Screen {
   int Lines() const;
   /// True when the screen shows colours (a colour terminal, and NO_COLOR unset).
   bool in_colour() const { return colour_; }
+  /// True when the terminal takes UTF-8 (the locale's character set).
+  bool utf8() const { return utf8_; }
   /// The code page that bytes above 127 are shown in (1252 unless set).
   void SetCodePage(CodePage page) { code_page_ = page; }
 
@@ -97,6 +103,10 @@ class Screen {
   /// clipped at the screen's edges. Bytes above 127 show as the characters of
   /// the code page where the terminal takes UTF-8, else as "?".
   void Put(int y, int x, std::string_view text, int width, Style style);
+  /// Writes UTF-8 text from (y, x), one column per character, at most width
+  /// columns; where the terminal does not take UTF-8 each character beyond
+  /// ASCII shows as "?".
+  void PutUtf8(int y, int x, std::string_view text, int width, Style style);
   /// Writes one character underlined and bold, as a menu's selecting letter.
   void PutHotLetter(int y, int x, char c, Style style);
   /// Blanks width columns from (y, x).

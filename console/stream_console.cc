@@ -34,6 +34,26 @@ bool HeadlessConsole::AskYesNo(std::string_view caption, std::string_view text) 
   return question_answer_;
 }
 
+std::optional<std::string> HeadlessConsole::AskText(std::string_view caption, std::string_view label,
+                                                    std::string_view) {
+  messages_.emplace_back(caption, label);
+  if (text_answers_.empty()) return std::nullopt;
+  std::string answer = std::move(text_answers_.front());
+  text_answers_.erase(text_answers_.begin());
+  return answer;
+}
+
+BrowseOutcome HeadlessConsole::Browse(std::string_view, std::vector<BrowserRow> rows,
+                                      const BrowserPrices& prices, const std::vector<int>& marked) {
+  browsed_marks_ = marked;
+  ++browse_count_;
+  browsed_rows_ = std::move(rows);
+  browsed_prices_ = prices;
+  BrowseOutcome outcome = std::move(browse_outcome_);
+  browse_outcome_ = {};
+  return outcome;
+}
+
 bool HeadlessConsole::Choose(int id) { return CallCommand(id); }
 
 bool HeadlessConsole::PressF1(HelpPlace place) { return CallCommand(ContextHelpId(place)); }

@@ -29,6 +29,12 @@ class HeadlessConsole : public WindowSetConsole {
   void ShowMessage(std::string_view caption, std::string_view text) override;
   /// Gives the answer set with SetQuestionAnswer (No unless set).
   bool AskYesNo(std::string_view caption, std::string_view text) override;
+  /// The next answer set with SetTextAnswers, nothing (cancel) when none is left.
+  std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                     std::string_view initial) override;
+  /// Keeps the rows and gives the outcome set with SetBrowseOutcome.
+  BrowseOutcome Browse(std::string_view title, std::vector<BrowserRow> rows, const BrowserPrices& prices,
+                       const std::vector<int>& marked) override;
   void ShowStatusLine(std::string_view) override {}
   void ShowNotes(const std::vector<std::string>& notes) override { notes_ = notes; }
   void Flush() override {}
@@ -39,6 +45,16 @@ class HeadlessConsole : public WindowSetConsole {
   bool PressF1(HelpPlace place);
   /// The answer the next open-file dialog gives (nothing: cancel).
   void SetDialogAnswer(std::optional<std::string> path) { dialog_answer_ = std::move(path); }
+  /// The answers of the following AskText questions, in order.
+  void SetTextAnswers(std::vector<std::string> answers) { text_answers_ = std::move(answers); }
+  /// The outcome of the next Browse.
+  void SetBrowseOutcome(BrowseOutcome outcome) { browse_outcome_ = std::move(outcome); }
+  /// The rows of the last Browse, and its prices.
+  const std::vector<BrowserRow>& browsed_rows() const { return browsed_rows_; }
+  const BrowserPrices& browsed_prices() const { return browsed_prices_; }
+  int browse_count() const { return browse_count_; }
+  /// The rows the last Browse was opened with marked.
+  const std::vector<int>& browsed_marks() const { return browsed_marks_; }
   /// The answer every following question gets.
   void SetQuestionAnswer(bool yes) { question_answer_ = yes; }
 
@@ -64,6 +80,12 @@ class HeadlessConsole : public WindowSetConsole {
  private:
   std::optional<std::string> dialog_answer_;
   bool question_answer_ = false;
+  std::vector<std::string> text_answers_;
+  BrowseOutcome browse_outcome_;
+  std::vector<BrowserRow> browsed_rows_;
+  std::vector<int> browsed_marks_;
+  BrowserPrices browsed_prices_;
+  int browse_count_ = 0;
   std::vector<FileFilter> last_filters_;
   int dialog_count_ = 0;
   std::map<WindowHandle, int> page_ups_;

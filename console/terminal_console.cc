@@ -191,7 +191,10 @@ void TerminalConsole::Service() {
 
 void TerminalConsole::HandleKey(const Key& key) {
   dirty_ = true;
-  if (key.code == kKeyResize) return;
+  if (key.code == kKeyResize) {
+    KeepSidewaysInWidth();
+    return;
+  }
   drawing_.ClearNotice();  // a notice stays until the next key, then the key hints return
   if (key.code == kKeyMouse) {
     HandleMouse(key);
@@ -241,6 +244,12 @@ void TerminalConsole::HandleWindowKey(const Key& key) {
       break;
     case kKeyHome:
       w->view.ScrollToTop(w->text, height);
+      if (std::size_t dropped = w->text.dropped_lines(); dropped > 0) {
+        // The top of what is kept is not the start of what was written.
+        drawing_.SetNotice("The oldest text kept: " + std::to_string(dropped) +
+                           (dropped == 1 ? " older line was" : " older lines were") +
+                           " dropped from the window.");
+      }
       break;
     case kKeyEnd:
       w->view.Follow();
@@ -271,6 +280,7 @@ void TerminalConsole::ContextHelp() {
 void TerminalConsole::HandleMouse(const Key& key) {
   int y = key.mouse_y, x = key.mouse_x;
   auto window_at = [&]() -> WindowHandle {
+    if (focus_.Focused() == kMainWindow) return kMainWindow;  // the help windows lie below it
     for (auto it = focus_.stacking().rbegin(); it != focus_.stacking().rend(); ++it)
       if (drawing_.Layout(*it, *windows_.Find(*it)).Contains(y, x)) return *it;
     return kMainWindow;
@@ -350,6 +360,19 @@ void TerminalConsole::CloseHelpWindow(WindowHandle handle) {
   dirty_ = true;
 }
 
+void TerminalConsole::KeepSidewaysInWidth() {
+  // A view moved sideways on a narrow screen goes back as far as the wider
+  // one lets it, to the left edge where everything fits.
+  std::vector<WindowHandle> handles = focus_.stacking();
+  handles.push_back(kMainWindow);
+  for (WindowHandle handle : handles) {
+    WindowSet::Window* w = windows_.Find(handle);
+    if (w == nullptr || w->view.left() == 0) continue;
+    const int beyond = drawing_.WidestShown(handle) - drawing_.Layout(handle, *w).text_w;
+    w->view.ScrollSideways(0, std::max(beyond, 0));
+  }
+}
+
 void TerminalConsole::SaveBuffer() {
   if (std::optional<std::string> notice = dialogs_.SaveBuffer(windows_))
     drawing_.SetNotice(std::move(*notice));
@@ -379,6 +402,16 @@ std::optional<std::string> TerminalConsole::ChooseFile(WindowHandle, const std::
 
 bool TerminalConsole::AskYesNo(std::string_view caption, std::string_view text) {
   return dialogs_.AskYesNo(caption, text);
+}
+
+std::optional<std::string> TerminalConsole::AskText(std::string_view caption, std::string_view label,
+                                                    std::string_view initial) {
+  return dialogs_.AskText(caption, label, initial);
+}
+
+BrowseOutcome TerminalConsole::Browse(std::string_view title, std::vector<BrowserRow> rows,
+                                      const BrowserPrices& prices, const std::vector<int>& marked) {
+  return dialogs_.Browse(title, std::move(rows), prices, marked);
 }
 
 }  // namespace qrfx

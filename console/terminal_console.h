@@ -45,6 +45,10 @@ class TerminalConsole : public WindowSetConsole {
   std::optional<std::string> ChooseFile(WindowHandle owner, const std::vector<FileFilter>& filters) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   bool AskYesNo(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                     std::string_view initial) override;
+  BrowseOutcome Browse(std::string_view title, std::vector<BrowserRow> rows, const BrowserPrices& prices,
+                       const std::vector<int>& marked) override;
   void ShowStatusLine(std::string_view text) override;
   /// Named in the status line; F2 lists them in a message box.
   void ShowNotes(const std::vector<std::string>& notes) override;
@@ -68,6 +72,8 @@ class TerminalConsole : public WindowSetConsole {
   void ContextHelp();
   void Focus(WindowHandle handle);
   void CloseHelpWindow(WindowHandle handle);
+  /// After a resize: no window's text moved further sideways than its lines need.
+  void KeepSidewaysInWidth();
   void SaveBuffer();
 
   void Draw();
@@ -80,6 +86,7 @@ class TerminalConsole : public WindowSetConsole {
     bool Interrupted() override;
     void RedrawIfChanged() override;
     void Changed() override { console.dirty_ = true; }
+    void Resized() override { console.KeepSidewaysInWidth(); }
   };
 
   Screen screen_;

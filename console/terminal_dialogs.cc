@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/browser_view.h"
 #include "console/file_dialog_view.h"
 #include "console/line_editor.h"
 #include "console/terminal_input.h"
+#include "platform/current_folder.h"
 #include "platform/dos_path.h"
 #include "platform/file_status.h"
 #include "platform/text_file.h"
@@ -49,12 +51,14 @@ void TerminalDialogs::ListNotes(const std::vector<std::string>& notes) {
 }
 
 void TerminalDialogs::RunModal(const std::function<void()>& paint,
-                               const std::function<bool(const Key&)>& handle) {
+                               const std::function<bool(const Key&)>& handle, std::string_view hints) {
   struct Overlay {
     TerminalDrawing& drawing;
-    Overlay(TerminalDrawing& d, const std::function<void()>& p) : drawing(d) { drawing.PushOverlay(p); }
+    Overlay(TerminalDrawing& d, const std::function<void()>& p, std::string_view h) : drawing(d) {
+      drawing.PushOverlay(p, h);
+    }
     ~Overlay() { drawing.PopOverlay(); }
-  } overlay(drawing_, paint);
+  } overlay(drawing_, paint, hints);
   host_.ModalOpened();
   host_.Changed();
   while (true) {
@@ -63,7 +67,10 @@ void TerminalDialogs::RunModal(const std::function<void()>& paint,
     Key key = screen_.ReadKey(kKeyWaitMs);
     if (key.code == kKeyNone) continue;
     host_.Changed();
-    if (key.code == kKeyResize) continue;
+    if (key.code == kKeyResize) {
+      host_.Resized();
+      continue;
+    }
     if (handle(key)) break;
   }
   host_.Changed();
@@ -90,7 +97,8 @@ void TerminalDialogs::MessageBox(std::string_view caption, std::string_view text
            [](const Key& key) {
              return key.code == kKeyEnter || key.code == kKeyEscape || key.code == ' ' ||
                     key.Letter() == 'o' || (key.code == kKeyMouse && key.click);
-           });
+           },
+           "Enter OK  Esc Close");
 }
 
 bool TerminalDialogs::AskYesNo(std::string_view caption, std::string_view text) {
@@ -104,12 +112,13 @@ bool TerminalDialogs::AskYesNo(std::string_view caption, std::string_view text) 
                return true;
              }
              return c == 'n' || key.code == kKeyEscape;
-           });
+           },
+           "Y Yes  N No  Esc No");
   return yes;
 }
 
 std::optional<std::string> TerminalDialogs::PromptText(std::string_view caption, std::string_view label,
-                                                       std::string initial) {
+                                                       std::string initial, std::string_view hint) {
   LineEditor field;
   field.Set(std::move(initial));
   auto paint = [&] {
@@ -119,19 +128,43 @@ std::optional<std::string> TerminalDialogs::PromptText(std::string_view caption,
     screen_.Put(y + 1, x + 2, label, w - 4, Style::kDialog);
     drawing_.cursor().x = field.Draw(screen_, y + 3, x + 2, w - 4);
     drawing_.cursor().y = y + 3;
-    screen_.Put(y + h - 2, x + 2, "Enter Save   Esc Cancel", w - 4, Style::kDialog);
+    screen_.Put(y + h - 2, x + 2, hint, w - 4, Style::kDialog);
   };
   std::optional<std::string> result;
-  RunModal(paint, [&](const Key& key) {
-    if (key.code == kKeyEscape) return true;
-    if (key.code == kKeyEnter) {
-      result = field.text();
-      return true;
-    }
-    field.Handle(key);
-    return false;
-  });
+  RunModal(
+      paint,
+      [&](const Key& key) {
+        if (key.code == kKeyEscape) return true;
+        if (key.code == kKeyEnter) {
+          result = field.text();
+          return true;
+        }
+        field.Handle(key);
+        return false;
+      },
+      hint);
   return result;
+}
+
+std::optional<std::string> TerminalDialogs::AskText(std::string_view caption, std::string_view label,
+                                                    std::string_view initial) {
+  return PromptText(caption, label, std::string(initial), "Enter OK   Esc Cancel");
+}
+
+BrowseOutcome TerminalDialogs::Browse(std::string_view title, std::vector<BrowserRow> rows,
+                                      const BrowserPrices& prices, const std::vector<int>& marked) {
+  BrowserView view{std::string(title), std::move(rows), prices};
+  for (int row : marked) view.Mark(row);
+  BrowseOutcome outcome;
+  RunModal([&] { view.Paint(screen_); },
+           [&](const Key& key) {
+             BrowserView::State state = view.HandleKey(key);
+             if (state == BrowserView::State::kOpen) return false;
+             outcome.convert = state == BrowserView::State::kConvert;
+             outcome.marked = view.list().Marked();
+             return true;
+           });
+  return outcome;
 }
 
 std::optional<std::string> TerminalDialogs::SaveBuffer(const WindowSet& windows) {
@@ -159,7 +192,14 @@ std::optional<std::string> TerminalDialogs::SaveBuffer(const WindowSet& windows)
     MessageBox("Save Buffer", "Could not write " + *name + ".");
     return std::nullopt;
   }
-  return "The text was saved to " + *name + ".";
+  // The whole path: the current folder may be one a dialog chose.
+  std::string path = *name;
+  if (path.front() != '/') {
+    std::string folder = CurrentFolder();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    path = folder + path;
+  }
+  return "The text was saved to " + path + ".";
 }
 
 std::optional<std::string> TerminalDialogs::ChooseFile(const std::vector<FileFilter>& filters) {
@@ -171,7 +211,8 @@ std::optional<std::string> TerminalDialogs::ChooseFile(const std::vector<FileFil
              if (std::optional<std::string> message = view.TakeMessage()) MessageBox("Open", *message);
              if (state == FileDialogView::State::kChosen) result = view.chosen();
              return state != FileDialogView::State::kOpen;
-           });
+           },
+           FileDialogView::kKeyHints);
   return result;
 }
 

@@ -19,9 +19,12 @@ TerminalDrawing::Rect TerminalDrawing::Layout(WindowHandle handle, const WindowS
   // Help windows stay between the menu bar and the status line.
   r.w = std::min(w.columns + 2, std::max(columns, 4));
   r.h = std::min(w.lines + 2, std::max(lines - kFirstTextRow - 1, 3));
-  int step = w.place % 5;
-  r.y = std::max(kFirstTextRow, std::min(kFirstTextRow + step, lines - 1 - r.h));
+  // The cascade steps one row down and two columns right as far as the
+  // screen leaves room, then begins again at the top.
   int base = std::max(0, (columns - r.w) / 2 - 4);
+  int steps = std::max(1, std::min(lines - 1 - r.h - kFirstTextRow, (columns - r.w - base) / 2) + 1);
+  int step = w.place % steps;
+  r.y = std::max(kFirstTextRow, std::min(kFirstTextRow + step, lines - 1 - r.h));
   r.x = std::max(0, std::min(base + 2 * step, columns - r.w));
   r.text_y = r.y + 1;
   r.text_x = r.x + 1;
@@ -49,14 +52,16 @@ void TerminalDrawing::Draw() {
   DrawMain();
   WindowHandle focus = focus_.Focused();
   bool focused_cut = DrawText(windows_.main(), Layout(kMainWindow, windows_.main())) && focus == kMainWindow;
-  for (WindowHandle handle : focus_.stacking()) {
+  // The window with the keys is on top: the main window, which fills the
+  // screen, hides the help windows until one of them has the keys again.
+  for (WindowHandle handle : focus == kMainWindow ? std::vector<WindowHandle>{} : focus_.stacking()) {
     const WindowSet::Window& w = *windows_.Find(handle);
     DrawHelpWindow(handle, w, handle == focus);
     if (DrawText(w, Layout(handle, w)) && handle == focus) focused_cut = true;
   }
   DrawStatusLine(focused_cut);
   DrawMenu();
-  for (const auto& paint : overlays_) paint();
+  for (const Overlay& overlay : overlays_) overlay.paint();
   screen_.Show(cursor_.y, cursor_.x);
 }
 
@@ -94,19 +99,39 @@ void TerminalDrawing::DrawMain() {
   }
 }
 
-std::string TerminalDrawing::KeyHints(bool focused_cut) const {
+std::string TerminalDrawing::KeyHints(bool focused_cut, std::size_t room) const {
+  // Each hint with its rank: where the line is too narrow the lowest go
+  // first, and the ways out (F10, Alt+X) stay to the last.
+  struct Hint {
+    const char* text;
+    int rank;
+  };
+  std::vector<Hint> hints;
   bool others = !focus_.stacking().empty();
-  std::string hints;
   if (focus_.Focused() == kMainWindow) {
-    hints = "F1 Help  F10 Menu  Alt+X Exit  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    if (others) hints += "  Tab Next window";
+    hints = {{"F1 Help", 3}, {"F10 Menu", 9}, {"Alt+X Exit", 9}, {"PgUp/PgDn", 2}};
+    if (focused_cut) hints.push_back({"Left/Right", 1});
+    if (others) hints.push_back({"Tab Next window", 4});
   } else {
-    hints = "F1 Help  Esc Close help  Tab Next window  PgUp/PgDn";
-    if (focused_cut) hints += "  Left/Right";
-    hints += "  F10 Menu  Alt+X Exit";
+    hints = {{"F1 Help", 3}, {"Esc Close help", 5}, {"Tab Next window", 4}, {"PgUp/PgDn", 2}};
+    if (focused_cut) hints.push_back({"Left/Right", 1});
+    hints.push_back({"F10 Menu", 9});
+    hints.push_back({"Alt+X Exit", 9});
   }
-  return hints;
+  auto joined = [&] {
+    std::string text;
+    for (const Hint& h : hints) text += (text.empty() ? "" : "  ") + std::string(h.text);
+    return text;
+  };
+  std::string text = joined();
+  while (text.size() > room) {
+    auto lowest = std::min_element(hints.begin(), hints.end(),
+                                   [](const Hint& a, const Hint& b) { return a.rank < b.rank; });
+    if (lowest == hints.end() || lowest->rank >= 9) break;
+    hints.erase(lowest);
+    text = joined();
+  }
+  return text;
 }
 
 void TerminalDrawing::DrawStatusLine(bool focused_cut) {
@@ -116,24 +141,34 @@ void TerminalDrawing::DrawStatusLine(bool focused_cut) {
   // A help topic read from its start is no news; a report scrolled back, or
   // any window with text arrived below what it shows, is.
   bool scrolled = !focused.view.following() && (focus == kMainWindow || below > 0);
+  int columns = screen_.Columns();
+  const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
+  auto with_hints = [&](const std::string& prefix) {
+    return prefix + KeyHints(focused_cut, room > prefix.size() ? room - prefix.size() : 0);
+  };
   std::string status;
-  if (!notice_.empty()) {
+  if (bar_.open()) {
+    // The keys of what has them: the menu, a box, the dialog.
+    status = "Enter Choose  Esc Close  Up/Down Items  Left/Right Menus";
+  } else if (!overlays_.empty() && !overlays_.back().hints.empty()) {
+    status = overlays_.back().hints;
+  } else if (!notice_.empty()) {
     status = notice_;
   } else if (scrolled) {
     status = "Scrolled back";
     if (below > 0)
       status += ", " + std::to_string(below) + (below == 1 ? " new line" : " new lines") + " below";
-    status += "  End Follow  " + KeyHints(focused_cut);
+    status = with_hints(status + "  End Follow  ");
   } else if (!status_.empty()) {
     status = status_;
   } else {
-    status = KeyHints(focused_cut);
+    std::string prefix;
     if (!notes_.empty()) {
-      status.insert(0, std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
-                           " on the run: F2 lists them  ");
+      prefix = std::to_string(notes_.size()) + (notes_.size() == 1 ? " note" : " notes") +
+               " on the run: F2 lists them  ";
     }
+    status = with_hints(prefix);
   }
-  int columns = screen_.Columns();
   screen_.Fill(StatusRow(), 0, columns, Style::kStatus);
   screen_.Put(StatusRow(), 1, status, columns - 1, Style::kStatus);
   if (static_cast<int>(status.size()) > columns - 1)

@@ -3,8 +3,10 @@
 // text, the help windows over it, an open pop-up menu, the status line, and
 // the modal boxes painted last; and where each of them lies on the screen.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/menu_bar.h"
@@ -57,8 +59,11 @@ class TerminalDrawing {
   const std::vector<std::string>& notes() const { return notes_; }
 
   /// Painters of the open modal boxes, innermost last; each paints after the
-  /// windows and may place the cursor.
-  void PushOverlay(std::function<void()> paint) { overlays_.push_back(std::move(paint)); }
+  /// windows and may place the cursor. hints: the box's keys for the status
+  /// line (none: the line it would show without the box).
+  void PushOverlay(std::function<void()> paint, std::string_view hints = {}) {
+    overlays_.push_back({std::move(paint), std::string(hints)});
+  }
   void PopOverlay() { overlays_.pop_back(); }
   Cursor& cursor() { return cursor_; }
 
@@ -68,7 +73,8 @@ class TerminalDrawing {
   /// Draws a window's text; true when some line runs past an edge.
   bool DrawText(const WindowSet::Window& w, const Rect& r);
   void DrawStatusLine(bool focused_cut);
-  std::string KeyHints(bool focused_cut) const;
+  /// The key hints of the focused window in at most room characters.
+  std::string KeyHints(bool focused_cut, std::size_t room) const;
   void DrawMenu();
   void DrawLabel(int y, int x, std::string_view label, bool selected, int width);
 
@@ -79,7 +85,11 @@ class TerminalDrawing {
   std::string status_;
   std::string notice_;
   std::vector<std::string> notes_;
-  std::vector<std::function<void()>> overlays_;
+  struct Overlay {
+    std::function<void()> paint;
+    std::string hints;
+  };
+  std::vector<Overlay> overlays_;
   Cursor cursor_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/conversion.h"
 #include "platform/binary_file.h"
+#include "platform/current_folder.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/output_file.h"
@@ -192,6 +193,11 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
   note += ' ';
   note += Quoted(written_name);
   if (error != 0) note += ": " + SystemErrorText(error);
+  // A relative name was looked for in the current folder, which a dialog
+  // may have changed: say which one.
+  const bool relative = !written_name.empty() && written_name[0] != '/' && written_name[0] != '\\' &&
+                        !(written_name.size() >= 2 && written_name[1] == ':');
+  if (relative && doing.substr(0, 4) == "open") note += " (looked for in " + CurrentFolder() + ")";
   AddNote(conv, std::move(note));
   conv.report.file_error_noted = true;
 }

@@ -281,7 +281,6 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
 }  // namespace qrfx
 
 namespace qrfx {
-namespace {
 
 // A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
 std::string ListedDate(float stored) {
@@ -291,8 +290,6 @@ std::string ListedDate(float stored) {
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", date / 10000 + 1900, date / 100 % 100, date % 100);
   return text;
 }
-
-}  // namespace
 
 std::string FieldLetters(std::uint8_t bits) {
   static constexpr char kLetters[] = "DTOHLCVI";

@@ -56,6 +56,9 @@ std::string IssueSymbol(const IssueInfo& entry);
 /// Whether the reader knows how to arrange the issue's price records.
 bool CanConvert(const IssueInfo& issue);
 
+/// A stored date yyymmdd as yyyy-mm-dd; "-" when there is none.
+std::string ListedDate(float stored);
+
 /// The values a price record holds, one letter each in their stored order:
 /// Date, Time, Open, High, Low, Close, Volume, open Interest; "-" for none.
 std::string FieldLetters(std::uint8_t bits);

@@ -26,8 +26,8 @@ constexpr std::size_t kDataDirChars = 127;   // the data directory's 128-byte bu
 constexpr std::size_t kTextLineChars = 127;  // TELEFILE, BASENAME and TickData lines
 constexpr std::size_t kSymbolChars = 40;
 constexpr std::size_t kTeleFileDirLine = 10;
-constexpr std::uint64_t kNdxHeaderBytes = 24;
-constexpr std::size_t kNdxRecordBytes = 24;
+constexpr std::uint64_t kNdxHeaderBytes = kNdxHeaderSize;
+constexpr std::size_t kNdxRecordBytes = kNdxRecordSize;
 constexpr std::size_t kNdxBlockRecords = 2730;  // about 64 KiB per read
 
 std::string UpperCased(std::string text) {
@@ -61,24 +61,15 @@ std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t c
 // a value stored as zero, a date out of range or outside the window, a value
 // that is not finite or a volume beyond the 64-bit range.
 bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_bound, float end_bound) {
-  MbfValue date = MbfToSingle(record);
-  if (date.zero || !std::isfinite(date.value) || date.value > kLastDatabaseDate) return false;
-  if (date.value < begin_bound || date.value > end_bound) return false;
-  MbfValue high = MbfToSingle(record + 4);
-  MbfValue low = MbfToSingle(record + 8);
-  MbfValue close = MbfToSingle(record + 12);
-  MbfValue volume = MbfToSingle(record + 16);
-  MbfValue open = MbfToSingle(record + 20);
-  for (const MbfValue& v : {high, low, close, volume, open})
-    if (v.zero || !std::isfinite(v.value)) return false;
+  NdxValues v;
+  if (!DecodeNdxRecord(record, v) || v.date < begin_bound || v.date > end_bound) return false;
   PriceRecord& price = conv.price;
-  if (!RoundVolume(volume.value, VolumeDivisor(conv.params, kTeleChartVolumeDivisor), price.Volume))
-    return false;
-  SetDatabaseDate(date.value, price);
-  price.High = high.value;
-  price.Low = low.value;
-  price.Close = close.value;
-  price.Open = open.value;
+  if (!RoundVolume(v.volume, VolumeDivisor(conv.params, kTeleChartVolumeDivisor), price.Volume)) return false;
+  SetDatabaseDate(v.date, price);
+  price.High = v.high;
+  price.Low = v.low;
+  price.Close = v.close;
+  price.Open = v.open;
   return true;
 }
 
@@ -232,6 +223,39 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());
   progress.PrintSummary();
   return result;
+}
+
+bool ListTeleChartSymbols(Conversion& conv, std::string data_dir, std::vector<TeleChartSymbol>& out) {
+  AppendBackslash(data_dir);
+  const std::string basename_path = UpperCased(data_dir + "BASENAME");
+  TextFileReader basename;
+  if (TestPath(conv, basename_path) != kPathFile || !basename.Open(conv.paths.Resolve(basename_path)))
+    return false;
+  char buffer[kTextLineChars + 1];
+  bool at_end = false;
+  const std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
+  if (count <= 0) return false;
+  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
+  for (std::int32_t entry = 1; entry <= count; ++entry) {
+    std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
+    if (line.empty()) break;
+    BoundedText<kSymbolChars> symbol(line);
+    UpperCaseInPlace(symbol);
+    out.push_back({std::string(symbol.view()), directory.NdxPath(symbol.view())});
+  }
+  return true;
+}
+
+bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out) {
+  MbfValue values[6];
+  for (std::size_t i = 0; i < 6; ++i) {
+    values[i] = MbfToSingle(record + 4 * i);
+    if (values[i].zero || !std::isfinite(values[i].value)) return false;
+  }
+  if (values[0].value > kLastDatabaseDate) return false;
+  out = {values[0].value, values[1].value, values[2].value,
+         values[3].value, values[4].value, values[5].value};
+  return true;
 }
 
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qrfx {
 
@@ -34,6 +35,30 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir);
 /// EmitPriceRecord's first non-zero result.
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
                          std::string_view symbol, bool& whole);
+
+/// A BASENAME symbol and the real path of its NDX file (empty when no file
+/// can be there).
+struct TeleChartSymbol {
+  std::string symbol;
+  std::string ndx_path;
+};
+
+/// The symbols of the data directory's BASENAME, upper-cased, in its order,
+/// up to its count or its first empty line; false, with nothing reported,
+/// when BASENAME cannot be read or gives no count.
+bool ListTeleChartSymbols(Conversion& conv, std::string data_dir, std::vector<TeleChartSymbol>& out);
+
+/// The bytes of an NDX file's header and of each record.
+inline constexpr std::size_t kNdxHeaderSize = 24;
+inline constexpr std::size_t kNdxRecordSize = 24;
+
+/// The values of one NDX record as stored (the date yymmdd as the databases
+/// keep it); false when the record is passed over as the conversion does: a
+/// value stored as zero or not finite, or a date out of range.
+struct NdxValues {
+  float date = 0.0f, high = 0.0f, low = 0.0f, close = 0.0f, volume = 0.0f, open = 0.0f;
+};
+bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out);
 
 /// The same with the DOS path alone.
 std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol);

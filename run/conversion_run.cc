@@ -73,6 +73,7 @@ std::int16_t RunConversion(Conversion& conv) {
   } guard(conv);
   conv.paths.ForgetListings();
   conv.report.notes.clear();
+  conv.window.ShowNotes({});  // the last run's count goes as this one starts
   std::int16_t parsed = ParseParameterFile(conv);
   // Nothing is written, the status file included, before it is known that
   // the status file is one this program may replace.

@@ -135,12 +135,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       auto v = take_value();
       if (!v) return cl;
       cl.list_database = *v;
+    } else if (name == "--browse") {
+      auto v = take_value();
+      if (!v) return cl;
+      cl.browse = *v;
     } else {
       cl.error = "unknown option '" + std::string(arg) + "'";
       return cl;
     }
   }
-  if (cl.arguments.size() > 2)
+  if (!cl.browse.empty() && !cl.arguments.empty())
+    cl.error = "'--browse' takes no parameter file";
+  else if (cl.arguments.size() > 2)
     cl.error = "too many arguments: give a parameter file and at most a status file";
   else if (cl.check && cl.arguments.empty() && cl.settings.empty())
     cl.error = "'--check' needs a parameter file or --set";
@@ -172,6 +178,8 @@ std::string UsageText() {
          "                           parameter file, else one per available core);\n"
          "                           1 converts on one, 64 at most\n"
          "      --list-database DIR  list the securities of a MetaStock directory\n"
+         "      --browse DIR         open a MetaStock or TeleChart directory in the\n"
+         "                           window's database browser\n"
          "      --code-page N        show bytes above 127 in the window as code page N\n"
          "                           (437, 850 or 1252, the default) where the terminal\n"
          "                           takes UTF-8\n"

@@ -20,6 +20,7 @@ struct CommandLine {
   std::optional<CivilDate> today;                    ///< Replaces the system's date.
   std::vector<std::pair<char, std::string>> drives;  ///< Drive letter mappings.
   std::string list_database;                         ///< A MetaStock directory to list.
+  std::string browse;                                ///< A database directory to browse in the window.
   int jobs = 0;                                      ///< Worker threads; 0: the Jobs key or the cores.
   /// --set KEY=VALUE, in order: parameter-file lines applied over every parameter file.
   std::vector<std::pair<std::string, std::string>> settings;

@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
   // The window needs a terminal on both sides; a status file means another
   // program is driving the run, so the report goes to standard output.
   bool interactive = !cl.batch && cl.arguments.size() < 2 && StandardStreamsAreTerminals();
+  if (!cl.browse.empty() && !interactive) {
+    std::fputs("qrfx: '--browse' needs the window: a terminal on standard input and output\n", stderr);
+    return 2;
+  }
   // Settings on the command line make a run without a parameter file.
   if (cl.arguments.empty() && cl.settings.empty() && !interactive) {
     std::fputs(
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
     conv.jobs = cl.jobs;
     conv.settings = cl.settings;
     try {
-      StartShell(conv, cl.arguments);
+      StartShell(conv, cl.arguments, cl.browse);
       console->RunEventLoop();
     } catch (const MainWindowClosed&) {
       // The window was closed while a run was writing: the program ends here.

@@ -4,6 +4,7 @@
 #include "databases/metastock_error.h"
 #include "platform/current_folder.h"
 #include "run/conversion_run.h"
+#include "shell/database_browser.h"
 #include "shell/help_topics.h"
 
 namespace qrfx {
@@ -66,7 +67,8 @@ std::int16_t RunGuarded(Conversion& conv) {
   }
 }
 
-std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments) {
+std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments,
+                        const std::string& browse_dir) {
   conv.report.StatusCode = 0;
   WindowHandle main = conv.window.GetCurrentWindow();
   conv.window.SetWindowTitle(main, kTitle);
@@ -79,6 +81,9 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", kParameterFileId);
   conv.window.SetMenuCommand(main, kParameterFileId,
                              [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
+  conv.window.InsertMenuItem(main, MenuPlace::kFile, 1, "&Browse Database...", kBrowseDatabaseId);
+  conv.window.SetMenuCommand(main, kBrowseDatabaseId,
+                             [&conv](WindowHandle w, int id) { ChooseDatabase(conv, w, id); });
   conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
   // Both Exits ask first while a run is converting.
   for (int id : {kExitId, kFileExitId})
@@ -92,6 +97,7 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
   conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
+  if (!browse_dir.empty()) return BrowseDatabase(conv, browse_dir);
   if (conv.ParameterFileName.empty()) {
     // Settings of the command line are a whole run without a file.
     if (conv.settings.empty()) return ChooseParameterFile(conv, main, kParameterFileId);

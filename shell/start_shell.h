@@ -20,7 +20,9 @@ constexpr int kInterruptedExitStatus = 130;
 
 /// Sets up title, About text and menus, takes the parameter file and status
 /// file from arguments (as typed) and runs; the result is the exit code's base.
-std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments);
+/// With a browse directory (and no arguments) the database browser opens instead.
+std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments,
+                        const std::string& browse_dir = {});
 
 /// File > Parameter File: the open-file dialog, then one run; 0 after a cancel.
 std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int id);

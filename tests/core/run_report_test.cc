@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/current_folder.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -87,9 +88,22 @@ TEST(RunReport, FileErrorsNoteTheWholeNameAndTheReason) {
   EXPECT_EQ(t.conv.report.StatusMessage.view(), "Can't Process File:" + name.substr(0, 40));
   // Without a reason given, the whole name is still noted once.
   EXPECT_EQ(ReportRunError(t.conv, kFileError, "C:\\TC\\BASENAME"), kFileError);
+  EXPECT_EQ(
+      t.conv.report.notes,
+      (std::vector<std::string>{
+          "cannot open \"" + name + "\": No such file or directory (looked for in " + CurrentFolder() + ")",
+          "cannot process \"C:\\TC\\BASENAME\""}));
+  // A name from the root, or on a drive, says where it is itself.
+  t.conv.report.notes.clear();
+  for (const char* whole : {"/data/q.csv", "C:\\Q.CSV", "\\Q.CSV"})
+    NoteFileError(t.conv, "open", whole, ENOENT);
+  for (const std::string& note : t.conv.report.notes)
+    EXPECT_EQ(note.find("looked for"), std::string::npos) << note;
+  // Writing names the folder in its own message.
+  t.conv.report.notes.clear();
+  NoteFileError(t.conv, "create", "out.csv", ENOENT);
   EXPECT_EQ(t.conv.report.notes,
-            (std::vector<std::string>{"cannot open \"" + name + "\": No such file or directory",
-                                      "cannot process \"C:\\TC\\BASENAME\""}));
+            (std::vector<std::string>{"cannot create \"out.csv\": No such file or directory"}));
 }
 
 TEST(RunReport, StatusFileIsReplacedOnlyWhenItIsOneOfOurs) {

@@ -61,11 +61,17 @@ void ExpectFixtureOutput(const std::string& name, const std::vector<std::string>
   int expected_exit = 0;
   if (fs::exists(fixture / "exit")) expected_exit = std::stoi(ReadFile((fixture / "exit").string()));
   EXPECT_EQ(r.exit_code, expected_exit) << r.err;
+  // In what the run says, @DIR@ stands for the run's folder too.
+  auto said = [&](std::string text) {
+    for (std::size_t at; (at = text.find(work.path())) != std::string::npos;)
+      text.replace(at, work.path().size(), "@DIR@");
+    return text;
+  };
   if (fs::exists(fixture / "stdout")) {
-    EXPECT_EQ(r.out, ReadFile((fixture / "stdout").string()));
+    EXPECT_EQ(said(r.out), ReadFile((fixture / "stdout").string()));
   }
   if (fs::exists(fixture / "stderr")) {
-    EXPECT_EQ(r.err, ReadFile((fixture / "stderr").string()));
+    EXPECT_EQ(said(r.err), ReadFile((fixture / "stderr").string()));
   }
   if (fs::exists(fixture / "out")) {
     for (const auto& entry : fs::recursive_directory_iterator(fixture / "out")) {

@@ -112,3 +112,36 @@ TEST_F(ConversionRunTest, UnreadableParameterFileStopsAtOnce) {
 
 }  // namespace
 }  // namespace qrfx
+
+namespace qrfx {
+namespace {
+
+// Notes how many notes of a run the window showed whenever text was written.
+class NotesWhileWriting : public RecordingConsole {
+ public:
+  void PrintText(std::string_view text) override {
+    shown.push_back(notes().size());
+    RecordingConsole::PrintText(text);
+  }
+  std::vector<std::size_t> shown;
+};
+
+TEST(ConversionRunNotes, TheLastRunsNotesGoWhenTheNextRunStarts) {
+  test::TempDir dir;
+  test::WriteFile(dir / "q.csv", "\"CPL\",\"03/09/93\",32 3/8,-0.25,32.625,32.625,32.25,211400,\"   \"\n");
+  test::WriteFile(dir / "run.par", "Service=PRODIGY\nDnldData=" + (dir / "q.csv") + "\nNoSuchKey=1\n");
+  NotesWhileWriting console;
+  FixedClock clock(CivilDate{1996, 3, 15});
+  Conversion conv(console, clock);
+  conv.ParameterFileName = dir / "run.par";
+  RunConversion(conv);
+  ASSERT_EQ(console.notes().size(), 1u) << "the unknown key";
+  console.shown.clear();
+  RunConversion(conv);
+  ASSERT_FALSE(console.shown.empty());
+  EXPECT_EQ(console.shown.front(), 0u) << "the banner of the second run came with the first one's notes";
+  EXPECT_EQ(console.notes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qrfx

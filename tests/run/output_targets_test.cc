@@ -332,7 +332,8 @@ TEST(OutputTargets, AKilledSqliteRunChangesNothing) {
   ASSERT_EQ(status, 128 + 9) << "the run ended before it was killed: " << text;
   // The next reader finds the database as it was before the run.
   EXPECT_EQ(StoredPrices(dir / "prices.db"), kCenturyPrices);
-  auto [checked, integrity] = Shell(dir.path(), "sqlite3 -cmd '.timeout 5000' prices.db 'PRAGMA integrity_check'");
+  auto [checked, integrity] =
+      Shell(dir.path(), "sqlite3 -cmd '.timeout 5000' prices.db 'PRAGMA integrity_check'");
   EXPECT_EQ(integrity, "ok\n") << "sqlite3 (scripts/install-deps.sh installs it) says " << checked;
 }
 

@@ -40,6 +40,7 @@ TEST(StartShell, TitleAboutAndMenus) {
   using M = MenuPlace;
   EXPECT_EQ(Menu(t.console), (std::vector<Item>{
                                  {M::kFile, "&Parameter File", 10},
+                                 {M::kFile, "&Browse Database...", 11},
                                  {M::kFile, "&Save Buffer...", 33},
                                  {M::kFile, "", 0},
                                  {M::kFile, "E&xit", 34},

@@ -330,7 +330,7 @@ TEST_F(TerminalWindow, SaveBufferWritesTitleAndText) {
   s.Keys("s");
   ASSERT_TRUE(s.WaitForText("qrfx.LOG")) << s.Screen();
   s.Keys("Enter");
-  ASSERT_TRUE(s.WaitForText("saved to qrfx.LOG")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("saved to " + (dir_ / "qrfx.LOG"))) << s.Screen();
   EXPECT_EQ(ReadFile(dir_ / "qrfx.LOG"), expected);
 
   // Saving again asks before replacing.
@@ -341,7 +341,7 @@ TEST_F(TerminalWindow, SaveBufferWritesTitleAndText) {
   s.Keys("C-u");
   s.Type("copy.log");
   s.Keys("Enter");
-  ASSERT_TRUE(s.WaitForText("saved to copy.log")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText("saved to " + (dir_ / "copy.log"))) << s.Screen();
   EXPECT_EQ(ReadFile(dir_ / "copy.log"), expected);
   s.Keys("M-f");
   ASSERT_TRUE(s.WaitForText("Save Buffer..."));

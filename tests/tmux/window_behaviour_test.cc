@@ -182,9 +182,10 @@ TEST_F(WindowBehaviour, TabCyclesEveryWindowAndTheStatusLineShowsItsKeys) {
   EXPECT_TRUE(Has(StatusLine(s), "Esc Close help")) << StatusLine(s);
   EXPECT_FALSE(Has(s.Screen(), "What is the Conversion Filter?")) << "covered by the newer window";
 
-  s.Keys("Tab");  // on to the main window
+  s.Keys("Tab");  // on to the main window, which comes to the top
   ASSERT_TRUE(s.WaitFor([&](const std::string&) { return !Has(StatusLine(s), "Esc Close help"); }));
   EXPECT_TRUE(Has(StatusLine(s), "Tab Next window"));
+  EXPECT_TRUE(s.WaitForGone("Conversion Filter Help")) << "the help windows lie below it\n" << s.Screen();
   s.Keys("Escape");  // nothing to close here
   s.Keys("Tab");     // on to Description, which comes to the top
   ASSERT_TRUE(s.WaitForText("What is the Conversion Filter?")) << s.Screen();
@@ -311,7 +312,7 @@ TEST_F(WindowBehaviour, CodePage1252NamesShowAsTheirCharactersInAUtf8Locale) {
     s.Keys("s");
     ASSERT_TRUE(s.WaitForText("qrfx.LOG"));
     s.Keys("Enter");
-    ASSERT_TRUE(s.WaitForText("saved to qrfx.LOG")) << s.Screen();
+    ASSERT_TRUE(s.WaitForText("saved to " + (dir_ / "qrfx.LOG"))) << s.Screen();
     std::string saved = ReadFile(dir_ / "qrfx.LOG");
     EXPECT_TRUE(Has(saved, "\"CAF\xC9\",12.5000")) << saved;
     EXPECT_TRUE(Has(saved, "\"\x80URO\",12.5000")) << saved;
@@ -362,12 +363,13 @@ TEST_F(WindowBehaviour, MenusAndTheDialogFitASmallTerminal) {
   s.Keys("M-h");
   ASSERT_TRUE(s.WaitForText("About...")) << s.Screen();
   rows = s.Rows();
-  EXPECT_TRUE(Has(rows.back(), "F1 Help")) << "the status line stays\n" << s.Screen();
+  EXPECT_TRUE(Has(rows.back(), "Enter Choose")) << "the status line stays, with the menu's keys\n"
+                                                << s.Screen();
   EXPECT_FALSE(Has(s.Screen(), "CSV"));
   s.Keys("Up");  // round to the last item
   ASSERT_TRUE(s.WaitForText("CSV")) << s.Screen();
   EXPECT_FALSE(Has(s.Screen(), "About..."));
-  EXPECT_TRUE(Has(s.Rows().back(), "F1 Help")) << s.Screen();
+  EXPECT_TRUE(Has(s.Rows().back(), "Enter Choose")) << s.Screen();
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitForText("CSV Format (delimited price files):")) << s.Screen();
   Exit(s);
