@@ -112,8 +112,7 @@ std::string_view NearestParameterKey(std::string_view key) {
       "OutputFmt",     "InputFmt",       "HistFlg",      "Range",      "BegDate", "EndDate",
       "Frequency",     "VolumeDiv",      "OutputStyle",  "DateFormat", "Header",  "Separator",
       "Quote",         "LineEnd",        "Currency",     "Namespace",  "Jobs",    "DnldFmt",
-      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol",
-      "Update"};
+      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol", "Update"};
   // Edit distance over letters compared without regard to case.
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);

@@ -127,7 +127,9 @@ bool SqliteOutput::ReadHeld() {
   while ((step = sqlite3_step(newest)) == SQLITE_ROW) {
     auto text = [newest](int column) {
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(newest, column));
-      return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(newest, column)));
+      return bytes == nullptr
+                 ? std::string()
+                 : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(newest, column)));
     };
     held_[text(0)] = text(1);
   }

@@ -12,9 +12,9 @@
 // which leaves no journal behind.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
-#include <map>
 #include <string>
 
 struct sqlite3;

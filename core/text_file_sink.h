@@ -61,7 +61,7 @@ class TextFileSink : public PriceSink {
 
  private:
   bool header_;
-  char* room_ = nullptr;  // where LineRoom gave room
+  char* room_ = nullptr;      // where LineRoom gave room
   bool kept_target_ = false;  // the file began with its target's bytes
   bool added_ = false;        // a price line was written after them
 };

@@ -69,7 +69,8 @@ class UpdateRun : public ::testing::Test {
     source_ = root + "/okomarov_metastockread/sampleData";
   }
   // Converts the directory up to end_date into output (with the run's extra lines).
-  test::RunOutcome Convert(const std::string& output, const std::string& end_date, const std::string& more = "") {
+  test::RunOutcome Convert(const std::string& output, const std::string& end_date,
+                           const std::string& more = "") {
     return test::RunParameterText(t_, "Service=METASTOCK\nServiceDir=" + source_ +
                                           "\nBegDate=01/01/1900\nEndDate=" + end_date +
                                           "\nOutputStyle=CSV\nOutputData=" + output + "\n" + more);
@@ -107,8 +108,9 @@ TEST_F(UpdateRun, OneFileCutAtADateAndUpdatedHoldsWhatTheWholeConversionWrites) 
     EXPECT_EQ(ReadFile(out), now);
     EXPECT_EQ(fs::last_write_time(out), written);
     const auto& notes = t_.conv.report.notes;
-    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
-                            [](const std::string& note) { return note.find("newer than") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+      return note.find("newer than") != std::string::npos;
+    }));
   }
   EXPECT_EQ(updated[0], updated[1]) << "one thread and many append the same lines";
 }
@@ -148,7 +150,8 @@ TEST_F(UpdateRun, PricesTheTargetHoldsAreNotReplaced) {
   ASSERT_EQ(Convert(out, kCut).status, kDone);
   std::string cut = ReadFile(out);
   const std::size_t second_line = cut.find('\n') + 1;
-  const std::size_t close = cut.find(",", cut.find(",", cut.find(",", cut.find(",", second_line) + 1) + 1) + 1);
+  const std::size_t close =
+      cut.find(",", cut.find(",", cut.find(",", cut.find(",", second_line) + 1) + 1) + 1);
   cut.insert(close + 1, "9");  // a close the source does not hold
   WriteFile(out, cut);
   ASSERT_EQ(Convert(out, kAll, "Update=YES\n").status, kDone);

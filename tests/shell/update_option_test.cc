@@ -18,14 +18,18 @@ TEST(UpdateOption, IsTheUpdateKeyAmongTheSettings) {
   using Settings = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(Parse({"run.par"}).settings, Settings{});
   EXPECT_EQ(Parse({"--update", "run.par"}).settings, (Settings{{"Update", "YES"}}));
-  EXPECT_EQ(Parse({"--update", "--set", "Update=NO"}).settings, (Settings{{"Update", "YES"}, {"Update", "NO"}}));
+  EXPECT_EQ(Parse({"--update", "--set", "Update=NO"}).settings,
+            (Settings{{"Update", "YES"}, {"Update", "NO"}}));
   EXPECT_EQ(Parse({"--update=1"}).error, "option '--update' takes no value");
 }
 
 TEST(UpdateOption, KeyTakesYesAndNo) {
-  for (auto [value, update, refused] :
-       {std::tuple{"YES", true, false}, {"yes", true, false}, {"1", true, false}, {"NO", false, false},
-        {"", false, false}, {"MAYBE", false, true}}) {
+  for (auto [value, update, refused] : {std::tuple{"YES", true, false},
+                                        {"yes", true, false},
+                                        {"1", true, false},
+                                        {"NO", false, false},
+                                        {"", false, false},
+                                        {"MAYBE", false, true}}) {
     SCOPED_TRACE(value);
     test::TestConversion t;
     t.conv.params.Update = !update;  // a refused value leaves it as it was
