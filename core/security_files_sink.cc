@@ -81,9 +81,14 @@ void SecurityFilesSink::ReserveSecurity(std::string_view symbol) {
 }
 
 // Puts the open security's file with the others that wait for the end of the
-// run; a device is written directly and only closed, and a file that a link
+// run (unless an update added nothing to it); a device is written directly and only closed, and a file that a link
 // puts on another file system replaces its target at once.
 bool SecurityFilesSink::StageFile() {
+  // A file an update adds nothing to stays as it is.
+  if (AddsNothing()) {
+    file_.Discard();
+    return true;
+  }
   if (!file_.ReplacesFile() || !staged_.CanHold(file_.target())) return file_.Keep();
   return file_.Stage(staged_.Add(file_.target()));
 }
@@ -116,6 +121,7 @@ std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view
     const std::string before = staged_.Latest(file_.target());
     if (!CopyInto(file_, before.empty() ? path : before)) return LoseRunOutput(conv);
     held_ = held_files_[path];
+    kept_target_ = false;
   } else {
     created_.push_back(path);
     if (!BeginFile(conv)) return LoseRunOutput(conv);

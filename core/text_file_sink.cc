@@ -21,7 +21,7 @@ int TextFileSink::Open(Conversion& conv, const std::string& target) {
 }
 
 bool TextFileSink::BeginFile(Conversion& conv) {
-  kept_target_ = false;
+  kept_target_ = added_ = false;
   held_.reset();
   if (!conv.params.Update || !file_.ReplacesFile()) {
     WriteHeader(conv);
@@ -84,7 +84,7 @@ std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n
 bool TextFileSink::Keep(Conversion& /*conv*/) {
   if (!file_.IsOpen()) return true;
   // An update that adds nothing leaves the target untouched.
-  if (kept_target_ && !added_) {
+  if (AddsNothing()) {
     file_.Discard();
     return true;
   }

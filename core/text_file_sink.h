@@ -54,16 +54,20 @@ class TextFileSink : public PriceSink {
   /// target cannot be read (a note says why; the file is then discarded).
   bool BeginFile(Conversion& conv);
 
+  /// True when the file began with its target's bytes and no price line
+  /// came after them: keeping it would change nothing.
+  bool AddsNothing() const { return kept_target_ && !added_; }
+
   /// The prices the target held before the run, in an update run.
   std::shared_ptr<const HeldPrices> held_;
+  bool kept_target_ = false;  // the file began with its target's bytes
+  bool added_ = false;        // a price line was written after them
 
   OutputFile file_;
 
  private:
   bool header_;
-  char* room_ = nullptr;      // where LineRoom gave room
-  bool kept_target_ = false;  // the file began with its target's bytes
-  bool added_ = false;        // a price line was written after them
+  char* room_ = nullptr;  // where LineRoom gave room
 };
 
 }  // namespace qrfx
