@@ -60,6 +60,7 @@ class SecurityFilesSink final : public TextFileSink {
   bool open_ = false;
   BoundedText<79> security_;          // the symbol whose file is open
   std::vector<std::string> created_;  // the files this run wrote
+  std::vector<std::string> updated_;  // of them, those an update added to
   StagingFolder staged_;              // where they wait, complete, for the end of the run
   std::vector<std::string> inputs_;   // the run's own files, which no security's file may be
   SecurityNames file_names_;

@@ -101,9 +101,10 @@ void TextFileSink::Discard() {
 }
 
 void TextFileSink::DropFile() {
-  const bool replaces = file_.ReplacesFile();
+  // A fatal error leaves no output, not even the previous run's; but what
+  // an update was adding to stays as it was.
+  const bool replaces = file_.ReplacesFile() && !kept_target_;
   file_.Discard();
-  // A fatal error leaves no output, not even the previous run's.
   if (replaces) static_cast<void>(RemoveFile(file_.target()));  // often there was none
 }
 

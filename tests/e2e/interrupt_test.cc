@@ -335,6 +335,23 @@ TEST_F(LargeRun, FileSizeLimitIsAFailedWrite) {
   EXPECT_EQ(Strays(), std::vector<std::string>{});
 }
 
+// A failed update loses only what it was adding: the file stays as it was.
+TEST_F(LargeRun, FailedUpdateLeavesTheFileItUpdatesAsItWas) {
+  const std::string previous = complete_.substr(0, complete_.find("\n\"S100\",") + 1);
+  WriteFile(work_ / "out.csv", previous);
+  WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
+  int exit = Wait(Start([] {
+    struct rlimit limit {
+      1 << 20, 1 << 20
+    };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }));
+  EXPECT_EQ(exit, 2);
+  EXPECT_EQ(StatusText(), "2 Can't Process File:OUT.CSV\r\n");
+  EXPECT_EQ(ReadFile(work_ / "out.csv"), previous);
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
+}
+
 TEST_F(LargeRun, ClosedStandardOutputIsAFailedWriteOfWhatGoesThere) {
   auto closed_output = [] {
     int ends[2];

@@ -129,7 +129,8 @@ TEST_F(UpdateRun, FilesPerSecurityCutAndUpdatedAreTheFilesOfTheWholeConversion) 
     ASSERT_EQ(Convert(t_.Path("PART") + "/", kAll, "Update=YES\n").status, kDone);
     EXPECT_TRUE(FolderFiles(t_.Path("PART")) == complete);
     std::vector<fs::file_time_type> times;
-    for (const auto& entry : fs::directory_iterator(t_.Path("PART"))) times.push_back(entry.last_write_time());
+    for (const auto& entry : fs::directory_iterator(t_.Path("PART")))
+      times.push_back(entry.last_write_time());
     std::sort(times.begin(), times.end());
     if (run == 1) {
       EXPECT_TRUE(times == written) << "a file the update adds nothing to is not rewritten";
