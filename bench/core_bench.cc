@@ -74,12 +74,13 @@ void BM_ReadInputLine(benchmark::State& state) {
     state.SkipWithError("cannot open the line file");
     return;
   }
+  FileLines source(b.conv.download.file);
   InputLine line;
   std::int64_t lines = 0;
   for (auto _ : state) {
-    if (ReadInputLine(b.conv, line) != 0) {
+    if (ReadInputLine(source, line) != 0) {
       b.conv.download.file.Rewind();
-      ReadInputLine(b.conv, line);
+      ReadInputLine(source, line);
     }
     benchmark::DoNotOptimize(line.data);
     ++lines;
@@ -95,7 +96,7 @@ void RunSplit(benchmark::State& state, void (*configure)(FieldTable&), const cha
   std::size_t i = 0;
   for (auto _ : state) {
     configure(b.conv.fields);
-    SplitFields(b.conv, lines[i++ % N]);
+    SplitFields(b.conv.fields, b.conv.params.BegDate.view(), b.conv.clock, lines[i++ % N]);
     benchmark::DoNotOptimize(b.conv.fields.Value[4].price);
   }
   state.SetItemsProcessed(state.iterations());

@@ -4,21 +4,32 @@
 // on several cores. A reader says so by reading such a layout through
 // ReadStatelessLayout; the run decides whether it is read in blocks. A
 // database reader likewise hands each security, whose prices depend on no
-// other's, to ConvertSecurity.
+// other's, to the run's SecurityReader (databases/security_reading.h).
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct Conversion;
 struct InputLine;
 struct PriceRecord;
+struct ReaderContext;
 
 /// Reads a layout from its first line (already read) to the end of the input.
-using LayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+using LayoutReader = Status (*)(ReaderContext& ctx, InputLine& first);
+/// The same for a reader that takes the whole run.
+using RunLayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+
+/// Settles what the first price a RunLayoutReader read depends on, which a
+/// block read on another core cannot know: called in input order, after
+/// the reader ran, with the last price before what it read (the price
+/// record as it was before) and the conversion it read into.
+using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
 
 /// Where a layout whose lines depend on the few before them may be cut: after
 /// `lines` short lines (each one piece for ReadInputLine) of which none
@@ -28,34 +39,30 @@ struct LayoutCut {
   bool (*holds_state)(std::string_view line);
 };
 
-/// Settles what the first price a LayoutReader read depends on, which a
-/// block read on another core cannot know: called in input order, after
-/// the reader ran, with the last price before what it read (the price
-/// record as it was before) and the conversion it read into.
-using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
-
 /// Reads the rest of the input in blocks; installed by the run.
 class BlockReader {
  public:
   virtual ~BlockReader() = default;
-  /// Reads the input from first on with read, as read(conv, first) would,
-  /// and returns its result; cut says where a block may end (nullptr: after
-  /// any line), settle, when given, settles each block's first price.
-  virtual std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
-                                    const LayoutCut* cut, LayoutSettler settle) = 0;
+  /// Reads the input of ctx from first on with read, as read(ctx, first)
+  /// would, and returns its result; cut says where a block may end
+  /// (nullptr: after any line).
+  virtual Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                              const LayoutCut* cut) = 0;
+  /// The same for a reader that takes the whole run, reading the run's
+  /// download; settle, when given, settles each block's first price.
+  virtual std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                       LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
-/// else straight through. A layout whose lines are checked against the one
-/// before them gives settle for the first line the reader meets.
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, LayoutReader read,
-                                 LayoutSettler settle = nullptr);
+/// else straight through.
+Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where
 /// none does, where the run allows it, else straight through.
-std::int16_t ReadLayoutInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut& cut);
+Status ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut& cut);
 
 /// Converts one security into the conversion it is given.
 using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
@@ -79,23 +86,5 @@ class SecurityReader {
   /// Writes out every security taken; as Convert for its result.
   virtual std::int16_t Finish(Conversion& conv) = 0;
 };
-
-/// Converts a security: on several cores where the run allows it (its text
-/// then reaches the window in order), else at once; then calls written on
-/// the run's thread, in order, unless the run ended before it (a failed write).
-/// The task may report errors that are only shown; anything else the reader
-/// shows itself must come after FinishSecurities. The last security of a
-/// run (last set) is converted at once, straight into the run's output, when
-/// nothing is waiting to be written before it: a lone security gains nothing
-/// from another thread and would be written twice.
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
-
-/// Tells the run, before the first security, how many securities it may
-/// convert: the threads are chosen from them and from what the first cost.
-void PlanSecurities(Conversion& conv, std::size_t securities);
-
-/// Writes out the securities converted so far: before the reader shows
-/// anything of its own, and after its last security.
-std::int16_t FinishSecurities(Conversion& conv);
 
 }  // namespace qrfx

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/conversion.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -53,7 +52,8 @@ bool NeedsTrimming(std::string_view raw) {
 // Trims one field's text and converts it by its kind into Value.
 class FieldConverter {
  public:
-  explicit FieldConverter(Conversion& conv) : conv_(conv), t_(conv.fields) {}
+  FieldConverter(FieldTable& t, std::string_view begin_date, const Clock& clock)
+      : t_(t), begin_date_(begin_date), clock_(clock) {}
 
   void Convert(int i, std::string_view raw) {
     Convert(t_.Kind[static_cast<std::size_t>(i)], raw, t_.Value[static_cast<std::size_t>(i)]);
@@ -70,7 +70,7 @@ class FieldConverter {
         break;
       case kDate:
         if (!have_reference_) {
-          UpdateDateReference(t_, conv_.params.BegDate.view(), conv_.clock);
+          UpdateDateReference(t_, begin_date_, clock_);
           have_reference_ = true;
         }
         NormalizeDate(text, v.date, t_.reference);
@@ -82,8 +82,9 @@ class FieldConverter {
   }
 
  private:
-  Conversion& conv_;
   FieldTable& t_;
+  std::string_view begin_date_;
+  const Clock& clock_;
   bool have_reference_ = false;
 };
 
@@ -184,21 +185,20 @@ void SplitColumns(FieldConverter& convert, const FieldTable& t, std::string_view
 
 }  // namespace
 
-void ConvertField(Conversion& conv, std::int16_t kind, std::string_view raw, FieldValue& value) {
-  FieldConverter convert(conv);
+void ConvertField(FieldTable& t, std::string_view begin_date, const Clock& clock, std::int16_t kind,
+                  std::string_view raw, FieldValue& value) {
+  FieldConverter convert(t, begin_date, clock);
   convert.Convert(kind, raw.substr(0, kMaxFieldChars), value);
 }
 
-std::int16_t SplitFields(Conversion& conv, std::string_view line) {
-  FieldTable& t = conv.fields;
+void SplitFields(FieldTable& t, std::string_view begin_date, const Clock& clock, std::string_view line) {
   int count = t.FieldCount < 1 ? 1 : (t.FieldCount > kMaxFields ? kMaxFields : t.FieldCount);
-  FieldConverter convert(conv);
+  FieldConverter convert(t, begin_date, clock);
   if (t.CommaSeparated) {
     SplitCommas(convert, t, line, count);
   } else {
     SplitColumns(convert, t, line, count);
   }
-  return 0;
 }
 
 }  // namespace qrfx

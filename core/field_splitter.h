@@ -11,8 +11,6 @@
 
 namespace qrfx {
 
-struct Conversion;
-
 enum FieldKind : std::int16_t { kText = 1, kPrice = 2, kInteger = 3, kDate = 4 };
 
 constexpr int kMaxFields = 50;
@@ -55,11 +53,13 @@ struct FieldTable {
 };
 
 /// Converts one field's text as SplitFields does: its first 20 characters,
-/// trimmed and unquoted, converted by kind (dates against BegDate).
-void ConvertField(Conversion& conv, std::int16_t kind, std::string_view raw, FieldValue& value);
+/// trimmed and unquoted, converted by kind (dates against begin_date, the
+/// run's BegDate). The table keeps the date reference last resolved.
+void ConvertField(FieldTable& t, std::string_view begin_date, const Clock& clock, std::int16_t kind,
+                  std::string_view raw, FieldValue& value);
 
 /// Splits a line by the table's configuration and converts every field
-/// (dates against BegDate).
-std::int16_t SplitFields(Conversion& conv, std::string_view line);
+/// (dates against begin_date).
+void SplitFields(FieldTable& t, std::string_view begin_date, const Clock& clock, std::string_view line);
 
 }  // namespace qrfx

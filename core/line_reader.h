@@ -1,5 +1,6 @@
 #pragma once
-// The download stream and the line reader of the online-service readers.
+// The line reader of the online-service readers: a reader takes its lines
+// from a LineSource, the downloaded file in a run or a text held in memory.
 
 #include <cstdint>
 #include <string>
@@ -9,14 +10,8 @@
 
 namespace qrfx {
 
-struct Conversion;
-
-/// The most characters of a line that ReadInputLine delivers as one piece;
-/// the rest of a longer line comes as the next pieces.
-constexpr std::size_t kMaxLinePiece = 253;
-
-/// One piece of an input line: at most kMaxLinePiece characters, trailing
-/// control characters removed.
+/// One piece of an input line: at most 253 characters, trailing control
+/// characters removed.
 struct InputLine {
   char data[256] = {};
   std::size_t size = 0;
@@ -24,26 +19,59 @@ struct InputLine {
   bool empty() const { return size == 0; }
 };
 
-struct DownloadStream {
-  TextFileReader file;
-  std::string name;  ///< The name last given to OpenDownloadFile.
-  /// The number of the line the last piece read belongs to, from 1.
-  long line_number = 0;
-  /// Line ends read so far.
-  long lines_ended = 0;
+/// The longest piece of a line that ReadInputLine delivers.
+inline constexpr std::size_t kMaxLinePiece = 253;
+
+/// Where a reader's lines come from.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  /// Reads the next piece of a line of at most max_chars, its line end
+  /// removed, as TextFileReader::ReadLine does; -1 at the end.
+  virtual long ReadLine(char* out, std::size_t max_chars) = 0;
+  /// Reads the bytes after the last line read, as they are; 0 at the end.
+  virtual std::size_t ReadRaw(char* out, std::size_t max_bytes) = 0;
+  /// The size of the whole input when known, else 0.
+  virtual std::size_t Bytes() const = 0;
 };
 
-/// Opens the downloaded file; 0, or -1 when the name is empty or it cannot be opened.
-[[nodiscard]] std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name,
-                                            std::string_view as_written = {});
-void CloseDownloadFile(Conversion& conv);
+/// The lines of an open text file (a run's download, or memory it was opened on).
+class FileLines final : public LineSource {
+ public:
+  explicit FileLines(TextFileReader& file) : file_(file) {}
+  long ReadLine(char* out, std::size_t max_chars) override { return file_.ReadLine(out, max_chars); }
+  std::size_t ReadRaw(char* out, std::size_t max_bytes) override { return file_.ReadRaw(out, max_bytes); }
+  std::size_t Bytes() const override { return file_.FileBytes(); }
 
-/// Reads the next line piece into line; 0, or -1 at the end of the stream.
-std::int16_t ReadInputLine(Conversion& conv, InputLine& line);
+ private:
+  TextFileReader& file_;
+};
 
-/// Reads a line piece of at most max_chars from any text file and removes the
-/// trailing characters below 32 (as signed 8-bit values). -1 at the end.
+/// The lines of a text kept in memory.
+class StringLines final : public LineSource {
+ public:
+  explicit StringLines(std::string text) : text_(std::move(text)) {
+    file_.OpenMemory(text_.data(), text_.size());
+  }
+  StringLines(const StringLines&) = delete;
+  StringLines& operator=(const StringLines&) = delete;
+  long ReadLine(char* out, std::size_t max_chars) override { return file_.ReadLine(out, max_chars); }
+  std::size_t ReadRaw(char* out, std::size_t max_bytes) override { return file_.ReadRaw(out, max_bytes); }
+  std::size_t Bytes() const override { return text_.size(); }
+
+ private:
+  std::string text_;
+  TextFileReader file_;
+};
+
+/// Reads the next line piece into line; 0, or -1 at the end of the lines.
+std::int16_t ReadInputLine(LineSource& lines, InputLine& line);
+
+/// Reads a line piece of at most max_chars from any line source and removes
+/// the trailing characters below 32 (as signed 8-bit values). -1 at the end.
 /// line_ended, when given, tells whether the piece ended its line.
+long ReadTextLine(LineSource& lines, char* out, std::size_t max_chars, bool* line_ended = nullptr);
+/// The same from a text file.
 long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* line_ended = nullptr);
 
 }  // namespace qrfx

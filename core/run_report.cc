@@ -98,8 +98,8 @@ std::string StatusFileRefusal(const Conversion& conv, const std::string& real) {
 
 }  // namespace
 
-std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left,
-                           char right, const char* text, char fill, bool centre) {
+void FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left, char right,
+                   const char* text, char fill, bool centre) {
   std::string line;
   line.reserve(static_cast<std::size_t>(width) + 16);
   line.append(static_cast<std::size_t>(left_margin > 0 ? left_margin : 0), ' ');
@@ -122,25 +122,15 @@ std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, 
   line += right;
   line += '\n';
   conv.PrintText(line);
-  return 0;
 }
 
-std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text) {
+void PrintBoxedMessage(Conversion& conv, std::string_view text) {
   Message m(text);
   conv.PrintText("\n");
   BorderLine(conv);
   TextLine(conv, m.c_str(), false);
   BorderLine(conv);
   conv.PrintText("\n");
-  return 0;
-}
-
-std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name, std::int16_t line) {
-  if (kind == kFileError && line > 0) {
-    ReportFileNotice(conv, name, line);
-    return 0;
-  }
-  return ReportRunError(conv, kind, name);
 }
 
 std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name) {
@@ -236,7 +226,7 @@ bool ClaimStatusFile(Conversion& conv) {
   return true;
 }
 
-std::int16_t PrintBanner(Conversion& conv) {
+void PrintBanner(Conversion& conv) {
   Message product("Tarvelle Conversion Filter Version ");
   product.append(QRFX_VERSION);
   conv.PrintText("\n");
@@ -247,7 +237,6 @@ std::int16_t PrintBanner(Conversion& conv) {
   TextLine(conv, "", true);
   BorderLine(conv);
   conv.PrintText("\n");
-  return 0;
 }
 
 void ShowServiceProgress(Conversion& conv) {
@@ -301,7 +290,7 @@ void SettleInterruptOutcome(const Conversion& conv) {
   SetInterruptOutcome(StatusLine(r), exit_status);
 }
 
-std::int16_t FinishRun(Conversion& conv) {
+void FinishRun(Conversion& conv) {
   WriteStatusFile(conv);
   conv.PrintText("\n");
   BorderLine(conv);
@@ -317,7 +306,6 @@ std::int16_t FinishRun(Conversion& conv) {
   }
   BorderLine(conv);
   conv.PrintText("\n");
-  return 0;
 }
 
 }  // namespace qrfx

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "core/status.h"
 
 namespace qrfx {
 
 struct Conversion;
-
-enum ReportKind : std::int16_t { kParameterError = 1, kFileError = 2 };
 
 struct ReportState {
   std::int16_t StatusCode = 0;
@@ -31,11 +30,6 @@ struct ReportState {
   /// A note with the system's reason was made for the file error being reported.
   bool file_error_noted = false;
 };
-
-/// Reports an error: kind 1, or kind 2 with line <= 0, is fatal for the run
-/// (ReportRunError); kind 2 with a line number only shows "Error in File"
-/// (ReportFileNotice). Returns what ReportRunError returns, else 0.
-std::int16_t ReportError(Conversion& conv, std::int16_t kind, std::string_view name, std::int16_t line);
 
 /// Ends the run with an error: "Invalid/Undefined Parameter:" (kind 1) or
 /// "Can't Process File:" (kind 2) framed, the run files closed, the output
@@ -61,7 +55,7 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
 /// a run that dies leaves none. False, with the reason in the notes, when it
 /// may not: the run must not start.
 [[nodiscard]] bool ClaimStatusFile(Conversion& conv);
-std::int16_t PrintBanner(Conversion& conv);
+void PrintBanner(Conversion& conv);
 /// Announces the run's service in the window ("Converting file for:").
 void ShowServiceProgress(Conversion& conv);
 /// Shows that symbol's prices are being written ("Processing:") when output
@@ -80,10 +74,10 @@ void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_vie
 void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
                       std::string_view natural, std::string_view holder);
 /// Status file and completion box.
-std::int16_t FinishRun(Conversion& conv);
-std::int16_t PrintBoxedMessage(Conversion& conv, std::string_view text);
-std::int16_t FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left,
-                           char right, const char* text, char fill, bool centre);
+void FinishRun(Conversion& conv);
+void PrintBoxedMessage(Conversion& conv, std::string_view text);
+void FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left, char right,
+                   const char* text, char fill, bool centre);
 
 /// Throws the output away: its temporary file removed and, when it would
 /// have replaced a regular file, that file removed too.

@@ -14,6 +14,7 @@
 #include "databases/database_progress.h"
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"
+#include "databases/security_reading.h"
 #include "databases/text_encoding.h"
 #include "databases/ticker_list.h"
 
@@ -25,7 +26,7 @@ std::int16_t ReportLine(long n) { return static_cast<std::int16_t>(std::clamp(n,
 
 // A shown-only report about an index entry: its index file and record number.
 void ReportEntry(Conversion& conv, const MetaStockDirectory& dir, const IssueInfo& entry) {
-  ReportError(conv, kFileError, dir.DosPath(entry.index_name()), ReportLine(entry.issue_number));
+  ReportFileNotice(conv, dir.DosPath(entry.index_name()), ReportLine(entry.issue_number));
 }
 
 // The bar's time of day hhmmss, or -1 when the value is no time.
@@ -67,13 +68,7 @@ class MetaStockRun {
   }
 
   // Prints an error's lines and notes it.
-  void Raise(int code) {
-    try {
-      RaiseMetaStockError(conv_, code);
-    } catch (const MetaStockError& e) {
-      Note(e);
-    }
-  }
+  void Raise(int code) { Note(ShowMetaStockError(conv_, code)); }
 
   DatabaseProgress progress;
 
@@ -193,8 +188,14 @@ bool MetaStockHoldsIntraday(const Conversion& conv) {
   });
 }
 
-std::int16_t ReadMetaStockDatabase(Conversion& conv) {
-  return ReadMetaStockIssues(conv, FindMetaStockDataDir(conv));
+Status ReadMetaStockDatabase(Conversion& conv) {
+  // A MetaStock error, its "ERROR: " line shown, ends the reading here and
+  // becomes the status that ends the program.
+  try {
+    return Status::FromCode(ReadMetaStockIssues(conv, FindMetaStockDataDir(conv)));
+  } catch (const MetaStockError& e) {
+    return Status::Fatal(e.code, e.text);
+  }
 }
 
 std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
@@ -205,7 +206,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
 
   if (directory.emaster_notice_line != 0) {
     // MASTER cannot be used; EMASTER lists the same issues.
-    ReportError(conv, kFileError, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
+    ReportFileNotice(conv, directory.DosPath("MASTER"), ReportLine(directory.emaster_notice_line));
   }
   ReserveIssueNames(conv, directory);
   PlanSecurities(conv, directory.issues.size());
@@ -225,7 +226,7 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
   }
   if (std::int16_t finished = FinishSecurities(conv); result == 0) result = finished;
   if (result == 0 && directory.xmaster_stop_line != 0) {
-    ReportError(conv, kFileError, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
+    ReportFileNotice(conv, directory.DosPath("XMASTER"), ReportLine(directory.xmaster_stop_line));
   }
   if (list && result == 0) NoteUnmatchedTickers(conv, list->Unmatched());
   run.progress.PrintSummary();
@@ -328,9 +329,7 @@ std::string PaddedText(std::string text, std::size_t width) {
   return text;
 }
 
-}  // namespace
-
-int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
+int ListIssues(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
   MetaStockDirectory dir;
   ReadMetaStockDirectory(conv, data_dir, dir);
@@ -416,12 +415,8 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   const long total = static_cast<long>(dir.issues.size());
   for (long i = 0; i <= total; ++i) {
     if (i == dir.master_issues && dir.master_error != 0) {
-      try {
-        RaiseMetaStockError(conv, dir.master_error);
-      } catch (const MetaStockError& e) {
-        // Shown; the listing goes on with XMASTER.
-        status = e.code;
-      }
+      // Shown; the listing goes on with XMASTER.
+      status = ShowMetaStockError(conv, dir.master_error).code;
     }
     if (i < total) list(dir.issues[static_cast<std::size_t>(i)], i + 1);
   }
@@ -441,6 +436,17 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
     conv.PrintText("XMASTER cannot be read from record " + std::to_string(dir.xmaster_stop_line) + " on\n");
   conv.PrintText(std::to_string(listed) + (listed == 1 ? " issue\n" : " issues\n"));
   return status;
+}
+
+}  // namespace
+
+int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
+  // A MetaStock error, its "ERROR: " line shown, ends the listing with its number.
+  try {
+    return ListIssues(conv, dir_as_typed);
+  } catch (const MetaStockError& e) {
+    return e.code;
+  }
 }
 
 }  // namespace qrfx

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct Conversion;
@@ -14,7 +16,7 @@ struct IssueInfo;
 struct MetaStockDirectory;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadMetaStockDatabase(Conversion& conv);
+Status ReadMetaStockDatabase(Conversion& conv);
 /// Volumes are written as stored (rounded) unless VolumeDiv is above 0.
 inline constexpr std::int32_t kMetaStockVolumeDivisor = 1;
 /// The directory read when ServiceDir is empty.

@@ -204,17 +204,17 @@ const char* MetaStockErrorText(int code) {
   return "Unknown error code";
 }
 
-void RaiseMetaStockError(Conversion& conv, int code) {
+MetaStockError ShowMetaStockError(Conversion& conv, int code) {
   const char* text = MetaStockErrorText(code);
   PrintContextLine(conv, "ERROR: ", text);
-  throw MetaStockError{code, text};
+  return MetaStockError{code, text};
 }
+
+void RaiseMetaStockError(Conversion& conv, int code) { throw ShowMetaStockError(conv, code); }
 
 MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name) {
   PrintContextLine(conv, "File: ", file_name);
-  const char* text = MetaStockErrorText(kCantFindDat);
-  PrintContextLine(conv, "ERROR: ", text);
-  return MetaStockError{kCantFindDat, text};
+  return ShowMetaStockError(conv, kCantFindDat);
 }
 
 bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue) {

@@ -88,7 +88,10 @@ struct DatRecord {
 using metastock::kMasterRecordSize;
 using metastock::kXMasterRecordSize;
 
-/// Prints "ERROR: " and the code's text, then throws MetaStockError.
+/// Prints "ERROR: " and the code's text and returns the error, for a caller
+/// that goes on.
+MetaStockError ShowMetaStockError(Conversion& conv, int code);
+/// Prints as ShowMetaStockError does, then throws the error.
 [[noreturn]] void RaiseMetaStockError(Conversion& conv, int code);
 
 /// Prints the lines of a missing price file (its name, then "ERROR: " and

@@ -14,6 +14,7 @@
 #include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
+#include "databases/security_reading.h"
 #include "databases/ticker_list.h"
 #include "platform/binary_file.h"
 #include "platform/directory_listing.h"
@@ -86,7 +87,7 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
   if (!OpenTextFile(conv, telefile, telefile_path)) {
-    return ReportError(conv, kFileError, telefile_path, -1);
+    return ReportRunError(conv, kFileError, telefile_path);
   }
   char buffer[kTextLineChars + 1];
   std::string_view line;
@@ -95,7 +96,7 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
     line = ReadTrimmedLine(telefile, buffer, at_end);
   if (at_end || line.empty()) {
     // Only shown: the search goes on in ServiceDir itself.
-    ReportError(conv, kFileError, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));
+    ReportFileNotice(conv, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));
     return 0;
   }
   std::string named(line);
@@ -166,13 +167,13 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
   if (!OpenTextFile(conv, basename, basename_path)) {
-    return ReportError(conv, kFileError, basename_path, -1);
+    return ReportRunError(conv, kFileError, basename_path);
   }
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
   if (count <= 0) {
-    ReportError(conv, kFileError, basename_path, 1);
+    ReportFileNotice(conv, basename_path, 1);
     return 0;
   }
 
@@ -189,7 +190,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     if (line.empty()) {
       result = FinishSecurities(conv);
       if (result == 0)
-        ReportError(conv, kFileError, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
+        ReportFileNotice(conv, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
       break;
     }
     BoundedText<kSymbolChars> symbol(line);
@@ -270,12 +271,12 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   if (real_path.empty() || !file.Open(real_path)) {
     // Missing, a path that cannot name it, a folder, or a FIFO or device in
     // its place: no records.
-    ReportError(conv, kFileError, ndx_path, 1);
+    ReportFileNotice(conv, ndx_path, 1);
     return 0;
   }
   const std::uint64_t size = file.Size();
   if (size < kNdxHeaderBytes || !file.Seek(kNdxHeaderBytes)) {
-    ReportError(conv, kFileError, ndx_path, 1);
+    ReportFileNotice(conv, ndx_path, 1);
     return 0;
   }
   const RunParameters& p = conv.params;
@@ -300,19 +301,18 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   // A piece of a record at the end: the file was cut or grew wrongly.
   const std::uint64_t records = (size - kNdxHeaderBytes) / kNdxRecordBytes;
   if ((size - kNdxHeaderBytes) % kNdxRecordBytes != 0) {
-    ReportError(conv, kFileError, ndx_path,
-                static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
+    ReportFileNotice(conv, ndx_path, static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
   } else {
     whole = true;
   }
   return result;
 }
 
-std::int16_t ReadTeleChartDatabase(Conversion& conv) {
+Status ReadTeleChartDatabase(Conversion& conv) {
   std::string data_dir;
   std::int16_t result = FindTeleChartDataDir(conv, data_dir);
   if (result == 0) result = ReadTeleChartSymbols(conv, data_dir);
-  return result;
+  return Status::FromCode(result);
 }
 
 }  // namespace qrfx

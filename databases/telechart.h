@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct Conversion;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadTeleChartDatabase(Conversion& conv);
+Status ReadTeleChartDatabase(Conversion& conv);
 /// Volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kTeleChartVolumeDivisor = 100;
 /// The directory read when ServiceDir is empty.

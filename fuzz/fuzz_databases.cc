@@ -17,7 +17,6 @@
 #include <string>
 
 #include "core/bounded_text.h"
-#include "databases/metastock_error.h"
 #include "fuzz_support.h"
 #include "run/conversion_run.h"
 
@@ -135,11 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzConversion run;
   run.conv.ParameterFileName = "C:\\RUN.PAR";
   run.conv.StatusFileName = "C:\\STATUS.TXT";
-  try {
-    FUZZ_CHECK(RunConversion(run.conv) == 0);
-  } catch (const MetaStockError&) {
-    FUZZ_CHECK(false);  // a MetaStock error must not end the run
-  }
+  const Status status = RunConversion(run.conv);
+  FUZZ_CHECK(!status.fatal());  // a MetaStock error must not end the run
+  FUZZ_CHECK(status.code() == 0);
   CheckRunEnded(run, status_path);
   if (run.conv.report.ErrorNumber != 0) {
     FUZZ_CHECK(run.conv.report.ErrorNumber >= 1 && run.conv.report.ErrorNumber <= 23);

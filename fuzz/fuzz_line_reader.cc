@@ -47,16 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteBytes(path, file);
 
   FUZZ_CHECK(OpenDownloadFile(run.conv, "C:\\DNLD.TXT") == 0);
+  FileLines lines(run.conv.download.file);
   InputLine line;
   std::size_t delivered = 0;
-  while (ReadInputLine(run.conv, line) == 0) {
+  while (ReadInputLine(lines, line) == 0) {
     FUZZ_CHECK(line.size <= 253);
     FUZZ_CHECK(line.data[line.size] == '\0');
     FUZZ_CHECK(line.view().find('\n') == std::string_view::npos);
     FUZZ_CHECK(line.empty() || static_cast<signed char>(line.data[line.size - 1]) >= 32);
     delivered += line.size;
     FUZZ_CHECK(delivered <= file.size());
-    SplitFields(run.conv, line.view());
+    SplitFields(t, run.conv.params.BegDate.view(), run.clock, line.view());
     for (int i = 0; i < configured; ++i) {
       const FieldValue& v = t.Value[static_cast<std::size_t>(i)];
       switch (t.Kind[static_cast<std::size_t>(i)]) {

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzConversion run(Pick(kToday, flags >> 3));
   run.conv.ParameterFileName = "C:\\RUN.PAR";
   run.conv.StatusFileName = "C:\\STATUS.TXT";
-  FUZZ_CHECK(RunConversion(run.conv) == 0);
+  FUZZ_CHECK(RunConversion(run.conv).ok());
   CheckRunEnded(run, status_path);
 
   if (to_file) {

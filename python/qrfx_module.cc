@@ -76,18 +76,18 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
     outcome.prices.Reserve(AnnouncedPrices(conv));
     conv.output.receiver = &outcome.prices;
   }
-  try {
-    static_cast<void>(RunConversion(conv));  // the outcome is in the report
+  if (Status status = RunConversion(conv); status.fatal()) {
+    // As the program ends on such an error: what was written is kept.
+    KeepRunFiles(conv);
+    outcome.status = kFileError;
+    outcome.error_number = status.fatal_number();
+    outcome.message = "ERROR: " + status.text();
+  } else {
+    // The outcome is in the report.
     outcome.status = conv.report.StatusCode;
     outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
     outcome.message =
         conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
-  } catch (const MetaStockError& e) {
-    // As the program ends on such an error: what was written is kept.
-    KeepRunFiles(conv);
-    outcome.status = kFileError;
-    outcome.error_number = e.code;
-    outcome.message = "ERROR: " + e.text;
   }
   outcome.notes = console.notes();
   outcome.report = console.text();
@@ -107,7 +107,7 @@ py::array ToArray(std::vector<T>&& values) {
   return ToArray(std::move(values), py::dtype::of<T>());
 }
 
-py::dict Run(const Settings& settings, const Drives& drives, int jobs, bool collect) {
+py::dict RunWithSettings(const Settings& settings, const Drives& drives, int jobs, bool collect) {
   RunOutcome outcome;
   RecordingConsole console;
   SystemClock clock;
@@ -184,7 +184,7 @@ py::dict ListMetaStock(const std::string& path, const Drives& drives) {
 
 PYBIND11_MODULE(_qrfx, m) {
   m.doc() = "The converter's runs, for the qrfx package.";
-  m.def("run", &qrfx::Run, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0,
+  m.def("run", &qrfx::RunWithSettings, py::arg("settings"), py::arg("drives"), py::arg("jobs") = 0,
         py::arg("collect") = true,
         "Runs a conversion with parameter keys as --set takes them; with collect, its prices as arrays.");
   m.def("list_metastock", &qrfx::ListMetaStock, py::arg("path"), py::arg("drives"),

@@ -14,6 +14,7 @@
 #include "core/output_form.h"
 #include "platform/cores.h"
 #include "platform/thread_annotations.h"
+#include "run/run_reader_context.h"
 
 namespace qrfx {
 namespace {
@@ -134,11 +135,13 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   // batch 0: the securities are converted on the run's thread until they
   // have taken kOwnThreadTime, which then sets the threads and batches for
   // the rest; else only the first is, and the rest go out in batches of batch.
-  BlockPipeline(int jobs, std::size_t block_bytes, std::size_t batch)
-      : jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
+  // run: the conversion the blocks are written out into.
+  BlockPipeline(Conversion& run, int jobs, std::size_t block_bytes, std::size_t batch)
+      : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  std::int16_t ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read, const LayoutCut* cut,
-                            LayoutSettler settle) override;
+  Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut) override;
+  std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                               LayoutSettler settle) override;
   std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   std::int16_t Finish(Conversion& conv) override;
@@ -156,10 +159,11 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   void ReadBlock(Block& block);
   void ConvertSecurities(Block& block);
   Block& WaitFor(std::size_t n);
-  bool FillBlock(Conversion& conv, Block& block);
+  bool FillBlock(LineSource& input, Block& block);
   bool CutBlock(Block& block);
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
+  std::int16_t ReadAll(LineSource& input, InputLine& first);
   std::int16_t ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
   std::int16_t WriteBlock(Conversion& conv, Block& block);
   std::int16_t WriteOut(Conversion& conv, Block& block);
@@ -169,6 +173,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
                   ShownText& shown);
   void Stop();
 
+  Conversion& run_conv_;
   int jobs_;
   const std::size_t block_bytes_;
   const bool timed_;            // the threads and batches are chosen from the first securities' time
@@ -176,8 +181,9 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::size_t batch_;           // securities in one block
   std::size_t securities_ = 0;  // the securities the run may convert
   std::size_t converted_here_ = 0;
-  Stopwatch::duration time_here_{};  // what those took
-  LayoutReader read_ = nullptr;
+  Stopwatch::duration time_here_{};     // what those took
+  LayoutReader read_ = nullptr;         // the reader of the blocks, or
+  RunLayoutReader run_read_ = nullptr;  // that of a reader that takes the whole run
   const LayoutCut* cut_ = nullptr;
   LayoutSettler settle_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
@@ -257,7 +263,13 @@ void BlockPipeline::ReadBlock(Block& block) {
     return;
   }
   block.read = true;
-  read_(c, block.line);
+  // A failed write is found when the block is written.
+  if (run_read_ != nullptr) {
+    static_cast<void>(run_read_(c, block.line));
+  } else {
+    RunReaderContext reading(c);
+    static_cast<void>(read_(reading.context(), block.line));
+  }
 }
 
 // Converts the batch's securities one after the other into the block's
@@ -324,7 +336,7 @@ bool BlockPipeline::CutBlock(Block& block) {
 }
 
 // Reads the next block of input; false when the input has ended with it.
-bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
+bool BlockPipeline::FillBlock(LineSource& input, Block& block) {
   if (block.capacity < block_bytes_ || block.capacity < carry_.size()) {
     block.capacity = std::max(block_bytes_, carry_.size());
     block.input = std::make_unique_for_overwrite<char[]>(block.capacity);
@@ -342,7 +354,7 @@ bool BlockPipeline::FillBlock(Conversion& conv, Block& block) {
       block.capacity *= 2;
     }
     std::size_t asked = block.capacity - block.size;
-    std::size_t n = conv.download.file.ReadRaw(block.input.get() + block.size, asked);
+    std::size_t n = input.ReadRaw(block.input.get() + block.size, asked);
     if (n == 0) {
       input_left_ = false;
       return false;
@@ -482,8 +494,7 @@ Block& BlockPipeline::Slot(std::size_t n) {
   std::unique_ptr<Block>& slot = blocks_[n % blocks_.size()];
   if (!slot) {
     slot = std::make_unique<Block>(run_->clock);
-    slot->conv.params = run_->params;
-    slot->conv.paths = run_->paths;
+    static_cast<RunSettings&>(slot->conv) = *run_;
     slot->conv.output.sink = run_->output.sink->NewPart();
   }
   return *slot;
@@ -576,8 +587,20 @@ std::int16_t BlockPipeline::Finish(Conversion& conv) {
   return ended;
 }
 
-std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, LayoutReader read,
-                                         const LayoutCut* cut, LayoutSettler settle) {
+Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
+                                   const LayoutCut* cut) {
+  // An input of less than two blocks gains nothing from the threads.
+  const std::size_t bytes = ctx.lines.Bytes();
+  if (bytes > 0 && bytes < 2 * block_bytes_) return read(ctx, first);
+  read_ = read;
+  run_read_ = nullptr;
+  cut_ = cut;
+  settle_ = nullptr;
+  return Status::FromCode(ReadAll(ctx.lines, first));
+}
+
+std::int16_t BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                            LayoutSettler settle) {
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = conv.download.file.FileBytes();
   if (bytes > 0 && bytes < 2 * block_bytes_) {
@@ -586,9 +609,17 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
     if (settle != nullptr) settle(before, conv);
     return result;
   }
-  read_ = read;
-  cut_ = cut;
+  read_ = nullptr;
+  run_read_ = read;
+  cut_ = nullptr;
   settle_ = settle;
+  FileLines input(conv.download.file);
+  return ReadAll(input, first);
+}
+
+// Reads the input in blocks with read_ or run_read_, and writes them out.
+std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
+  Conversion& conv = run_conv_;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
     BlockPipeline& pipeline;
@@ -623,7 +654,7 @@ std::int16_t BlockPipeline::ReadInBlocks(Conversion& conv, InputLine& first, Lay
       block.failure = nullptr;
       block.conv.download.line_number = conv.download.line_number;
       block.conv.download.lines_ended = lines_ended_;
-      FillBlock(conv, block);
+      FillBlock(input, block);
       lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
       HandOut(block);
       continue;
@@ -657,7 +688,7 @@ ParallelReading::ParallelReading(Conversion& conv) : conv_(conv) {
   // to the threads from the second security on, whatever the machine's speed.
   const bool own_size = conv.block_bytes > 0;
   pipeline_ =
-      std::make_unique<BlockPipeline>(jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
+      std::make_unique<BlockPipeline>(conv, jobs, own_size ? conv.block_bytes : kDefaultBlockBytes,
                                       own_size ? std::max<std::size_t>(conv.block_bytes / 8192, 1) : 0);
   conv.block_reader = pipeline_.get();
   conv.security_reader = pipeline_.get();

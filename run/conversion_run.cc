@@ -52,15 +52,15 @@ void NoteNoPrice(Conversion& conv) {
 }
 
 // A run stopped before its reader: the completion notice, and the result.
-std::int16_t EndEarly(Conversion& conv, std::int16_t result) {
+Status EndEarly(Conversion& conv, std::int16_t result) {
   FinishRun(conv);
-  return result;
+  return Status::FromCode(result);
 }
 
 }  // namespace
 
-std::int16_t RunConversion(Conversion& conv) {
-  if (conv.run_in_progress) return 0;
+Status RunConversion(Conversion& conv) {
+  if (conv.run_in_progress) return {};
   // Cleared however the run ends, a MetaStock error's exception included.
   struct InProgress {
     Conversion& conv;
@@ -77,10 +77,11 @@ std::int16_t RunConversion(Conversion& conv) {
   std::int16_t parsed = ParseParameterFile(conv);
   // Nothing is written, the status file included, before it is known that
   // the status file is one this program may replace.
-  if (!ClaimStatusFile(conv)) return 2;
-  if (parsed != 0) return 1;
-  static_cast<void>(ConvertData(conv));  // its outcome is in the report and the status
-  return CloseRunFiles(conv);
+  if (!ClaimStatusFile(conv)) return Status::FromCode(2);
+  if (parsed != 0) return Status::FromCode(1);
+  // Any other outcome is in the report and the status.
+  if (Status converted = ConvertData(conv); converted.fatal()) return converted;
+  return Status::FromCode(CloseRunFiles(conv));
 }
 
 std::int16_t OpenRunFiles(Conversion& conv) {
@@ -110,7 +111,7 @@ void EndInterruptedRun(Conversion& conv) {
   WriteStatusFile(conv);
 }
 
-std::int16_t ConvertData(Conversion& conv) {
+Status ConvertData(Conversion& conv) {
   RunParameters& p = conv.params;
   PrintBanner(conv);
   // Opening the output empties it: it must not be the run's own parameter file either.
@@ -141,11 +142,13 @@ std::int16_t ConvertData(Conversion& conv) {
   ResetPriceRecord(conv);
   ShowServiceProgress(conv);
 
-  std::int16_t result = 0;
+  Status result;
   if (const ServiceInfo* chosen = FindService(p.Service.view())) {
     ParallelReading blocks(conv);  // a reader of one-line quotes may use every core
     result = chosen->reader(conv);
-    if (result == 0 && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
+    // The program ends on a database error: nothing more of the run is shown.
+    if (result.fatal()) return result;
+    if (result.ok() && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
   } else {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }

@@ -3,6 +3,7 @@
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/ascii.h"
+#include "run/run_reader_context.h"
 #include "services/aol.h"
 #include "services/compuserve.h"
 #include "services/csv_prices.h"
@@ -19,12 +20,18 @@ constexpr ServiceKind kFileSet = ServiceKind::kFileSet;
 // AOL's portfolio display shows no volume: there is nothing to divide.
 constexpr std::int32_t kAolVolumeDivisor = 1;
 
+// A reader that still takes the whole run and gives a result code.
+template <std::int16_t (*Read)(Conversion&)>
+Status ReadWholeRun(Conversion& conv) {
+  return Status::FromCode(Read(conv));
+}
+
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
-    {"COMPUSERVE", ReadCompuServeFile, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
+    {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
      kHelpCompuServe},
 
-    {"PRODIGY", ReadProdigyFile, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
+    {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
 
     {"TELECHART", ReadTeleChartDatabase, kDatabase, kTeleChartDefaultDir, kTeleChartVolumeDivisor,
      "&Telechart", kHelpTeleChart},
@@ -32,13 +39,13 @@ constexpr ServiceInfo kServices[] = {
     {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
      "&Metastock", kHelpMetaStock},
 
-    {"DELPHI", ReadDelphiCapture, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
+    {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
 
-    {"GENIE", ReadGenieCapture, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
+    {"GENIE", ReadInRun<ReadGenieCapture>, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
 
-    {"AOL", ReadAolCapture, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+    {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
 
-    {"CSV", ReadCsvPrices, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
+    {"CSV", ReadWholeRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace

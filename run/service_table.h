@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace qrfx {
 
 struct Conversion;
@@ -34,8 +36,8 @@ enum class ServiceKind { kTextService, kDatabase, kFileSet };
 
 /// One service.
 struct ServiceInfo {
-  const char* name;                     ///< As the Service key names it, upper case.
-  std::int16_t (*reader)(Conversion&);  ///< Reads the whole input; its result.
+  const char* name;               ///< As the Service key names it, upper case.
+  Status (*reader)(Conversion&);  ///< Reads the whole input; its outcome.
   ServiceKind kind;
   const char* default_folder;   ///< Read when ServiceDir is empty; nullptr for none.
   std::int32_t volume_divisor;  ///< The reader's divisor unless VolumeDiv is above 0.

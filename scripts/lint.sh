@@ -10,6 +10,12 @@ for tool in clang-format clang-tidy run-clang-tidy clang++; do
 done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
+# A reader of an online service sees its run through ReaderContext alone
+# (the delimited-file reader still takes the whole run).
+if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_prices.cc'; then
+  echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
+  exit 1
+fi
 
 cmake --preset tidy >/dev/null
 # The layers and the test writers; a header is checked where it is included.

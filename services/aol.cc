@@ -1,6 +1,6 @@
 #include "services/aol.h"
 
-#include "core/conversion.h"
+#include "core/reader_context.h"
 #include "core/value_parsers.h"
 #include "platform/ascii.h"
 
@@ -61,20 +61,17 @@ bool IsAolPriceLine(std::string_view word0) {
   return !word0.empty() && IsAsciiLetter(word0[0]);
 }
 
-std::int16_t ReadAolCapture(Conversion& conv) {
-  TextFileReader file;
-  if (!file.Open(conv.params.DnldData.Resolve(conv.paths))) return 1;
-
+Status ReadAolCapture(ReaderContext& ctx) {
   // The display carries no date: every price is dated BegDate.
   DateText date;
-  NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
+  NormalizeDate(date, ctx.params.BegDate.view(), ctx.clock);
 
   char line[kAolLineChars + 1];
-  std::int16_t result = 0;
-  for (long n; (n = file.ReadLine(line, kAolLineChars)) >= 0;) {
+  Status result;
+  for (long n; (n = ctx.lines.ReadLine(line, kAolLineChars)) >= 0;) {
     AolWords words = CutAolWords(std::string_view(line, static_cast<std::size_t>(n)));
     if (!IsAolPriceLine(words.word[0])) continue;
-    PriceRecord& r = conv.price;
+    PriceRecord& r = ctx.price;
     r.Symbol = words.word[0];
     r.Date = date.view();
     r.Close = ParsePriceWord(words.word[2]);
@@ -82,10 +79,9 @@ std::int16_t ReadAolCapture(Conversion& conv) {
     r.High = 0.0;
     r.Low = 0.0;
     r.Volume = 0;
-    result = EmitPriceRecord(conv, conv.price);
-    if (result != 0) break;
+    result = ctx.Emit(ctx.price);
+    if (!result.ok()) break;
   }
-  file.Close();
   return result;
 }
 

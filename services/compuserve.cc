@@ -1,6 +1,6 @@
 #include "services/compuserve.h"
 
-#include "core/conversion.h"
+#include "core/reader_context.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
@@ -33,40 +33,39 @@ bool AllDigits(std::string_view text) {
   return !text.empty();
 }
 
-std::int64_t DividedVolume(const Conversion& conv, std::int32_t volume) {
-  return DivideVolume(volume, VolumeDivisor(conv.params, kCompuServeVolumeDivisor));
+std::int64_t DividedVolume(const ReaderContext& ctx, std::int32_t volume) {
+  return DivideVolume(volume, VolumeDivisor(ctx.params, kCompuServeVolumeDivisor));
 }
 
 // Volume, high, low, close and the Update date of a split quote line
 // (WinCIM, NAVCIS and BASICQUOTES share the field order).
-void TakeQuoteFields(Conversion& conv) {
-  const auto& v = conv.fields.Value;
-  PriceRecord& r = conv.price;
+void TakeQuoteFields(ReaderContext& ctx) {
+  const auto& v = ctx.fields.Value;
+  PriceRecord& r = ctx.price;
   r.Held = kHeldQuote;
-  r.Volume = DividedVolume(conv, v[1].integer);
+  r.Volume = DividedVolume(ctx, v[1].integer);
   r.High = v[2].price;
   r.Low = v[3].price;
   r.Close = v[4].price;
   r.Date = v[6].text.view();
   if (!IsUpdateDate(r.Date)) r.Date.clear();
-  NormalizeDate(r.Date, conv.params.BegDate.view(), conv.clock);
+  NormalizeDate(r.Date, ctx.params.BegDate.view(), ctx.clock);
 }
 
 // The WinCIM and NAVCIS tables: one quote per line, headings and rules skipped.
-std::int16_t ReadQuoteTable(Conversion& conv, InputLine& line, std::string_view heading,
-                            bool colon_ends_symbol) {
+Status ReadQuoteTable(ReaderContext& ctx, InputLine& line, std::string_view heading, bool colon_ends_symbol) {
   do {
     std::string_view s = line.view();
     if (s.empty() || Contains(s, heading) || Contains(s, "***") || Contains(s, "------")) continue;
-    SplitFields(conv, s);
-    const auto& symbol = conv.fields.Value[0].text;
+    SplitFields(ctx, s);
+    const auto& symbol = ctx.fields.Value[0].text;
     if (!IsLetter(symbol[0])) continue;
     if (colon_ends_symbol && Contains(symbol.view(), ":")) continue;
-    conv.price.Symbol = symbol.view();
-    TakeQuoteFields(conv);
-    if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
-  } while (ReadInputLine(conv, line) == 0);
-  return 0;
+    ctx.price.Symbol = symbol.view();
+    TakeQuoteFields(ctx);
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
+  } while (ReadInputLine(ctx, line) == 0);
+  return {};
 }
 
 // The low 16 bits of a count, as a signed 16-bit value.
@@ -109,38 +108,38 @@ CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view 
   return CompuServeLayout::kBasicQuotes;
 }
 
-std::int16_t ReadWinCimQuotes(Conversion& conv, InputLine& line) {
-  conv.fields.ConfigureFixed({{kText, 0, 6},
-                              {kInteger, 7, 15},
-                              {kPrice, 16, 24},
-                              {kPrice, 25, 34},
-                              {kPrice, 35, 44},
-                              {kText, 45, 54},
-                              {kText, 55, 70}});
-  return ReadQuoteTable(conv, line, "Ticker", false);
+Status ReadWinCimQuotes(ReaderContext& ctx, InputLine& line) {
+  ctx.fields.ConfigureFixed({{kText, 0, 6},
+                             {kInteger, 7, 15},
+                             {kPrice, 16, 24},
+                             {kPrice, 25, 34},
+                             {kPrice, 35, 44},
+                             {kText, 45, 54},
+                             {kText, 55, 70}});
+  return ReadQuoteTable(ctx, line, "Ticker", false);
 }
 
-std::int16_t ReadNavcisQuotes(Conversion& conv, InputLine& line) {
-  conv.fields.ConfigureFixed({{kText, 0, 6},
-                              {kInteger, 7, 15},
-                              {kPrice, 16, 25},
-                              {kPrice, 26, 38},
-                              {kPrice, 39, 50},
-                              {kText, 52, 63},
-                              {kText, 64, 73}});
-  return ReadQuoteTable(conv, line, "Symbol", true);
+Status ReadNavcisQuotes(ReaderContext& ctx, InputLine& line) {
+  ctx.fields.ConfigureFixed({{kText, 0, 6},
+                             {kInteger, 7, 15},
+                             {kPrice, 16, 25},
+                             {kPrice, 26, 38},
+                             {kPrice, 39, 50},
+                             {kText, 52, 63},
+                             {kText, 64, 73}});
+  return ReadQuoteTable(ctx, line, "Symbol", true);
 }
 
-std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
-  FieldTable& t = conv.fields;
+Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
+  FieldTable& t = ctx.fields;
   BoundedText<kMaxFieldChars> symbols[kMaxIssueSymbols];
   for (;;) {
     while (!line.view().starts_with("Issue:")) {
-      if (ReadInputLine(conv, line) != 0) return 0;
+      if (ReadInputLine(ctx, line) != 0) return {};
     }
     for (std::size_t i = 0; i < 6; ++i) line.data[i] = ' ';
     t.ConfigureComma(kMaxFields, kText);
-    SplitFields(conv, line.view());
+    SplitFields(ctx, line.view());
     // Symbols past the 49th are not kept: their quote lines then end the
     // block instead of taking a symbol.
     int symbol_count = 0;
@@ -158,20 +157,20 @@ std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line) {
                       {kText, 70, 77}});
     int counter = 0;
     for (;;) {
-      if (ReadInputLine(conv, line) != 0) return 0;
+      if (ReadInputLine(ctx, line) != 0) return {};
       std::string_view s = line.view();
       if (s.empty() || s.starts_with("Name") || s.starts_with("------")) continue;
-      SplitFields(conv, s);
+      SplitFields(ctx, s);
       // The line after the block's last quote is dropped.
       if (++counter > symbol_count) break;
       if (ContainsIgnoreCase(s, "NOT FOUND") || ContainsIgnoreCase(s, "UNAVAILABLE")) continue;
       const auto& symbol = symbols[counter - 1];
       if (!IsLetter(symbol[0])) continue;
-      conv.price.Symbol = symbol.view();
-      TakeQuoteFields(conv);
-      if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
+      ctx.price.Symbol = symbol.view();
+      TakeQuoteFields(ctx);
+      if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
     }
-    if (ReadInputLine(conv, line) != 0) return 0;
+    if (ReadInputLine(ctx, line) != 0) return {};
   }
 }
 
@@ -179,32 +178,32 @@ void ConfigureQQuotes(FieldTable& t) {
   t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice, kText, kDate});
 }
 
-std::int16_t ReadQQuotes(Conversion& conv, InputLine& line) {
-  FieldTable& t = conv.fields;
+Status ReadQQuotes(ReaderContext& ctx, InputLine& line) {
+  FieldTable& t = ctx.fields;
   ConfigureQQuotes(t);
-  PriceRecord& r = conv.price;
+  PriceRecord& r = ctx.price;
   r.Held = kHeldQuote;
   do {
     if (line.empty()) continue;
-    SplitFields(conv, line.view());
+    SplitFields(ctx, line.view());
     const auto& v = t.Value;
     r.Symbol = v[0].text.view();
     r.Date = v[6].date.view();
-    r.Volume = DividedVolume(conv, v[1].integer);
+    r.Volume = DividedVolume(ctx, v[1].integer);
     r.High = v[2].price;
     r.Low = v[3].price;
     r.Close = v[4].price;
-    if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
-  } while (ReadInputLine(conv, line) == 0);
-  return 0;
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
+  } while (ReadInputLine(ctx, line) == 0);
+  return {};
 }
 
-std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
-  FieldTable& t = conv.fields;
-  PriceRecord& r = conv.price;
+Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
+  FieldTable& t = ctx.fields;
+  PriceRecord& r = ctx.price;
   bool first = true;
   for (;;) {
-    if (!first && ReadInputLine(conv, line) != 0) return 0;
+    if (!first && ReadInputLine(ctx, line) != 0) return {};
     first = false;
     if (line.empty()) continue;
 
@@ -216,13 +215,13 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
     std::int16_t count = 0;
     if (single_date) {
       t.ConfigureComma({kInteger, kDate});
-      SplitFields(conv, line.view());
+      SplitFields(ctx, line.view());
       count = LowSigned16(t.Value[0].integer);
       block_date = t.Value[1].date.view();
       t.ConfigureComma({kText, kInteger, kPrice, kPrice, kPrice});
     } else {
       t.ConfigureComma({kInteger, kText, kText, kDate, kDate, kText});
-      SplitFields(conv, line.view());
+      SplitFields(ctx, line.view());
       count = LowSigned16(t.Value[0].integer);
       r.Symbol = t.Value[1].text.view();
       frequency = ToUpperAscii(t.Value[5].text[0]);
@@ -232,45 +231,45 @@ std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line) {
     r.Held = single_date || frequency == 'D' ? kHeldQuote : kHeldHigh | kHeldLow;
 
     for (std::int16_t i = 0; i < count; ++i) {
-      if (ReadInputLine(conv, line) != 0) return 0;
-      SplitFields(conv, line.view());
+      if (ReadInputLine(ctx, line) != 0) return {};
+      SplitFields(ctx, line.view());
       const auto& v = t.Value;
       if (single_date) {
         r.Symbol = v[0].text.view();
         r.Date = block_date.view();
-        r.Volume = DividedVolume(conv, v[1].integer);
+        r.Volume = DividedVolume(ctx, v[1].integer);
       } else {
         r.Date = v[0].date.view();
-        r.Volume = frequency == 'D' ? DividedVolume(conv, v[1].integer) : 0;
+        r.Volume = frequency == 'D' ? DividedVolume(ctx, v[1].integer) : 0;
       }
       r.High = v[2].price;
       r.Low = v[3].price;
       r.Close = v[4].price;
-      if (std::int16_t result = EmitPriceRecord(conv, conv.price); result != 0) return result;
+      if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
     }
   }
 }
 
-std::int16_t ReadCompuServeFile(Conversion& conv) {
+Status ReadCompuServeFile(ReaderContext& ctx) {
   InputLine line;
-  while (ReadInputLine(conv, line) == 0) {
+  while (ReadInputLine(ctx, line) == 0) {
     if (line.empty()) continue;
-    switch (ChooseCompuServeLayout(conv.params.HistFlg, line.view())) {
+    switch (ChooseCompuServeLayout(ctx.params.HistFlg, line.view())) {
       // A block header or an "Issue:" line rules the lines after it: read straight through.
       case CompuServeLayout::kHistory:
-        return ReadCompuServeHistory(conv, line);
+        return ReadCompuServeHistory(ctx, line);
       case CompuServeLayout::kBasicQuotes:
-        return ReadBasicQuotes(conv, line);
+        return ReadBasicQuotes(ctx, line);
       // One quote per line: these may be read in blocks.
       case CompuServeLayout::kQQuotes:
-        return ReadStatelessLayout(conv, line, ReadQQuotes);
+        return ReadStatelessLayout(ctx, line, ReadQQuotes);
       case CompuServeLayout::kWinCim:
-        return ReadStatelessLayout(conv, line, ReadWinCimQuotes);
+        return ReadStatelessLayout(ctx, line, ReadWinCimQuotes);
       case CompuServeLayout::kNavcis:
-        return ReadStatelessLayout(conv, line, ReadNavcisQuotes);
+        return ReadStatelessLayout(ctx, line, ReadNavcisQuotes);
     }
   }
-  return -1;
+  return Status::NoInput();
 }
 
 }  // namespace qrfx

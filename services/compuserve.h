@@ -5,16 +5,17 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/status.h"
 
 namespace qrfx {
 
-struct Conversion;
+struct ReaderContext;
 struct InputLine;
 struct FieldTable;
 
 /// Reads the whole input and emits its prices; the reader's result, or -1
 /// when the input holds no non-empty line.
-std::int16_t ReadCompuServeFile(Conversion& conv);
+Status ReadCompuServeFile(ReaderContext& ctx);
 /// Volumes are kept as CompuServe gives them unless VolumeDiv is above 0.
 inline constexpr std::int32_t kCompuServeVolumeDivisor = 1;
 
@@ -26,13 +27,13 @@ CompuServeLayout ChooseCompuServeLayout(std::int16_t hist_flg, std::string_view 
 
 /// The layout readers: each is given the first non-empty line, already read,
 /// and reads on to the end of the input.
-std::int16_t ReadCompuServeHistory(Conversion& conv, InputLine& line);
-std::int16_t ReadQQuotes(Conversion& conv, InputLine& line);
+Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line);
+Status ReadQQuotes(ReaderContext& ctx, InputLine& line);
 /// The field table of a QQUOTES line: seven comma-separated fields.
 void ConfigureQQuotes(FieldTable& t);
-std::int16_t ReadWinCimQuotes(Conversion& conv, InputLine& line);
-std::int16_t ReadNavcisQuotes(Conversion& conv, InputLine& line);
-std::int16_t ReadBasicQuotes(Conversion& conv, InputLine& line);
+Status ReadWinCimQuotes(ReaderContext& ctx, InputLine& line);
+Status ReadNavcisQuotes(ReaderContext& ctx, InputLine& line);
+Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line);
 
 /// True when a quote line's Update text is a date rather than a time of day;
 /// a trailing "*" (and anything after an inner "*") is cut off.

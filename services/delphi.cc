@@ -1,6 +1,6 @@
 #include "services/delphi.h"
 
-#include "core/conversion.h"
+#include "core/reader_context.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
 
@@ -26,28 +26,28 @@ bool Contains(std::string_view line, std::string_view word) {
 
 }  // namespace
 
-std::int16_t ReadDelphiCapture(Conversion& conv) {
+Status ReadDelphiCapture(ReaderContext& ctx) {
   // The quote lines carry no date: every price is dated BegDate.
   DateText date;
-  NormalizeDate(date, conv.params.BegDate.view(), conv.clock);
-  const std::int32_t divisor = VolumeDivisor(conv.params, kDelphiVolumeDivisor);
+  NormalizeDate(date, ctx.params.BegDate.view(), ctx.clock);
+  const std::int32_t divisor = VolumeDivisor(ctx.params, kDelphiVolumeDivisor);
 
   InputLine line;
-  std::int16_t result = 0;
-  while (ReadInputLine(conv, line) == 0) {
+  Status result;
+  while (ReadInputLine(ctx, line) == 0) {
     if (!line.view().starts_with(kPromptStart)) continue;
-    ConfigureQuoteLine(conv.fields);
+    ConfigureQuoteLine(ctx.fields);
     // The block's lines, up to an empty line.
     while (true) {
-      if (ReadInputLine(conv, line) != 0) return result;
+      if (ReadInputLine(ctx, line) != 0) return result;
       if (Contains(line.view(), "Close/Bid")) continue;
       if (line.empty()) break;
-      SplitFields(conv, line.view());
-      const auto& v = conv.fields.Value;
+      SplitFields(ctx, line.view());
+      const auto& v = ctx.fields.Value;
       std::string_view symbol = v[0].text.view();
       if (symbol.empty() || !IsAsciiLetter(symbol[0])) continue;
 
-      PriceRecord& r = conv.price;
+      PriceRecord& r = ctx.price;
       r.Symbol = symbol;
       r.Date = date.view();
       // A mutual fund shows "Bid/Asked" under Last, its bid in cents and no volume.
@@ -57,8 +57,8 @@ std::int16_t ReadDelphiCapture(Conversion& conv) {
       r.High = 0.0;
       r.Low = 0.0;
       r.Volume = DivideVolume(v[6].integer, divisor);
-      result = EmitPriceRecord(conv, conv.price);
-      if (result != 0) return result;
+      result = ctx.Emit(ctx.price);
+      if (!result.ok()) return result;
     }
   }
   return result;

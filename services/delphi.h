@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "core/status.h"
+
 namespace qrfx {
 
-struct Conversion;
+struct ReaderContext;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadDelphiCapture(Conversion& conv);
+Status ReadDelphiCapture(ReaderContext& ctx);
 /// Volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kDelphiVolumeDivisor = 100;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/conversion.h"
+#include "core/reader_context.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
@@ -43,22 +43,22 @@ Trimmed Trim(std::string_view raw) {
 
 // A price column holds a plain decimal between blanks nearly always: such a
 // text is read at once; anything else takes the general conversion.
-void ConvertPriceColumn(Conversion& conv, std::string_view raw, FieldValue& value) {
+void ConvertPriceColumn(ReaderContext& ctx, std::string_view raw, FieldValue& value) {
   Trimmed t = Trim(raw);
   if (t.begin == t.end) {
     value.price = 0.0f;  // what an empty field gives
     return;
   }
-  if (ScanPlainPrice(t.begin, t.end, &value.price) != t.end) ConvertField(conv, kPrice, raw, value);
+  if (ScanPlainPrice(t.begin, t.end, &value.price) != t.end) ConvertField(ctx, kPrice, raw, value);
 }
 
-void ConvertIntegerColumn(Conversion& conv, std::string_view raw, FieldValue& value) {
+void ConvertIntegerColumn(ReaderContext& ctx, std::string_view raw, FieldValue& value) {
   Trimmed t = Trim(raw);
   if (t.begin == t.end) {
     value.integer = 0;
     return;
   }
-  if (ScanDigits(t.begin, t.end, &value.integer) != t.end) ConvertField(conv, kInteger, raw, value);
+  if (ScanDigits(t.begin, t.end, &value.integer) != t.end) ConvertField(ctx, kInteger, raw, value);
 }
 
 }  // namespace
@@ -80,24 +80,24 @@ void ConfigureGenieQuoteLine(FieldTable& t) {
 // position after the end of the field before it: column 34 (between TP and
 // C) joins the class letter and column 36 the date. Every field read here is
 // shorter than 20 characters, so none is cut.
-void SplitGenieQuoteLine(Conversion& conv, std::string_view line, bool first, GenieQuoteFields& q) {
+void SplitGenieQuoteLine(ReaderContext& ctx, std::string_view line, bool first, GenieQuoteFields& q) {
   if (first) {
-    ConvertField(conv, kText, Columns(line, 0, 5), q.tick);
-    ConvertField(conv, kText, Columns(line, 32, 33), q.type);
-    ConvertField(conv, kText, Columns(line, 34, 35), q.class_letter);
+    ConvertField(ctx, kText, Columns(line, 0, 5), q.tick);
+    ConvertField(ctx, kText, Columns(line, 32, 33), q.type);
+    ConvertField(ctx, kText, Columns(line, 34, 35), q.class_letter);
   }
-  ConvertField(conv, kDate, Columns(line, 36, 41), q.date);
-  ConvertPriceColumn(conv, Columns(line, 42, 50), q.first);
-  ConvertPriceColumn(conv, Columns(line, 51, 59), q.second);
-  ConvertPriceColumn(conv, Columns(line, 60, 68), q.third);
-  ConvertIntegerColumn(conv, Columns(line, 69, 77), q.volume);
+  ConvertField(ctx, kDate, Columns(line, 36, 41), q.date);
+  ConvertPriceColumn(ctx, Columns(line, 42, 50), q.first);
+  ConvertPriceColumn(ctx, Columns(line, 51, 59), q.second);
+  ConvertPriceColumn(ctx, Columns(line, 60, 68), q.third);
+  ConvertIntegerColumn(ctx, Columns(line, 69, 77), q.volume);
 }
 
 namespace {
 
 // Fills date, prices and volume from a split quote line.
-void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q) {
-  PriceRecord& r = conv.price;
+void FillQuote(ReaderContext& ctx, GenieQuoteKind kind, const GenieQuoteFields& q) {
+  PriceRecord& r = ctx.price;
   r.Date = q.date.date.view();
   std::int32_t volume = 0;
   switch (kind) {
@@ -124,7 +124,7 @@ void FillQuote(Conversion& conv, GenieQuoteKind kind, const GenieQuoteFields& q)
       break;
   }
   // The volume is in hundreds already: divided only when asked to.
-  r.Volume = DivideVolume(volume, VolumeDivisor(conv.params, kGenieVolumeDivisor));
+  r.Volume = DivideVolume(volume, VolumeDivisor(ctx.params, kGenieVolumeDivisor));
 }
 
 }  // namespace
@@ -138,10 +138,10 @@ bool IsHeading(std::string_view line) { return line.starts_with(kHeadingStart); 
 constexpr LayoutCut kGenieCut{2, IsHeading};
 
 // Reads the capture from line (already read) to its end.
-std::int16_t ReadGenieLines(Conversion& conv, InputLine& line) {
+Status ReadGenieLines(ReaderContext& ctx, InputLine& line) {
   GenieQuoteFields q;
-  std::int16_t result = 0;
-  for (bool have = true; have; have = ReadInputLine(conv, line) == 0) {
+  Status result;
+  for (bool have = true; have; have = ReadInputLine(ctx, line) == 0) {
     if (!IsHeading(line.view())) continue;
     // The title over the first price column (columns 42 to 50) names the kind.
     GenieQuoteKind kind = QuoteKindOf(TrimAndUnquote(Columns(line.view(), 42, 50)));
@@ -151,19 +151,19 @@ std::int16_t ReadGenieLines(Conversion& conv, InputLine& line) {
     BoundedText<kMaxFieldChars> class_letter;
     // The second line carries no ticker: it is written under the first
     // line's, and under none when the first line was empty.
-    conv.price.Symbol.clear();
+    ctx.price.Symbol.clear();
 
     // The latest day and the day before; an empty line still counts as one.
     for (int quote_line = 0; quote_line < 2; ++quote_line) {
-      if (ReadInputLine(conv, line) != 0) return result;
+      if (ReadInputLine(ctx, line) != 0) return result;
       if (line.empty()) continue;
-      SplitGenieQuoteLine(conv, line.view(), quote_line == 0, q);
+      SplitGenieQuoteLine(ctx, line.view(), quote_line == 0, q);
       if (quote_line == 0) {
         type = q.type.text.view();
         UpperCaseInPlace(type);
         if (!type.empty() && !(type == "X") && !(type == "F") && !(type == "Z")) break;
 
-        BoundedText<79>& symbol = conv.price.Symbol;
+        BoundedText<79>& symbol = ctx.price.Symbol;
         symbol = q.tick.text.view();
         if (symbol.empty() || !IsAsciiLetter(symbol[0])) continue;
 
@@ -173,9 +173,9 @@ std::int16_t ReadGenieLines(Conversion& conv, InputLine& line) {
         if (symbol.size() >= 5 && symbol[symbol.size() - 1] != class_letter[0])
           symbol.append(class_letter.view());
       }
-      FillQuote(conv, kind, q);
-      result = EmitPriceRecord(conv, conv.price);
-      if (result != 0) return result;
+      FillQuote(ctx, kind, q);
+      result = ctx.Emit(ctx.price);
+      if (!result.ok()) return result;
     }
   }
   return result;
@@ -183,10 +183,10 @@ std::int16_t ReadGenieLines(Conversion& conv, InputLine& line) {
 
 }  // namespace
 
-std::int16_t ReadGenieCapture(Conversion& conv) {
+Status ReadGenieCapture(ReaderContext& ctx) {
   InputLine line;
-  if (ReadInputLine(conv, line) != 0) return 0;
-  return ReadLayoutInBlocks(conv, line, ReadGenieLines, kGenieCut);
+  if (ReadInputLine(ctx, line) != 0) return {};
+  return ReadLayoutInBlocks(ctx, line, ReadGenieLines, kGenieCut);
 }
 
 }  // namespace qrfx

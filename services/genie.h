@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "core/field_splitter.h"
+#include "core/status.h"
 
 namespace qrfx {
 
-struct Conversion;
+struct ReaderContext;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadGenieCapture(Conversion& conv);
+Status ReadGenieCapture(ReaderContext& ctx);
 /// Volumes, in hundreds already, are kept unless VolumeDiv is above 0.
 inline constexpr std::int32_t kGenieVolumeDivisor = 1;
 
@@ -34,6 +35,6 @@ struct GenieQuoteFields {
 /// Converts those fields as SplitFields with ConfigureGenieQuoteLine does,
 /// without the fields the reader does not use; with the tick, type and class
 /// letter only when first (the first quote line of a request).
-void SplitGenieQuoteLine(Conversion& conv, std::string_view line, bool first, GenieQuoteFields& fields);
+void SplitGenieQuoteLine(ReaderContext& ctx, std::string_view line, bool first, GenieQuoteFields& fields);
 
 }  // namespace qrfx

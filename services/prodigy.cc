@@ -1,6 +1,6 @@
 #include "services/prodigy.h"
 
-#include "core/conversion.h"
+#include "core/reader_context.h"
 #include "core/volume.h"
 
 namespace qrfx {
@@ -11,17 +11,17 @@ namespace {
 // the file is read, so writing it once is the same as writing it before
 // every line.
 template <typename Configure, typename Fill>
-std::int16_t ReadProdigyLayout(Conversion& conv, InputLine& line, Configure configure, Fill fill) {
-  configure(conv.fields);
+Status ReadProdigyLayout(ReaderContext& ctx, InputLine& line, Configure configure, Fill fill) {
+  configure(ctx.fields);
   do {
     if (line.empty()) continue;
-    SplitFields(conv, line.view());
-    conv.price.Symbol = conv.fields.Value[0].text.view();
-    if (conv.price.Symbol == "SYMBOL") continue;
-    fill(conv.fields.Value, conv.price);
-    EmitPriceRecord(conv, conv.price);
-  } while (ReadInputLine(conv, line) == 0);
-  return 0;
+    SplitFields(ctx, line.view());
+    ctx.price.Symbol = ctx.fields.Value[0].text.view();
+    if (ctx.price.Symbol == "SYMBOL") continue;
+    fill(ctx.fields.Value, ctx.price);
+    if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
+  } while (ReadInputLine(ctx, line) == 0);
+  return {};
 }
 
 }  // namespace
@@ -30,20 +30,20 @@ void ConfigureProdigyCurrentQuotes(FieldTable& t) {
   t.ConfigureComma({kText, kDate, kPrice, kPrice, kPrice, kPrice, kPrice, kInteger, kText});
 }
 
-std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line) {
-  return ReadProdigyLayout(conv, line, ConfigureProdigyCurrentQuotes, [&conv](const auto& v, PriceRecord& r) {
+Status ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line) {
+  return ReadProdigyLayout(ctx, line, ConfigureProdigyCurrentQuotes, [&ctx](const auto& v, PriceRecord& r) {
     r.Held = kHeldQuote;
     r.Date = v[1].date.view();
     r.Close = v[2].price;
     r.High = v[5].price;
     r.Low = v[6].price;
-    r.Volume = DivideVolume(v[7].integer, VolumeDivisor(conv.params, kProdigyVolumeDivisor));
+    r.Volume = DivideVolume(v[7].integer, VolumeDivisor(ctx.params, kProdigyVolumeDivisor));
   });
 }
 
-std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line) {
+Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line) {
   return ReadProdigyLayout(
-      conv, line,
+      ctx, line,
       [](FieldTable& t) {
         t.ConfigureComma({kText, kPrice, kDate, kText});
       },
@@ -57,16 +57,16 @@ std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line) {
       });
 }
 
-std::int16_t ReadProdigyFile(Conversion& conv) {
+Status ReadProdigyFile(ReaderContext& ctx) {
   InputLine line;
-  while (ReadInputLine(conv, line) == 0) {
+  while (ReadInputLine(ctx, line) == 0) {
     if (line.empty()) continue;
     // Both layouts hold one quote per line: they may be read in blocks.
     if (line.view().find("CLOSE PRICE") != std::string_view::npos)
-      return ReadStatelessLayout(conv, line, ReadProdigyClosingQuotes);
-    return ReadStatelessLayout(conv, line, ReadProdigyCurrentQuotes);
+      return ReadStatelessLayout(ctx, line, ReadProdigyClosingQuotes);
+    return ReadStatelessLayout(ctx, line, ReadProdigyCurrentQuotes);
   }
-  return -1;
+  return Status::NoInput();
 }
 
 }  // namespace qrfx

@@ -3,20 +3,22 @@
 
 #include <cstdint>
 
+#include "core/status.h"
+
 namespace qrfx {
 
-struct Conversion;
+struct ReaderContext;
 struct FieldTable;
 struct InputLine;
 
 /// Reads the whole input and emits its prices; the reader's result.
-std::int16_t ReadProdigyFile(Conversion& conv);
+Status ReadProdigyFile(ReaderContext& ctx);
 /// Current-quote volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kProdigyVolumeDivisor = 100;
 
 /// The two layouts, each given the first non-empty line already read.
-std::int16_t ReadProdigyCurrentQuotes(Conversion& conv, InputLine& line);
-std::int16_t ReadProdigyClosingQuotes(Conversion& conv, InputLine& line);
+Status ReadProdigyCurrentQuotes(ReaderContext& ctx, InputLine& line);
+Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line);
 
 /// The field table of a current-quote line: nine comma-separated fields.
 void ConfigureProdigyCurrentQuotes(FieldTable& t);

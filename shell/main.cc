@@ -11,7 +11,6 @@
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
-#include "databases/metastock_error.h"
 #include "platform/clock.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
@@ -106,12 +105,7 @@ int main(int argc, char** argv) {
           stderr);
       return 2;
     }
-    int status = 0;
-    try {
-      status = ListMetaStockDatabase(conv, cl.list_database);
-    } catch (const MetaStockError& e) {
-      status = e.code;
-    }
+    const int status = ListMetaStockDatabase(conv, cl.list_database);
     console.Flush();
     return status;
   }

@@ -1,7 +1,6 @@
 #include "shell/start_shell.h"
 
 #include "core/conversion.h"
-#include "databases/metastock_error.h"
 #include "platform/current_folder.h"
 #include "run/conversion_run.h"
 #include "shell/database_browser.h"
@@ -46,25 +45,26 @@ std::int16_t RunGuarded(Conversion& conv) {
   if (conv.fatal_exit_code != 0) return 0;
   // A new run's report is shown as it is written, even where the user had scrolled back.
   conv.window.FollowText(kMainWindow);
+  Status status;
   try {
-    return RunConversion(conv);
+    status = RunConversion(conv);
   } catch (const MainWindowClosed&) {
     // The window went while the run was writing: it ends as interrupted.
     conv.run_interrupted = true;
     EndInterruptedRun(conv);
     throw;
-  } catch (const MetaStockError& e) {
-    // The lines already written stay in the output file; a database keeps
-    // only whole runs.
-    KeepRunFiles(conv);
-    conv.fatal_exit_code = e.code;
-    conv.report.StatusCode = kFileError;
-    conv.report.StatusMessage = "ERROR: ";
-    conv.report.StatusMessage.append(e.text);
-    WriteStatusFile(conv);
-    conv.window.Flush();
-    return 0;
   }
+  if (!status.fatal()) return status.code();
+  // A database error: the lines already written stay in the output file; a
+  // database keeps only whole runs.
+  KeepRunFiles(conv);
+  conv.fatal_exit_code = status.fatal_number();
+  conv.report.StatusCode = kFileError;
+  conv.report.StatusMessage = "ERROR: ";
+  conv.report.StatusMessage.append(status.text());
+  WriteStatusFile(conv);
+  conv.window.Flush();
+  return 0;
 }
 
 std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments,

@@ -16,21 +16,24 @@ class SplitFieldsTest : public ::testing::Test {
  protected:
   test::TestConversion t;
   FieldTable& table() { return t.conv.fields; }
+  void Split(std::string_view line) {
+    SplitFields(t.conv.fields, t.conv.params.BegDate.view(), t.clock, line);
+  }
   std::string Text(int i) { return std::string(table().Value[static_cast<std::size_t>(i)].text.view()); }
 };
 
 TEST_F(SplitFieldsTest, CommaMode) {
   table().ConfigureComma(4, kText);
-  SplitFields(t.conv, "A,B,C,D,E");
+  Split("A,B,C,D,E");
   EXPECT_EQ(Text(0) + Text(1) + Text(2) + Text(3), "ABCD");
 
   table().ConfigureComma(3, kText);
-  SplitFields(t.conv, "A,,C");
+  Split("A,,C");
   EXPECT_EQ(Text(1), "");
   EXPECT_EQ(Text(2), "C");
 
   // Over-long fields keep 20 characters; quotes do not protect commas.
-  SplitFields(t.conv, "abcdefghijklmnopqrstuvwxy,\"x,y\"");
+  Split("abcdefghijklmnopqrstuvwxy,\"x,y\"");
   EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
   EXPECT_EQ(Text(1), "");  // "\"x" unquoted: its first and last character go
   EXPECT_EQ(Text(2), "y\"");
@@ -39,7 +42,7 @@ TEST_F(SplitFieldsTest, CommaMode) {
 TEST_F(SplitFieldsTest, UnreachedFieldsConvertFromEmptyText) {
   t.conv.params.BegDate = "03/15/96";
   table().ConfigureComma({kText, kPrice, kInteger, kDate});
-  SplitFields(t.conv, "X");
+  Split("X");
   EXPECT_EQ(Text(0), "X");
   EXPECT_EQ(table().Value[1].price, 0.0f);
   EXPECT_EQ(table().Value[2].integer, 0);
@@ -49,7 +52,7 @@ TEST_F(SplitFieldsTest, UnreachedFieldsConvertFromEmptyText) {
 TEST_F(SplitFieldsTest, KindsConvert) {
   t.conv.params.BegDate = "03/15/96";
   table().ConfigureComma({kText, kDate, kPrice, kInteger, kDate});
-  SplitFields(t.conv, " \"ccbf\" ,\"03/26\", 29 7/8 ,21854,19930319");
+  Split(" \"ccbf\" ,\"03/26\", 29 7/8 ,21854,19930319");
   EXPECT_EQ(Text(0), "ccbf");
   EXPECT_EQ(table().Value[1].date.view(), "03/26/96");
   EXPECT_EQ(table().Value[2].price, 29.875f);
@@ -62,7 +65,7 @@ TEST_F(SplitFieldsTest, DateFieldsAreReadWhole) {
   // becomes: blanks inside the quotes, a four-digit year, a word before it.
   t.conv.params.BegDate = "03/15/96";
   table().ConfigureComma({kDate, kDate, kDate});
-  SplitFields(t.conv, "\"  12/29/1993\",Date 04/01/1993,\" 19930413 \"");
+  Split("\"  12/29/1993\",Date 04/01/1993,\" 19930413 \"");
   EXPECT_EQ(table().Value[0].date.view(), "12/29/93");
   EXPECT_EQ(table().Value[1].date.view(), "04/01/93");
   EXPECT_EQ(table().Value[2].date.view(), "04/13/93");
@@ -71,18 +74,18 @@ TEST_F(SplitFieldsTest, DateFieldsAreReadWhole) {
 TEST_F(SplitFieldsTest, FixedColumns) {
   table().ConfigureFixed({{kText, 0, 5}, {kText, 7, 9}});
   // The character right after a field's end joins the next field even before its start column.
-  SplitFields(t.conv, "abcdefXhij");
+  Split("abcdefXhij");
   EXPECT_EQ(Text(0), "abcdef");
   EXPECT_EQ(Text(1), "Xhij");
 
   table().ConfigureFixed({{kText, 2, 4}, {kText, 8, 9}});
-  SplitFields(t.conv, "01234567890123");
+  Split("01234567890123");
   EXPECT_EQ(Text(0), "234");
   EXPECT_EQ(Text(1), "589");  // 5 joins, 6 and 7 are dropped, 10 on is past the last field
 
   // Short lines leave later fields empty; a field of more than 20 columns keeps 20.
   table().ConfigureFixed({{kText, 0, 29}, {kText, 30, 35}});
-  SplitFields(t.conv, "abcdefghijklmnopqrstuvwxyz");
+  Split("abcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(Text(0), "abcdefghijklmnopqrst");
   EXPECT_EQ(Text(1), "");
 }
@@ -138,7 +141,7 @@ TEST_F(SplitFieldsTest, AgreesWithTheCharacterRules) {
         column = end + 1;
       }
     }
-    SplitFields(t.conv, line);
+    Split(line);
     std::vector<std::string> expected = ModelSplit(table(), line);
     for (int f = 0; f < count; ++f)
       ASSERT_EQ(Text(f), expected[static_cast<std::size_t>(f)]) << "[" << line << "] field " << f;
@@ -170,7 +173,7 @@ TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
       table().StartColumn[i] = static_cast<std::int16_t>(f * 6);
       table().EndColumn[i] = static_cast<std::int16_t>(f * 6 + 4);
     }
-    SplitFields(t.conv, line);
+    Split(line);
     std::vector<std::string> texts = ModelSplit(table(), line);
     for (int f = 0; f < count; ++f) {
       const FieldValue& v = table().Value[static_cast<std::size_t>(f)];

@@ -7,14 +7,16 @@
 namespace qrfx {
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& bytes) {
-  test::TestConversion t;
-  test::WriteFile(t.Path("in.txt"), bytes);
-  EXPECT_EQ(OpenDownloadFile(t.conv, t.Path("in.txt")), 0);
+std::vector<std::string> ReadAll(LineSource& source) {
   std::vector<std::string> lines;
   InputLine line;
-  while (ReadInputLine(t.conv, line) == 0) lines.emplace_back(line.view());
+  while (ReadInputLine(source, line) == 0) lines.emplace_back(line.view());
   return lines;
+}
+
+std::vector<std::string> ReadAll(const std::string& bytes) {
+  StringLines source(bytes);
+  return ReadAll(source);
 }
 
 using Lines = std::vector<std::string>;
@@ -49,13 +51,22 @@ TEST(LineReader, CarriageReturnAcrossBufferBoundary) {
   for (const std::string& l : lines) EXPECT_EQ(l.find('\r'), std::string::npos);
 }
 
+TEST(LineReader, DownloadFileReadsAsText) {
+  test::TestConversion t;
+  test::WriteFile(t.Path("in.txt"), "a  \r\nb\x01\n\nc");
+  ASSERT_EQ(OpenDownloadFile(t.conv, t.Path("in.txt")), 0);
+  FileLines source(t.conv.download.file);
+  EXPECT_EQ(ReadAll(source), (Lines{"a  ", "b", "", "c"}));
+}
+
 TEST(LineReader, OpenFailures) {
   test::TestConversion t;
   EXPECT_EQ(OpenDownloadFile(t.conv, ""), -1);
   EXPECT_EQ(OpenDownloadFile(t.conv, t.Path("missing")), -1);
   EXPECT_EQ(OpenDownloadFile(t.conv, t.dir.path()), -1);  // a directory
+  FileLines source(t.conv.download.file);
   InputLine line;
-  EXPECT_EQ(ReadInputLine(t.conv, line), -1);
+  EXPECT_EQ(ReadInputLine(source, line), -1);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(RunFiles, CloseRunFilesTwice) {
   EXPECT_EQ(t.conv.report.StatusCode, 0);
 
   // The output stream is none now: a fatal error deletes nothing.
-  ReportError(t.conv, kParameterError, "Dnld Data", -1);
+  static_cast<void>(ReportRunError(t.conv, kParameterError, "Dnld Data"));
   EXPECT_TRUE(test::FileExists(t.Path("OUT.CSV")));
 }
 

@@ -36,32 +36,26 @@ TEST(RunReport, Banner) {
                                   "|\n" + blank + blank + blank + kBorder + "\n");
 }
 
-TEST(RunReport, Errors) {
+TEST(RunReport, RunErrors) {
   struct Case {
     std::int16_t kind;
     std::string name;
-    std::int16_t line;
-    std::int16_t result;
     std::string message;
-    std::int16_t status;
   } cases[] = {
-      {1, "Output Data", -1, 1, "Invalid/Undefined Parameter:Output Data", 1},
-      {2, "C:\\DATA\\IN.TXT", 0, 2, "Can't Process File:C:\\DATA\\IN.TXT", 2},
-      {2, std::string(40, 'a'), -1, 2, "Can't Process File:" + std::string(40, 'a'), 2},
-      {2, std::string(41, 'b'), -1, 2, "Can't Process File:" + std::string(40, 'b'), 2},
-      {2, "BASENAME", 7, 0, "Error in File:BASENAME (Line 7)", 0},
+      {1, "Output Data", "Invalid/Undefined Parameter:Output Data"},
+      {2, "C:\\DATA\\IN.TXT", "Can't Process File:C:\\DATA\\IN.TXT"},
+      {2, std::string(40, 'a'), "Can't Process File:" + std::string(40, 'a')},
+      {2, std::string(41, 'b'), "Can't Process File:" + std::string(40, 'b')},
   };
   for (const Case& c : cases) {
     test::TestConversion t;
-    EXPECT_EQ(ReportError(t.conv, c.kind, c.name, c.line), c.result);
+    EXPECT_EQ(ReportRunError(t.conv, c.kind, c.name), c.kind);
     EXPECT_EQ(t.console.text(), "\n" + kBorder + Framed(c.message) + kBorder + "\n");
-    EXPECT_EQ(t.conv.report.StatusCode, c.status);
-    if (c.status != 0) {
-      EXPECT_EQ(t.conv.report.StatusMessage.view(), c.message);
-    }
+    EXPECT_EQ(t.conv.report.StatusCode, c.kind);
+    EXPECT_EQ(t.conv.report.StatusMessage.view(), c.message);
   }
   test::TestConversion t;
-  EXPECT_EQ(ReportError(t.conv, 3, "x", -1), 0);
+  EXPECT_EQ(ReportRunError(t.conv, 3, "x"), 0);
   EXPECT_EQ(t.console.text(), "");
 }
 
@@ -73,10 +67,12 @@ TEST(RunReport, FileNoticeLineNumbersAreAtLeastOne) {
   for (const Case& c : cases) {
     test::TestConversion t;
     ReportFileNotice(t.conv, "C:\\DATA\\MASTER", c.line);
-    EXPECT_NE(t.console.text().find(std::string("|Error in File:C:\\DATA\\MASTER ") + c.shown),
-              std::string::npos)
+    EXPECT_EQ(
+        t.console.text(),
+        "\n" + kBorder + Framed(std::string("Error in File:C:\\DATA\\MASTER ") + c.shown) + kBorder + "\n")
         << c.line;
     EXPECT_EQ(t.conv.report.StatusCode, 0);
+    EXPECT_TRUE(t.conv.report.StatusMessage.empty());
   }
 }
 

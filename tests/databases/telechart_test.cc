@@ -53,7 +53,7 @@ class TeleChartTest : public ::testing::Test {
   // The window's text up to the summary line that ends every reading of
   // BASENAME's symbols, which goes to summary.
   std::string Run() {
-    result = ReadTeleChartDatabase(t.conv);
+    result = ReadTeleChartDatabase(t.conv).code();
     std::string text = t.console.text();
     summary.clear();
     if (std::size_t at = text.rfind("Symbols converted: "); at != std::string::npos) {
@@ -309,7 +309,7 @@ TEST_F(TeleChartTest, SymbolList) {
       test::WriteFile(local.dir / "tickers.txt", c.tickdata);
       local.conv.params.TickData = "C:\\TICKERS.TXT";
     }
-    EXPECT_EQ(ReadTeleChartDatabase(local.conv), 0) << c.basename;
+    EXPECT_EQ(ReadTeleChartDatabase(local.conv).code(), 0) << c.basename;
     EXPECT_EQ(local.console.text(), c.expected) << c.basename;
     EXPECT_EQ(local.conv.report.StatusCode, 0);
   }
@@ -378,7 +378,7 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   test::WriteFile(dir / "C/CD.NDX", NdxFileBytes({Price(1996, 3, 15, 2.0f)}));
   test::WriteFile(dir / "TICK.TXT", "ab\r\nzz\r\ncd\r\nmm\r\n");
   conv.params.TickData = "C:\\TICK.TXT";
-  EXPECT_EQ(ReadTeleChartDatabase(conv), 0);
+  EXPECT_EQ(ReadTeleChartDatabase(conv).code(), 0);
   EXPECT_EQ(console.lines,
             (std::vector<std::string>{"Symbol 1 of 3, 0 price lines", "Symbol 3 of 3, 2 price lines", ""}));
   EXPECT_EQ(conv.emitted_count, 3);

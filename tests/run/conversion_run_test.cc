@@ -21,7 +21,7 @@ class ConversionRunTest : public ::testing::Test {
   void Run(const std::string& par) {
     t.SetParameterFile(par);
     t.console.ClearText();
-    RunConversion(t.conv);
+    static_cast<void>(RunConversion(t.conv));
   }
   bool Shows(const std::string& text) { return t.console.text().find(text) != std::string::npos; }
 };
@@ -99,13 +99,13 @@ TEST_F(ConversionRunTest, DatabaseServiceIgnoresDownload) {
 TEST_F(ConversionRunTest, NoRunInsideARun) {
   t.SetParameterFile("Service=PRODIGY\nDnldData=C:\\Q.CSV\n");
   t.conv.run_in_progress = true;
-  EXPECT_EQ(RunConversion(t.conv), 0);
+  EXPECT_EQ(RunConversion(t.conv).code(), 0);
   EXPECT_EQ(t.console.text(), "");
 }
 
 TEST_F(ConversionRunTest, UnreadableParameterFileStopsAtOnce) {
   t.conv.ParameterFileName = t.Path("NONE.PAR");
-  EXPECT_EQ(RunConversion(t.conv), 1);
+  EXPECT_EQ(RunConversion(t.conv).code(), 1);
   EXPECT_FALSE(Shows("Tarvelle"));
   EXPECT_FALSE(Shows("Conversion complete."));
 }
@@ -134,10 +134,10 @@ TEST(ConversionRunNotes, TheLastRunsNotesGoWhenTheNextRunStarts) {
   FixedClock clock(CivilDate{1996, 3, 15});
   Conversion conv(console, clock);
   conv.ParameterFileName = dir / "run.par";
-  RunConversion(conv);
+  static_cast<void>(RunConversion(conv));
   ASSERT_EQ(console.notes().size(), 1u) << "the unknown key";
   console.shown.clear();
-  RunConversion(conv);
+  static_cast<void>(RunConversion(conv));
   ASSERT_FALSE(console.shown.empty());
   EXPECT_EQ(console.shown.front(), 0u) << "the banner of the second run came with the first one's notes";
   EXPECT_EQ(console.notes().size(), 1u);

@@ -454,7 +454,7 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
       r.Symbol = symbol;
       EXPECT_EQ(EmitPriceRecord(t.conv, r), 0);
     }
-    ReportError(t.conv, kFileError, "SOMETHING", -1);
+    static_cast<void>(ReportRunError(t.conv, kFileError, "SOMETHING"));
     for (const std::string& name : c.gone)
       EXPECT_FALSE(test::FileExists(t.Path(name))) << c.output << " " << name;
     EXPECT_FALSE(RunOutputIsOpen(t.conv));

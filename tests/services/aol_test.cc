@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_run.h"
+#include "string_reading.h"
 
 namespace qrfx {
 namespace {
@@ -76,11 +77,22 @@ TEST(AolCapture, LongLinesAreReadInPieces) {
   EXPECT_EQ(out, "\"LONG\",12.5000,\"03/14/96\",\"PRC\",0\n\"ABC\",7.7500,\"03/14/96\",\"PRC\",0\n");
 }
 
-TEST(AolCapture, MissingFileGivesOne) {
-  test::TestConversion t;
-  t.conv.params.DnldData = t.Path("NOSUCH.TXT");
-  EXPECT_EQ(ReadAolCapture(t.conv), 1);
-  EXPECT_TRUE(t.conv.price.Symbol.empty());
+TEST(AolCapture, ReadFromAString) {
+  test::ExpectPrices(
+      ReadAolCapture,
+      {
+          {"", {}},
+          // "+1/4" is the change, not part of the price.
+          {"Portfolio: Mine\nTicker  Qty  Price\nABT     ---     41 +1/4\n", {"ABT 03/14/96 41 0 0 0 0"}},
+          {"ABX\t---\t29\t7/8\r\n1ABC 10 5\nfiiix 5 12.17\n",
+           {"ABX 03/14/96 29.875 0 0 0 0", "fiiix 03/14/96 12.17 0 0 0 0"}},
+          {"ZERO 10 0\n", {"ZERO 03/14/96 0 0 0 0 0"}},  // the run, not the reader, drops a zero close
+      },
+      "03/14/96");
+}
+
+TEST(AolCapture, AFailedWriteEndsTheReading) {
+  test::ExpectFailedWriteEndsReading(ReadAolCapture, "ABT 1 41\nGE 2 72\nHRB 3 38\n", "03/14/96");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ inline std::string ConvertCapture(std::string_view parameters, std::string_view 
   TestConversion t;
   WriteFile(t.Path("CAPTURE.TXT"), std::string(input));
   t.SetParameterFile(std::string(parameters) + "\nDnldData=C:\\CAPTURE.TXT\nOutputData=C:\\OUT.CSV\n");
-  RunConversion(t.conv);
+  static_cast<void>(RunConversion(t.conv));
   std::string out = FileExists(t.Path("OUT.CSV")) ? ReadFile(t.Path("OUT.CSV")) : "(no output file)";
   std::string lines;
   for (char c : out)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "run/run_reader_context.h"
+#include "string_reading.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -75,15 +77,12 @@ struct ReaderRun {
 
 ReaderRun ReadInput(const std::string& input, std::int16_t hist_flg = 0, std::int8_t volume_div = 0) {
   test::TestConversion t;
-  test::WriteFile(t.Path("IN.TXT"), input);
   t.conv.params.HistFlg = hist_flg;
   t.conv.params.VolumeDiv = volume_div;
   t.conv.params.BegDate = "03/15/96";
   ResetPriceRecord(t.conv);
-  EXPECT_EQ(OpenDownloadFile(t.conv, t.Path("IN.TXT")), 0);
-  ReaderRun run{ReadCompuServeFile(t.conv), t.console.text()};
-  CloseDownloadFile(t.conv);
-  return run;
+  t.conv.download.file.OpenMemory(input.data(), input.size());
+  return {ReadInRun<ReadCompuServeFile>(t.conv).code(), t.console.text()};
 }
 
 TEST(CompuServe, InputWithoutLinesWritesNothing) {
@@ -258,6 +257,37 @@ TEST(CompuServe, HistoricalBlocks) {
     EXPECT_EQ(run.result, 0) << c.what;
     EXPECT_EQ(run.window, c.expected) << c.what;
   }
+}
+
+TEST(CompuServe, ReadFromAString) {
+  using Prices = std::vector<std::string>;
+  struct Case {
+    std::int16_t hist_flg;
+    std::string input;
+    Prices prices;
+  } cases[] = {
+      {0, "", {}},
+      {0,
+       "\"CPL\",2284,32.500,32.250,32.250,.125,19930319\n\"ccbf\",100,10,9,9.5,0,19930319\n",
+       {"CPL 03/19/93 32.25 32.5 32.25 2284 14", "ccbf 03/19/93 9.5 10 9 100 14"}},
+      // A multi-date history block: the count, the symbol, and weekly prices without volume.
+      {1,
+       "2,\"HRB\",09367110 ,930413,930414,\"W\"\n930413,500,38.5,38,38.25\n930414,600,39,38.5,38.75\n",
+       {"HRB 04/13/93 38.25 38.5 38 0 6", "HRB 04/14/93 38.75 39 38.5 0 6"}},
+  };
+  for (const Case& c : cases) {
+    test::StringReading reading(c.input);
+    reading.params.HistFlg = c.hist_flg;
+    reading.params.BegDate = "03/15/96";
+    static_cast<void>(reading.Read(ReadCompuServeFile));
+    EXPECT_EQ(reading.prices, c.prices) << c.input;
+  }
+}
+
+TEST(CompuServe, AFailedWriteEndsTheReading) {
+  test::ExpectFailedWriteEndsReading(
+      ReadCompuServeFile, "\"CPL\",2284,32.500,32.250,32.250,.125,19930319\n\"GE\",1,2,1,1,0,19930319\n",
+      "03/15/96");
 }
 
 }  // namespace

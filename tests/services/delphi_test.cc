@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_run.h"
+#include "string_reading.h"
 
 namespace qrfx {
 namespace {
@@ -50,6 +51,24 @@ TEST(DelphiCapture, HighAndLowAreZeroAndCloseBidIsUnused) {
             "\"CCBF\",\"03/26/96\",0.0000,0.0000,0.0000,38.2500,0.0000\n"
             "\"CPL\",\"03/26/96\",0.0000,0.0000,0.0000,32.3750,0.0000\n"
             "\"FIIIX\",\"03/26/96\",0.0000,0.0000,0.0000,12.1700,0.0000\n");
+}
+
+TEST(DelphiCapture, ReadFromAString) {
+  test::ExpectPrices(
+      ReadDelphiCapture,
+      {
+          {"", {}},
+          {kBlock,
+           {"CCBF 03/26/96 38.25 0 0 8 8", "CPL 03/26/96 32.375 0 0 1651 8", "FIIIX 03/26/96 12.17 0 0 0 0"}},
+          // An empty line ends a block; quote lines after it wait for the next prompt.
+          {"Symbol(s), ?, or EXIT> A\nCCBF     38 1/4\n\nCPL      32 3/8\nSymbol(s) again\nGE       72\n",
+           {"CCBF 03/26/96 38.25 0 0 0 8", "GE 03/26/96 72 0 0 0 8"}},
+      },
+      "03/26/96");
+}
+
+TEST(DelphiCapture, AFailedWriteEndsTheReading) {
+  test::ExpectFailedWriteEndsReading(ReadDelphiCapture, kBlock, "03/26/96");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture_run.h"
+#include "string_reading.h"
 
 namespace qrfx {
 namespace {
@@ -127,15 +128,16 @@ TEST(GenieCapture, QuoteLineSplitReadsWhatTheFieldTableReads) {
       if (rng() % 3 != 0) c = kChars[rng() % (sizeof kChars - 1)];
     lines.push_back(line);
   }
-  test::TestConversion t;
-  t.conv.params.BegDate = "06/26/96";
+  test::StringReading reading("");
+  reading.params.BegDate = "06/26/96";
+  ReaderContext ctx{reading.lines(), reading.fields, reading.price, reading, reading.params, reading.clock()};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    ConfigureGenieQuoteLine(t.conv.fields);
-    SplitFields(t.conv, line);
-    const auto& v = t.conv.fields.Value;
+    ConfigureGenieQuoteLine(ctx.fields);
+    SplitFields(ctx, line);
+    const auto& v = ctx.fields.Value;
     GenieQuoteFields q;
-    SplitGenieQuoteLine(t.conv, line, true, q);
+    SplitGenieQuoteLine(ctx, line, true, q);
     EXPECT_EQ(q.tick.text.view(), v[0].text.view());
     EXPECT_EQ(q.type.text.view(), v[2].text.view());
     EXPECT_EQ(q.class_letter.text.view(), v[3].text.view());
@@ -145,6 +147,26 @@ TEST(GenieCapture, QuoteLineSplitReadsWhatTheFieldTableReads) {
     EXPECT_EQ(q.third.price, v[7].price);
     EXPECT_EQ(q.volume.integer, v[8].integer);
   }
+}
+
+TEST(GenieCapture, ReadFromAString) {
+  test::ExpectPrices(
+      ReadGenieCapture,
+      {
+          {"", {}},
+          {kQuote, {}},  // no heading: nothing says what the lines mean
+          {Heading("High") + kQuote,
+           {"CPL 03/26/96 32.5 32.625 32.375 767 14", "CPL 03/25/96 32.625 32.75 32.375 5155 14"}},
+          // A class letter completes a five-letter ticker.
+          {Heading("NAV") + "WANGB WANG LABS                 X  C 03/26    7.500\n",
+           {"WANGBC 03/26/96 7.5 0 0 0 0"}},
+      },
+      "03/27/96");
+}
+
+TEST(GenieCapture, AFailedWriteEndsTheReading) {
+  test::ExpectFailedWriteEndsReading(ReadGenieCapture, Heading("High") + kQuote + Heading("High") + kQuote,
+                                     "03/27/96");
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "run/run_reader_context.h"
+
+#include "core/conversion.h"
+
+namespace qrfx {
+
+RunReaderContext::RunReaderContext(Conversion& conv)
+    : output_(conv), lines_(conv.download.file), context_{lines_,      conv.fields, conv.price,       output_,
+                                                          conv.params, conv.clock,  conv.block_reader} {}
+
+Status RunReaderContext::Output::Emit(PriceRecord& record) {
+  return Status::FromCode(EmitPriceRecord(conv_, record));
+}
+
+void RunReaderContext::Output::Note(std::string text) { AddNote(conv_, std::move(text)); }
+
+}  // namespace qrfx
