@@ -82,6 +82,14 @@ long GonePid() {
   return pid;
 }
 
+// In the started process: no file may grow beyond 1 MiB.
+void LimitFileSize() {
+  struct rlimit limit {
+    1 << 20, 1 << 20
+  };
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // Rows of the prices table; -1 when the database has none (or cannot be read).
 long CountPrices(const std::string& path) {
   if (!FileExists(path)) return -1;
@@ -323,12 +331,7 @@ TEST_F(LargeRun, SignalAfterTheOutputIsInPlaceReportsSuccess) {
 // standard output. Each is reported as a failed write and leaves nothing.
 TEST_F(LargeRun, FileSizeLimitIsAFailedWrite) {
   WriteFile(work_ / "out.csv", kPrevious);
-  int exit = Wait(Start([] {
-    struct rlimit limit {
-      1 << 20, 1 << 20
-    };
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }));
+  int exit = Wait(Start(LimitFileSize));
   EXPECT_EQ(exit, 2);
   EXPECT_EQ(StatusText(), "2 Can't Process File:OUT.CSV\r\n");
   EXPECT_FALSE(FileExists(work_ / "out.csv"));  // a failed run leaves no output
@@ -340,12 +343,7 @@ TEST_F(LargeRun, FailedUpdateLeavesTheFileItUpdatesAsItWas) {
   const std::string previous = complete_.substr(0, complete_.find("\n\"S100\",") + 1);
   WriteFile(work_ / "out.csv", previous);
   WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
-  int exit = Wait(Start([] {
-    struct rlimit limit {
-      1 << 20, 1 << 20
-    };
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }));
+  int exit = Wait(Start(LimitFileSize));
   EXPECT_EQ(exit, 2);
   EXPECT_EQ(StatusText(), "2 Can't Process File:OUT.CSV\r\n");
   EXPECT_EQ(ReadFile(work_ / "out.csv"), previous);
