@@ -46,6 +46,30 @@ void RenderProgress(ConsoleWindow& window, const ProgressEvent& e) {
            << (e.lines == 1 ? " price line" : " price lines");
       window.ShowStatusLine(line.view());
       break;
+    case ProgressKind::kReading: {
+      // Megabytes with one decimal, and a bar where the size is known.
+      auto megabytes = [&line](long long bytes) {
+        const long long tenths = bytes * 10 / (1024 * 1024);
+        line << tenths / 10 << "." << tenths % 10;
+      };
+      line << "Reading: " << static_cast<long long>(e.lines) << (e.lines == 1 ? " line, " : " lines, ");
+      megabytes(e.position);
+      if (e.total > 0) {
+        line << " of ";
+        megabytes(e.total);
+        const long long percent =
+            std::min<long long>(100, static_cast<long long>(e.position) * 100 / e.total);
+        line << " MB [";
+        for (long long i = 0; i < 20; ++i) line << (i < percent / 5 ? "#" : "-");
+        line << "] " << percent << "%, ";
+      } else {
+        line << " MB, ";
+      }
+      megabytes(static_cast<long long>(e.rate));
+      line << " MB/s";
+      window.ShowStatusLine(line.view());
+      break;
+    }
     case ProgressKind::kDone:
       window.ShowStatusLine("");
       break;

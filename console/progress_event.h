@@ -15,7 +15,8 @@ enum class ProgressKind : std::uint8_t {
   kService,   ///< "Converting file for: <name>" as the run starts
   kSecurity,  ///< "Processing: <symbol>" as a security's prices begin
   kPosition,  ///< the status line of a database reader: "<noun> 3 of 462, 1200 price lines"
-  kDone,      ///< the database reader has ended: the status line is cleared
+  kReading,   ///< the status line of a download being read: lines, bytes of total, speed
+  kDone,      ///< the reader has ended: the status line is cleared
 };
 
 struct ProgressEvent {
@@ -23,9 +24,10 @@ struct ProgressEvent {
   /// The service's name, the security's symbol, or the noun of a listing's
   /// securities ("Issue").
   std::string_view name = {};
-  long position = 0;
-  long total = 0;
-  std::int64_t lines = 0;  ///< Price lines written so far (kPosition).
+  long position = 0;       ///< A listing's position; the bytes read (kReading).
+  long total = 0;          ///< The listing's count; the download's size, 0 when unknown (kReading).
+  std::int64_t lines = 0;  ///< Price lines written so far (kPosition); lines read (kReading).
+  std::int64_t rate = 0;   ///< Bytes read a second (kReading).
 };
 
 /// Shows an event as the windows do: a line of text, or the status line.

@@ -5,8 +5,10 @@
 namespace qrfx {
 
 RunReaderContext::RunReaderContext(Conversion& conv)
-    : output_(conv), lines_(conv.download.file), context_{lines_,      conv.fields, conv.price,       output_,
-                                                          conv.params, conv.clock,  conv.block_reader} {}
+    : output_(conv),
+      file_lines_(conv.download.file),
+      lines_(file_lines_, conv.window),
+      context_{lines_, conv.fields, conv.price, output_, conv.params, conv.clock, conv.block_reader} {}
 
 Status RunReaderContext::Output::Emit(PriceRecord& record) {
   return Status::FromCode(EmitPriceRecord(conv_, record));

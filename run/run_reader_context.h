@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/reader_context.h"
+#include "run/reading_progress.h"
 
 namespace qrfx {
 
@@ -31,7 +32,8 @@ class RunReaderContext {
   };
 
   Output output_;
-  FileLines lines_;
+  FileLines file_lines_;
+  ReadingProgress lines_;  // shown in the window as they are read
   ReaderContext context_;
 };
 
