@@ -281,8 +281,11 @@ std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
     char local[kMaxOutputLine];
     char* room = sink.LineRoom();
     char* line = room != nullptr ? room : local;
-    failed = sink.WriteLine(conv, line, FormatOutputLine(conv, r, line));
+    const std::size_t n = FormatOutputLine(conv, r, line);
+    if (conv.params.Update && sink.Holds(r, std::string_view(line, n))) return 0;
+    failed = sink.WriteLine(conv, line, n);
   } else {
+    if (conv.params.Update && sink.Holds(r, {})) return 0;
     failed = sink.WriteRecord(conv, r);
   }
   if (failed != 0) return failed;

@@ -62,6 +62,10 @@ class PriceSink {
   virtual std::int16_t WriteLine(Conversion& /*conv*/, char* /*line*/, std::size_t /*n*/) { return 0; }
   /// Takes one price as its line would write it.
   virtual std::int16_t WriteRecord(Conversion& /*conv*/, const PriceRecord& /*record*/) { return 0; }
+  /// In an update run, true when the target holds the price already: its
+  /// security has one of the same or a later date and time there. line is
+  /// the price's output line (without its line end) where the sink takes lines.
+  virtual bool Holds(const PriceRecord& /*record*/, std::string_view /*line*/) const { return false; }
 
   /// Before the run's output is kept: a sink that holds signals back lets
   /// one that waited end the run first, with nothing kept.

@@ -112,7 +112,7 @@ std::string_view NearestParameterKey(std::string_view key) {
       "OutputFmt",     "InputFmt",       "HistFlg",      "Range",      "BegDate", "EndDate",
       "Frequency",     "VolumeDiv",      "OutputStyle",  "DateFormat", "Header",  "Separator",
       "Quote",         "LineEnd",        "Currency",     "Namespace",  "Jobs",    "DnldFmt",
-      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol"};
+      "DnldSeparator", "DnldDateFormat", "DecimalComma", "DnldSymbol", "Update"};
   // Edit distance over letters compared without regard to case.
   auto distance = [](std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -172,6 +172,12 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     p.VolumeDiv = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseInteger(value)));
   } else if (is("Jobs")) {
     p.Jobs = ParseInteger(value);
+  } else if (is("Update")) {
+    // The YES and NO words of the Header key.
+    OutputForm words;
+    const bool taken = SetHeader(words, value);
+    Take(conv, "Update", value, taken, "YES, NO");
+    if (taken) p.Update = words.header;
   } else if (is("OutputStyle")) {
     ApplyOutputStyle(conv, value);
   } else if (is("DateFormat")) {

@@ -32,6 +32,9 @@ struct RunParameters {
   std::int8_t VolumeDiv = 0;
   /// Worker threads for the conversion; 0 or less: one per available core.
   std::int32_t Jobs = 0;
+  /// Each security gets only the prices newer than the newest its target
+  /// holds, added to what the target holds (Update=YES, --update).
+  bool Update = false;
 
   /// The shape of the price lines: DateFormat, Header, Separator, Quote,
   /// LineEnd, and all of them at once by OutputStyle.

@@ -81,9 +81,14 @@ void SecurityFilesSink::ReserveSecurity(std::string_view symbol) {
 }
 
 // Puts the open security's file with the others that wait for the end of the
-// run; a device is written directly and only closed, and a file that a link
-// puts on another file system replaces its target at once.
+// run (unless an update added nothing to it); a device is written directly and only closed, and a file that a
+// link puts on another file system replaces its target at once.
 bool SecurityFilesSink::StageFile() {
+  // A file an update adds nothing to stays as it is.
+  if (AddsNothing()) {
+    file_.Discard();
+    return true;
+  }
   if (!file_.ReplacesFile() || !staged_.CanHold(file_.target())) return file_.Keep();
   return file_.Stage(staged_.Add(file_.target()));
 }
@@ -115,9 +120,13 @@ std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view
     // It waits in the staging folder, or else it is in place already.
     const std::string before = staged_.Latest(file_.target());
     if (!CopyInto(file_, before.empty() ? path : before)) return LoseRunOutput(conv);
+    held_ = held_files_[path];
+    kept_target_ = false;
   } else {
     created_.push_back(path);
-    WriteHeader(conv);
+    if (!BeginFile(conv)) return LoseRunOutput(conv);
+    held_files_[path] = held_;
+    if (kept_target_) updated_.push_back(path);
   }
   security_ = symbol;
   return 0;
@@ -148,9 +157,13 @@ void SecurityFilesSink::KeepWritten(Conversion& conv) {
 void SecurityFilesSink::Discard() {
   if (file_.IsOpen()) DropFile();
   staged_.Discard();
+  // A fatal error leaves none of them, as for one file, but the files an
+  // update was adding to stay as they were.
   for (const std::string& path : created_)
-    static_cast<void>(RemoveFile(path));  // a fatal error leaves none of them, as for one file
+    if (std::find(updated_.begin(), updated_.end(), path) == updated_.end())
+      static_cast<void>(RemoveFile(path));
   created_.clear();
+  updated_.clear();
   open_ = false;
 }
 

@@ -5,6 +5,7 @@
 // the run ends. A symbol that comes back goes on after what the run wrote
 // to its file before; no two symbols share a file.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,9 +60,11 @@ class SecurityFilesSink final : public TextFileSink {
   bool open_ = false;
   BoundedText<79> security_;          // the symbol whose file is open
   std::vector<std::string> created_;  // the files this run wrote
+  std::vector<std::string> updated_;  // of them, those an update added to
   StagingFolder staged_;              // where they wait, complete, for the end of the run
   std::vector<std::string> inputs_;   // the run's own files, which no security's file may be
   SecurityNames file_names_;
+  std::map<std::string, std::shared_ptr<const HeldPrices>> held_files_;  // in an update run
 };
 
 }  // namespace qrfx

@@ -39,6 +39,9 @@ constexpr const char kInsertSecurity[] =
     "END, "
     "records = CASE WHEN ?7 THEN records + excluded.records ELSE excluded.records END";
 
+// The newest date and time of each symbol's prices, as "date time".
+constexpr char kNewestPrices[] = "SELECT symbol, max(date || ' ' || time) FROM prices GROUP BY symbol";
+
 int Length(const char* begin, const char* end) { return static_cast<int>(end - begin); }
 
 }  // namespace
@@ -110,6 +113,43 @@ bool SqliteOutput::Insert(const PriceRecord& r) {
   if (!stored) error_ = sqlite3_errmsg(db_);
   sqlite3_reset(insert_);
   return stored;
+}
+
+bool SqliteOutput::ReadHeld() {
+  held_.clear();
+  if (db_ == nullptr) return false;
+  sqlite3_stmt* newest = nullptr;
+  if (sqlite3_prepare_v2(db_, kNewestPrices, -1, &newest, nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(db_);
+    return false;
+  }
+  int step;
+  while ((step = sqlite3_step(newest)) == SQLITE_ROW) {
+    auto text = [newest](int column) {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(newest, column));
+      return bytes == nullptr
+                 ? std::string()
+                 : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(newest, column)));
+    };
+    held_[text(0)] = text(1);
+  }
+  if (step != SQLITE_DONE) error_ = sqlite3_errmsg(db_);
+  sqlite3_finalize(newest);
+  return step == SQLITE_DONE;
+}
+
+bool SqliteOutput::Holds(const PriceRecord& r) const {
+  if (held_.empty()) return false;
+  char symbol[sizeof symbol_];
+  const char* symbol_end = AppendUtf8Symbol(symbol, r.Symbol.view());
+  auto found = held_.find(std::string_view(symbol, static_cast<std::size_t>(symbol_end - symbol)));
+  if (found == held_.end()) return false;
+  // ISO dates and hh:mm:ss times compare as texts; a daily price's time is ''.
+  char when[40];
+  char* end = AppendDate(when, DateFormat::kIso, r);
+  *end++ = ' ';
+  end = AppendTime(end, TimeFormat::kColons, r.Time);
+  return std::string_view(when, static_cast<std::size_t>(end - when)) <= found->second;
 }
 
 bool SqliteOutput::InsertSecurity(const Security& s) {

@@ -12,6 +12,7 @@
 // which leaves no journal behind.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,12 @@ class SqliteOutput {
   /// Stores one price, replacing a stored one of the same symbol, date and
   /// time; false when it cannot.
   bool Insert(const PriceRecord& record);
+  /// For an update: reads the newest date and time of each symbol's stored
+  /// prices, which Holds then compares with; false when it cannot.
+  bool ReadHeld();
+  /// True when the database held, before the run, a price of the record's
+  /// symbol of the same or a later date and time (after ReadHeld).
+  bool Holds(const PriceRecord& record) const;
   /// A security of a database's listing, in UTF-8; an empty date is none.
   struct Security {
     std::string symbol;
@@ -71,6 +78,8 @@ class SqliteOutput {
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* insert_security_ = nullptr;
   std::set<std::string> securities_;  ///< The keys stored in this run.
+  /// Of each symbol held before the run, its newest "date time" (ReadHeld).
+  std::map<std::string, std::string, std::less<>> held_;
   std::string path_;
   std::string error_;
   bool created_ = false;    ///< The file did not exist before Open.

@@ -30,6 +30,12 @@ int SqliteSink::Open(Conversion& conv, const std::string& target) {
                       "\" as a SQLite database: " + database->error());
     return -1;
   }
+  if (conv.params.Update && !database->ReadHeld()) {
+    AddNote(conv, "cannot read the prices \"" + conv.params.OutputData.written() +
+                      "\" holds to update it: " + database->error());
+    database->Rollback();
+    return -1;
+  }
   database_ = std::move(database);
   return 0;
 }

@@ -24,6 +24,9 @@ class SqliteSink final : public PriceSink {
   bool IsOpen() const override { return database_ != nullptr; }
   bool TakesLines() const override { return false; }
   std::int16_t WriteRecord(Conversion& conv, const PriceRecord& record) override;
+  bool Holds(const PriceRecord& record, std::string_view /*line*/) const override {
+    return database_->Holds(record);
+  }
   /// A signal that waited for the transaction rolls it back and ends the run.
   void YieldToInterrupt() override;
   /// Commits the transaction.

@@ -16,8 +16,35 @@ std::unique_ptr<PriceSink> TextFileSink::For(const Conversion& /*conv*/, const s
 int TextFileSink::Open(Conversion& conv, const std::string& target) {
   if (!file_.Create(target)) return file_.error();
   if (file_.ReplacesFile()) RemoveStaleTemporaries(FolderOf(file_.target()));
-  if (header_) WriteHeader(conv);
+  if (header_ && !BeginFile(conv)) return -1;
   return 0;
+}
+
+bool TextFileSink::BeginFile(Conversion& conv) {
+  kept_target_ = added_ = false;
+  held_.reset();
+  if (!conv.params.Update || !file_.ReplacesFile()) {
+    WriteHeader(conv);
+    return true;
+  }
+  std::string held_bytes;
+  if (!ReadHeldFile(file_.target(), held_bytes)) {
+    AddNote(conv, "cannot read \"" + file_.target() + "\" to update it");
+    file_.Discard();
+    return false;
+  }
+  auto held = std::make_shared<HeldPrices>(conv.params.Form, conv.params.OutputFmt);
+  held->Read(held_bytes);
+  held_ = std::move(held);
+  if (held_bytes.empty()) {
+    WriteHeader(conv);
+    return true;
+  }
+  // The new lines follow the old ones, whose last line is ended if it was not.
+  file_.Write(held_bytes);
+  if (held_bytes.back() != '\n') file_.Write(conv.params.Form.crlf ? "\r\n" : "\n");
+  kept_target_ = true;
+  return true;
 }
 
 void TextFileSink::WriteHeader(const Conversion& conv) {
@@ -33,6 +60,7 @@ char* TextFileSink::LineRoom() {
 std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   const bool in_room = line == room_ && room_ != nullptr;
   room_ = nullptr;
+  added_ = true;
   if (conv.params.Form.crlf && std::memchr(line, '\n', n) != nullptr) {
     // A symbol from a database file may hold a line feed: the output is a
     // text file, so every line feed is written as CR LF.
@@ -53,7 +81,15 @@ std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n
   return 0;
 }
 
-bool TextFileSink::Keep(Conversion& /*conv*/) { return !file_.IsOpen() || file_.Keep(); }
+bool TextFileSink::Keep(Conversion& /*conv*/) {
+  if (!file_.IsOpen()) return true;
+  // An update that adds nothing leaves the target untouched.
+  if (AddsNothing()) {
+    file_.Discard();
+    return true;
+  }
+  return file_.Keep();
+}
 
 void TextFileSink::KeepWritten(Conversion& conv) {
   if (file_.IsOpen() && !file_.Keep())
@@ -65,15 +101,17 @@ void TextFileSink::Discard() {
 }
 
 void TextFileSink::DropFile() {
-  const bool replaces = file_.ReplacesFile();
+  // A fatal error leaves no output, not even the previous run's; but what
+  // an update was adding to stays as it was.
+  const bool replaces = file_.ReplacesFile() && !kept_target_;
   file_.Discard();
-  // A fatal error leaves no output, not even the previous run's.
   if (replaces) static_cast<void>(RemoveFile(file_.target()));  // often there was none
 }
 
 std::unique_ptr<PriceSink> TextFileSink::NewPart() const {
   auto part = std::make_unique<TextFileSink>(false);
   part->file_.CollectInMemory();
+  part->held_ = held_;  // read-only from now on
   return part;
 }
 
@@ -81,6 +119,7 @@ PartWritten TextFileSink::AppendPart(PriceSink& part, std::size_t from, std::siz
   // Parts are made by NewPart, so of this kind.
   const std::string_view out = static_cast<TextFileSink&>(part).file_.Collected().substr(0, to);
   std::size_t written = from;
+  if (to > from) added_ = true;
   while (written < out.size()) {
     if (file_.Room() < kMaxOutputLine && !file_.Flush()) {
       static_cast<void>(file_.Close());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/held_prices.h"
 #include "core/price_sink.h"
 #include "platform/output_file.h"
 
@@ -23,6 +24,9 @@ class TextFileSink : public PriceSink {
   bool TakesLines() const override { return true; }
   char* LineRoom() override;
   std::int16_t WriteLine(Conversion& conv, char* line, std::size_t n) override;
+  bool Holds(const PriceRecord& /*record*/, std::string_view line) const override {
+    return held_ && held_->Holds(line);
+  }
   bool Keep(Conversion& conv) override;
   void KeepWritten(Conversion& conv) override;
   void Discard() override;
@@ -44,6 +48,20 @@ class TextFileSink : public PriceSink {
  protected:
   /// The form's header for the run's columns.
   void WriteHeader(const Conversion& conv);
+  /// Begins the file just created: in an update run, with what its target
+  /// holds (read once, which prices it has taken as held), else with the
+  /// form's header, as it does when the target holds nothing. False when the
+  /// target cannot be read (a note says why; the file is then discarded).
+  bool BeginFile(Conversion& conv);
+
+  /// True when the file began with its target's bytes and no price line
+  /// came after them: keeping it would change nothing.
+  bool AddsNothing() const { return kept_target_ && !added_; }
+
+  /// The prices the target held before the run, in an update run.
+  std::shared_ptr<const HeldPrices> held_;
+  bool kept_target_ = false;  // the file began with its target's bytes
+  bool added_ = false;        // a price line was written after them
 
   OutputFile file_;
 

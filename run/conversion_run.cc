@@ -44,9 +44,11 @@ void NoteNoPrice(Conversion& conv) {
   const RunParameters& p = conv.params;
   if (IsDatabaseService(p.Service.view())) {
     AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.BegDateWritten) +
-                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten));
+                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten) +
+                      (p.Update ? " newer than \"" + p.OutputData.written() + "\" holds" : ""));
   } else {
-    AddNote(conv, "no price in \"" + p.DnldData.written() + "\"");
+    AddNote(conv, "no price in \"" + p.DnldData.written() + "\"" +
+                      (p.Update ? " newer than \"" + p.OutputData.written() + "\" holds" : ""));
   }
 }
 

@@ -213,6 +213,64 @@ write_case() {  # name directory records
 write_case 255x5000 mstock $((255 * (5000 * scale < 65534 ? 5000 * scale : 65534)))
 write_case 5000x1000 mstock5000x1000 $((5000 * (1000 * scale < 65534 ? 1000 * scale : 65534)))
 
+# An update of one new day: equis_a's securities converted whole, each
+# security's newest price taken off the target, then the directory
+# converted with --update, which adds one price to each. The target is put
+# back before every run (its copy is timed too). Target: 0.2 s, for a text
+# file and for a SQLite database; the updated target must hold the prices
+# of the whole conversion.
+real=$root/../shared/realdata
+if [ -f "$real/rudimeier_atem/test/msdir_equis_a.tar.xz" ]; then
+  rm -rf update && mkdir update
+  tar -C update -xJf "$real/rudimeier_atem/test/msdir_equis_a.tar.xz"
+  update_run() {  # output [more qrfx arguments...]
+    local output=$1
+    shift
+    printf '%q ' "$qrfx" -b --set Service=METASTOCK --set ServiceDir="$work/update/msdir_equis_a" \
+      --set BegDate=01/01/1900 --set EndDate=12/31/2099 --set OutputStyle=CSV --set OutputData="$output" "$@"
+  }
+  # The newest price of each security is the last of its lines.
+  drop_newest() { awk -F, 'NR == 1 { print; next } { if ($1 == prev) print kept; kept = $0; prev = $1 }' "$1"; }
+  bash -c "$(update_run update/whole.csv)" >/dev/null
+  drop_newest update/whole.csv >update/cut.csv
+  securities=$(tail -n +2 update/whole.csv | cut -d, -f1 | sort -u | wc -l)
+  added=$(($(wc -l <update/whole.csv) - $(wc -l <update/cut.csv)))
+  echo
+  echo "== Update of one new day into equis_a ($securities securities, $added prices added; $runs runs, medians)"
+  measure "cp update/cut.csv update/target.csv && $(update_run update/target.csv --update)"
+  same="holds the whole conversion's lines"
+  cmp -s <(sort update/target.csv) <(sort update/whole.csv) || same="DIFFERS from the whole conversion"
+  printf '%-24s %8s s %9s KB  (target 0.2 s: %s; %s)\n' "text file" "$seconds" "$peak_kb" \
+    "$(awk -v s="$seconds" 'BEGIN { print (s <= 0.2) ? "meets" : "MISSES" }')" "$same"
+  # The same into a database: the cut prices stored, then updated.
+  rm -f update/cut.db update/whole.db
+  bash -c "$(update_run update/whole.db)" >/dev/null
+  cp update/whole.db update/cut.db
+  sqlite3 update/cut.db "DELETE FROM prices WHERE (symbol, date || ' ' || time) IN
+    (SELECT symbol, max(date || ' ' || time) FROM prices GROUP BY symbol)"
+  measure "cp update/cut.db update/target.db && $(update_run update/target.db --update)"
+  same="stores the whole conversion's prices"
+  query="SELECT symbol, date, time, close FROM prices ORDER BY 1, 2, 3"
+  [ "$(sqlite3 update/target.db "$query")" = "$(sqlite3 update/whole.db "$query")" ] ||
+    same="DIFFERS from the whole conversion"
+  printf '%-24s %8s s %9s KB  (target 0.2 s: %s; %s)\n' "SQLite database" "$seconds" "$peak_kb" \
+    "$(awk -v s="$seconds" 'BEGIN { print (s <= 0.2) ? "meets" : "MISSES" }')" "$same"
+  # A file per security: each file the update adds to is written again and
+  # synced, so this takes a file's write and sync per security (no target);
+  # an update with nothing new leaves every file as it is.
+  rm -rf update/whole update/cut && mkdir update/whole update/cut
+  bash -c "$(update_run update/whole/)" >/dev/null
+  for f in update/whole/*; do head -n -1 "$f" >"update/cut/${f##*/}"; done
+  measure "rm -rf update/target && cp -r update/cut update/target && $(update_run update/target/ --update)"
+  same="the files of the whole conversion"
+  diff -rq update/target update/whole >/dev/null || same="DIFFERS from the whole conversion"
+  printf '%-24s %8s s %9s KB  (%s; %s)\n' "file per security" "$seconds" "$peak_kb" "no target" "$same"
+  measure "$(update_run update/target/ --update)"
+  printf '%-24s %8s s %9s KB  (%s)\n' "  again, nothing new" "$seconds" "$peak_kb" "target 0.2 s: $(awk -v s="$seconds" 'BEGIN { print (s <= 0.2) ? "meets" : "MISSES" }')"
+else
+  echo "update: skipped: no equis_a directory in $real"
+fi
+
 # The MetaStock reader beside atem: every real directory, then the generated
 # sets. Both write every record of every issue (qrfx in the window 1900 to
 # 2099, which holds them all), qrfx with its default threads and with

@@ -75,6 +75,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.batch = true;
     } else if (name == "--check") {
       cl.check = true;
+    } else if (name == "--update") {
+      if (value) {
+        cl.error = "option '--update' takes no value";
+        return cl;
+      }
+      cl.settings.emplace_back("Update", "YES");
     } else if (name == "--today") {
       auto v = take_value();
       if (!v) return cl;
@@ -165,6 +171,8 @@ std::string UsageText() {
          "                           DIR (every drive stands for / unless mapped)\n"
          "      --set KEY=VALUE      a parameter-file line KEY=VALUE that overrides the\n"
          "                           file (repeatable); with it PARAMFILE may be left out\n"
+         "      --update             add to OutputData only the prices newer than the\n"
+         "                           newest it holds for each security (Update=YES)\n"
          "      --today DATE         take DATE (YYYY-MM-DD or MM/DD/YYYY) as today\n"
          "  -j, --jobs N             convert on N threads (default: the Jobs key of the\n"
          "                           parameter file, else one per available core);\n"

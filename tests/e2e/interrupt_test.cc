@@ -82,6 +82,14 @@ long GonePid() {
   return pid;
 }
 
+// In the started process: no file may grow beyond 1 MiB.
+void LimitFileSize() {
+  struct rlimit limit {
+    1 << 20, 1 << 20
+  };
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // Rows of the prices table; -1 when the database has none (or cannot be read).
 long CountPrices(const std::string& path) {
   if (!FileExists(path)) return -1;
@@ -201,6 +209,32 @@ TEST_F(LargeRun, KilledRunLeavesThePreviousOutputOrTheWholeNewOneAndNothingElse)
   EXPECT_EQ(Strays(), std::vector<std::string>{live});
 }
 
+// An update killed at any moment leaves the file it adds to as it was, or
+// with all that is new after what it held.
+TEST_F(LargeRun, KilledUpdateLeavesTheFileItUpdatesAsItWasOrUpdatedWhole) {
+  // The first half of the securities, as a run of the same form wrote them.
+  const std::size_t half = complete_.find("\n\"S4000\",") + 1;
+  ASSERT_GT(half, 1u);
+  const std::string previous = complete_.substr(0, half);
+  WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
+  const int points = KillPoints(full_run_);
+  bool killed_in_the_middle = false;
+  for (int i = 0; i <= points; ++i) {
+    double share = 1.2 * i / points;
+    WriteFile(work_ / "out.csv", previous);
+    int exit = StartAndSignal(SIGKILL, share);
+    std::string out = ReadFile(work_ / "out.csv");
+    SCOPED_TRACE("killed after " + std::to_string(share) + " of an update, exit " + std::to_string(exit));
+    ASSERT_TRUE(out == previous || out == complete_) << "a partial output of " << out.size() << " bytes";
+    if (out == previous && exit == kSignalled + SIGKILL) killed_in_the_middle = true;
+  }
+  EXPECT_TRUE(killed_in_the_middle) << "no kill came while the update was converting";
+  ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(ReadFile(work_ / "out.csv"), complete_);
+  ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(ReadFile(work_ / "out.csv"), complete_) << "a second update adds nothing";
+}
+
 TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNothing) {
   const int points = KillPoints(full_run_);
   bool interrupted = false;
@@ -298,15 +332,22 @@ TEST_F(LargeRun, SignalAfterTheOutputIsInPlaceReportsSuccess) {
 // standard output. Each is reported as a failed write and leaves nothing.
 TEST_F(LargeRun, FileSizeLimitIsAFailedWrite) {
   WriteFile(work_ / "out.csv", kPrevious);
-  int exit = Wait(Start([] {
-    struct rlimit limit {
-      1 << 20, 1 << 20
-    };
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }));
+  int exit = Wait(Start(LimitFileSize));
   EXPECT_EQ(exit, 2);
   EXPECT_EQ(StatusText(), "2 Can't Process File:OUT.CSV\r\n");
   EXPECT_FALSE(FileExists(work_ / "out.csv"));  // a failed run leaves no output
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
+}
+
+// A failed update loses only what it was adding: the file stays as it was.
+TEST_F(LargeRun, FailedUpdateLeavesTheFileItUpdatesAsItWas) {
+  const std::string previous = complete_.substr(0, complete_.find("\n\"S100\",") + 1);
+  WriteFile(work_ / "out.csv", previous);
+  WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
+  int exit = Wait(Start(LimitFileSize));
+  EXPECT_EQ(exit, 2);
+  EXPECT_EQ(StatusText(), "2 Can't Process File:OUT.CSV\r\n");
+  EXPECT_EQ(ReadFile(work_ / "out.csv"), previous);
   EXPECT_EQ(Strays(), std::vector<std::string>{});
 }
 

@@ -51,7 +51,7 @@ TEST(HelpTopics, EveryTopicInItsOwnWindow) {
   } cases[] = {
       {15, "", 18, "alter the order of the data."},
       {16, "Operation", 16, "    Exit - Exit from the program. "},
-      {17, "Parameter file format (strings can optionally be quoted):", 45,
+      {17, "Parameter file format (strings can optionally be quoted):", 48,
        "CompuServe, into QRCOMP.OUT, a comma-delimited price file."},
       {18, "Compuserve Format - Current Prices from WinCim (or NAVCIS):", 89, ""},
       {19, "Prodigy Format (Current Quotes):", 19, ""},
@@ -114,9 +114,9 @@ TEST(HelpTopics, SampleLinesCharacterForCharacter) {
     const char* line;
   } cases[] = {
       {17, 2, "(REQ)    Service={COMPUSERVE|PRODIGY|TELECHART|METASTOCK|AOL|GENIE|DELPHI}"},
-      {17, 40, "    Service=Compuserve"},
-      {17, 41, "    DnldData=QRCOMP.LST"},
-      {17, 42, "    OutputData=QRCOMP.OUT"},
+      {17, 43, "    Service=Compuserve"},
+      {17, 44, "    DnldData=QRCOMP.LST"},
+      {17, 45, "    OutputData=QRCOMP.OUT"},
       {18, 3, " Ticker   Volume    High       Low      Last    Change   Update"},
       {18, 24, "BB&T FINL CORP COM           288     34.000    33.625   33.750   0.000   6/25*"},
       {18, 47, "\"CPL\",2284,32.500,32.250,32.250,.125,19930319"},
