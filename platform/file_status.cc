@@ -22,11 +22,6 @@ bool IsDirectory(const std::string& real_path) {
   return ::stat(real_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PathExists(const std::string& real_path) {
-  struct stat st {};
-  return ::stat(real_path.c_str(), &st) == 0;
-}
-
 bool RemoveFile(const std::string& real_path) { return ::unlink(real_path.c_str()) == 0; }
 
 }  // namespace qrfx
