@@ -20,6 +20,8 @@ struct ChartPrice {
   float low = 0.0f;
   float close = 0.0f;
   float volume = 0.0f;
+
+  bool operator==(const ChartPrice&) const = default;
 };
 
 enum class ChartGroup { kDay, kWeek, kMonth };

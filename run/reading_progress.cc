@@ -1,5 +1,7 @@
 #include "run/reading_progress.h"
 
+#include <algorithm>
+
 #include "console/console_window.h"
 #include "console/progress_event.h"
 
@@ -28,9 +30,7 @@ long ReadingProgress::ReadLine(char* out, std::size_t max_chars) {
 
 std::size_t ReadingProgress::ReadRaw(char* out, std::size_t max_bytes) {
   const std::size_t n = lines_.ReadRaw(out, max_bytes);
-  std::int64_t ends = 0;
-  for (std::size_t i = 0; i < n; ++i) ends += out[i] == '\n' ? 1 : 0;
-  Count(ends, n);
+  Count(std::count(out, out + n, '\n'), n);
   return n;
 }
 

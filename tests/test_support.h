@@ -83,6 +83,10 @@ std::string SourceDir();
 /// The real MetaStock directories: QRFX_REALDATA, by default ../shared/realdata beside the checkout.
 std::string RealDataDir();
 
+/// The lines of a text (line ends removed, "\r" kept), sorted: the same
+/// prices whatever order they came in.
+std::vector<std::string> SortedLines(const std::string& text);
+
 /// True when the shell finds command.
 bool HaveTool(const std::string& command);
 /// Runs a shell command in dir; its standard output and error together, and its exit status.

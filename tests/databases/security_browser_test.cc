@@ -76,12 +76,7 @@ TEST(BrowsedDatabase, MetaStockRowsAndOneSecuritysPrices) {
   EXPECT_FALSE(closes_only);
   ASSERT_EQ(prices.size(), 2u);
   EXPECT_EQ(prices[0].date, 19960102);
-  EXPECT_EQ(prices[1].date, 19960103);
-  EXPECT_EQ(prices[1].open, 100.0f);
-  EXPECT_EQ(prices[1].high, 103.0f);
-  EXPECT_EQ(prices[1].low, 99.0f);
-  EXPECT_EQ(prices[1].close, 101.0f);
-  EXPECT_EQ(prices[1].volume, 900.0f);
+  EXPECT_EQ(prices[1], (ChartPrice{19960103, 100.0f, 103.0f, 99.0f, 101.0f, 900.0f}));
 
   // Without an open the bar spans the close.
   prices = db->Prices(t.conv, 1, closes_only);
@@ -128,12 +123,7 @@ TEST(BrowsedDatabase, TeleChartRowsFromBasenameAndPricesFromNdx) {
   std::vector<ChartPrice> prices = db->Prices(t.conv, 0, closes_only);
   EXPECT_FALSE(closes_only);
   ASSERT_EQ(prices.size(), 2u);
-  EXPECT_EQ(prices[1].date, 19980303);
-  EXPECT_EQ(prices[1].open, 10.0f);
-  EXPECT_EQ(prices[1].high, 12.0f);
-  EXPECT_EQ(prices[1].low, 10.0f);
-  EXPECT_EQ(prices[1].close, 11.5f);
-  EXPECT_EQ(prices[1].volume, 7000.0f);
+  EXPECT_EQ(prices[1], (ChartPrice{19980303, 10.0f, 12.0f, 10.0f, 11.5f, 7000.0f}));
   EXPECT_TRUE(db->Prices(t.conv, 1, closes_only).empty());
 }
 

@@ -19,20 +19,12 @@ namespace qrfx {
 namespace {
 
 using test::ReadFile;
+using test::SortedLines;
 using test::TestConversion;
 using test::WriteFile;
 namespace fs = std::filesystem;
 
 constexpr char kDone[] = "0 No errors.\r\n";
-
-// The lines of a text, sorted: the same prices whatever order they came in.
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
 
 // Every stored price, one line each, in key order; empty when it cannot be read.
 std::string StoredPrices(const std::string& path) {

@@ -14,6 +14,7 @@ namespace qrfx {
 namespace {
 
 using test::ReadFile;
+using test::SortedLines;
 using test::TestConversion;
 using test::WriteFile;
 namespace fs = std::filesystem;
@@ -347,14 +348,6 @@ std::vector<SampleIssue> IntradayIssues() {
            'I',
            {Bar(1260105, 10.0f, 93000), Bar(1260105, 11.0f, 93100), Bar(1260106, 12.0f, 93000)}},
           {"DAY", "DAILY", 2, 7, 'D', {Bar(1260105, 20.0f), Bar(1260106, 21.0f)}}};
-}
-
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // Every style qrfx writes, read back as a source, gives the prices of the
