@@ -330,8 +330,9 @@ HeaderResult ReadHeader(std::string_view line, DelimitedLayout& layout) {
     }
     if (id > 0 && id < 64) {
       // The first of two columns of one name is read.
-      if (seen & (std::uint64_t{1} << id)) id = kSkippedColumn;
-      seen |= std::uint64_t{1} << id;
+      const std::uint64_t bit = std::uint64_t{1} << id;
+      if (seen & bit) id = kSkippedColumn;
+      seen |= bit;
       known = true;
     }
     if (DateFormOfHeaderName(name) == InputDate::kDayMonthYear) layout.day_first = true;

@@ -172,6 +172,8 @@ TEST(CsvPrices, ReadsTheLayoutsOfCommonFiles) {
       {"quotes round a separator, doubled quotes", "Q.CSV",
        "Symbol,Date,Close\n\"A,\"\"B\"\"\",2024-01-02,1\n", "OutputStyle=CSV\nOutputFmt=Symbol,Close",
        "Symbol,Close\n\"A,\"\"B\"\"\",1.0000\n"},
+      {"a column named twice: the first is read", "Q.CSV", "Symbol,Close,Date,Close\nIBM,1,2024-01-02,2\n",
+       "", "\"IBM\",1.0000,\"01/02/24\",\"PRC\",0\n"},
       {"a UTF-8 ticker", "Q.CSV", "Symbol,Date,Close\n\xc3\x96MV,2024-01-02,1\n",
        "OutputStyle=CSV\nOutputFmt=Symbol,Close", "Symbol,Close\n\xc3\x96MV,1.0000\n"},
       {"empty values are not held", "Q.CSV",
