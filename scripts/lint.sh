@@ -18,10 +18,12 @@ if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_pr
 fi
 
 cmake --preset tidy >/dev/null
-# The layers and the test writers; a header is checked where it is included.
+# The layers, the test writers, the tests, the benchmarks and the fuzz
+# targets; a header is checked where it is included.
 sources=()
 while IFS= read -r file; do sources+=("$PWD/$file"); done < <(
-  git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' 'testing/*.cc')
+  git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' \
+    'testing/*.cc' 'tests/*.cc' 'bench/*.cc' 'fuzz/*.cc')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! run-clang-tidy -quiet -j "${QRFX_LINT_JOBS:-8}" -p build/tidy "${sources[@]}" >"$log" 2>&1 ||
