@@ -70,7 +70,7 @@ class LineFile {
 void BM_ReadInputLine(benchmark::State& state) {
   LineFile file(100000);
   BenchConversion b;
-  if (OpenDownloadFile(b.conv, file.path()) != 0) {
+  if (!OpenDownloadFile(b.conv, file.path())) {
     state.SkipWithError("cannot open the line file");
     return;
   }
@@ -179,7 +179,7 @@ void BM_EmitPriceRecord(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++ / 300);  // symbols in runs, as downloads hold them
-    EmitPriceRecord(b.conv, b.conv.price);
+    benchmark::DoNotOptimize(EmitPriceRecord(b.conv, b.conv.price).ok());
   }
   static_cast<void>(b.conv.output.sink->Keep(b.conv));
   state.SetItemsProcessed(state.iterations());

@@ -116,7 +116,7 @@ void BM_EmitStyledLine(benchmark::State& state, const char* style) {
   int i = 0;
   for (auto _ : state) {
     series.Fill(conv.price, i++ % (300 * 100));
-    EmitPriceRecord(conv, conv.price);
+    benchmark::DoNotOptimize(EmitPriceRecord(conv, conv.price).ok());
   }
   static_cast<void>(conv.output.sink->Keep(conv));
   state.SetItemsProcessed(state.iterations());

@@ -266,32 +266,32 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
   return static_cast<std::size_t>(p - out);
 }
 
-std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
+Status EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   OutputStream& out = conv.output;
-  if (out.lost) return kFileError;
-  if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
+  if (out.lost) return Status::Error(kFileError);
+  if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return {};
   UpperCaseInPlace(r.Symbol);
   if (conv.params.Form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
   PriceSink& sink = *out.sink;
-  if (std::int16_t failed = sink.StartSecurity(conv, r.Symbol.view()); failed != 0) return failed;
-  std::int16_t failed = 0;
+  if (Status started = sink.StartSecurity(conv, r.Symbol.view()); !started.ok()) return started;
+  Status written;
   if (sink.TakesLines()) {
     // The line is formatted straight into the sink's buffer where it has room.
     char local[kMaxOutputLine];
     char* room = sink.LineRoom();
     char* line = room != nullptr ? room : local;
     const std::size_t n = FormatOutputLine(conv, r, line);
-    if (conv.params.Update && sink.Holds(r, std::string_view(line, n))) return 0;
-    failed = sink.WriteLine(conv, line, n);
+    if (conv.params.Update && sink.Holds(r, std::string_view(line, n))) return {};
+    written = sink.WriteLine(conv, line, n);
   } else {
-    if (conv.params.Update && sink.Holds(r, {})) return 0;
-    failed = sink.WriteRecord(conv, r);
+    if (conv.params.Update && sink.Holds(r, {})) return {};
+    written = sink.WriteRecord(conv, r);
   }
-  if (failed != 0) return failed;
+  if (!written.ok()) return written;
   ++conv.emitted_count;
   ShowSymbolProgress(conv, r.Symbol.view());
-  return 0;
+  return {};
 }
 
 }  // namespace qrfx

@@ -6,6 +6,7 @@
 
 #include "core/bounded_text.h"
 #include "core/dates.h"
+#include "core/status.h"
 
 namespace qrfx {
 
@@ -73,8 +74,8 @@ constexpr int kMaxOutputColumns = 9;
 void ResetPriceRecord(Conversion& conv);
 
 /// Writes record as one line when it is complete (its symbol upper-cased in
-/// place); 0, or non-zero once the output file has been lost to a write failure.
-std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& record);
+/// place); ok, or the error that ended the run (the output lost to a failed write).
+Status EmitPriceRecord(Conversion& conv, PriceRecord& record);
 
 /// Room for the longest line FormatOutputLine builds, with its line end:
 /// nine items of at most 400 characters and their commas.

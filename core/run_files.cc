@@ -106,24 +106,24 @@ void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string
 
 bool RunOutputIsOpen(const Conversion& conv) { return conv.output.sink->IsOpen(); }
 
-std::int16_t LoseRunOutput(Conversion& conv) {
+Status LoseRunOutput(Conversion& conv) {
   conv.output.sink->CloseFailed();
   ReportLostOutput(conv);
-  return kFileError;
+  return Status::Error(kFileError);
 }
 
 void DiscardRunOutput(Conversion& conv) { conv.output.sink->Discard(); }
 
-std::int16_t CheckWindowOutput(Conversion& conv) {
-  if (!conv.params.OutputData.empty() || conv.output.lost) return 0;
+Status CheckWindowOutput(Conversion& conv) {
+  if (!conv.params.OutputData.empty() || conv.output.lost) return {};
   int error = conv.window.WriteError();
-  if (error == 0) return 0;
+  if (error == 0) return {};
   conv.output.lost = true;
   NoteFileError(conv, "write the price lines to", kStandardOutput, error);
   return ReportRunError(conv, kFileError, kStandardOutput);
 }
 
-std::int16_t CloseRunFiles(Conversion& conv) {
+void CloseRunFiles(Conversion& conv) {
   PriceSink& sink = *conv.output.sink;
   // A signal that waited for the database ends the run before anything is kept.
   sink.YieldToInterrupt();
@@ -133,7 +133,6 @@ std::int16_t CloseRunFiles(Conversion& conv) {
   CloseDownloadFile(conv);
   SettleInterruptOutcome(conv);
   ResumeInterrupts();
-  return 0;
 }
 
 void KeepRunFiles(Conversion& conv) {

@@ -54,8 +54,8 @@ int OpenRunOutput(Conversion& conv);
 bool RunOutputIsOpen(const Conversion& conv);
 
 /// After a failed write: the file being written is closed and the output
-/// reported lost ("Can't Process File:"); returns kFileError.
-std::int16_t LoseRunOutput(Conversion& conv);
+/// reported lost ("Can't Process File:"); returns that file error.
+Status LoseRunOutput(Conversion& conv);
 
 /// The name of symbol under the form's naming rule in this run, given now
 /// when it has none (see SecurityNames).
@@ -77,15 +77,15 @@ void DiscardRunOutput(Conversion& conv);
 /// reported then (the output is lost), as are price lines that standard
 /// output did not take. A signal meanwhile waits, and then finds the run's
 /// result settled.
-std::int16_t CloseRunFiles(Conversion& conv);
+void CloseRunFiles(Conversion& conv);
 
 /// Closes the run files keeping what was written, for an error that ends
 /// the program in the middle of a run.
 void KeepRunFiles(Conversion& conv);
 
 /// Price lines to the window that it could not take: the output is lost, as
-/// that of a file that cannot be written (ReportKind 2); 0 while they are written.
-std::int16_t CheckWindowOutput(Conversion& conv);
+/// that of a file that cannot be written (a file error); ok while they are written.
+Status CheckWindowOutput(Conversion& conv);
 
 /// What a DOS path names.
 PathKind TestPath(const Conversion& conv, std::string_view path);

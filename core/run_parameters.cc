@@ -222,13 +222,12 @@ const char* OutputParameterFault(const RunParameters& p) {
 namespace {
 
 // The key=value lines of the file ParameterFileName names.
-std::int16_t ReadParameterLines(Conversion& conv) {
+Status ReadParameterLines(Conversion& conv) {
   TextFileReader file;
   std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
     NoteFileError(conv, "open the parameter file", conv.ParameterFileName.written(), file.error());
-    static_cast<void>(ReportRunError(conv, kFileError, conv.ParameterFileName.view()));  // always 2
-    return 1;
+    return ReportRunError(conv, kFileError, conv.ParameterFileName.view());
   }
   char line[256];
   long line_number = 1;  // a long line read in pieces keeps its number
@@ -252,15 +251,15 @@ std::int16_t ReadParameterLines(Conversion& conv) {
     }
   }
   file.Close();
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-std::int16_t ParseParameterFile(Conversion& conv) {
+Status ParseParameterFile(Conversion& conv) {
   conv.params = RunParameters{};
   if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
-    if (ReadParameterLines(conv) != 0) return 1;
+    if (Status read = ReadParameterLines(conv); !read.ok()) return read;
   }
   for (const auto& [key, value] : conv.settings) {
     std::string_view k = TrimAndUnquote(key);
@@ -271,7 +270,7 @@ std::int16_t ParseParameterFile(Conversion& conv) {
     }
     for (std::size_t i = noted; i < conv.report.notes.size(); ++i) conv.report.notes[i].insert(0, "--set: ");
   }
-  return 0;
+  return {};
 }
 
 }  // namespace qrfx

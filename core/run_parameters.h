@@ -11,6 +11,7 @@
 #include "core/output_form.h"
 #include "core/path_text.h"
 #include "core/price_record.h"
+#include "core/status.h"
 
 namespace qrfx {
 
@@ -55,9 +56,9 @@ struct RunParameters {
 
 /// Resets the parameters and reads the file ParameterFileName names, then
 /// applies the command line's settings over it (with settings and no file
-/// name, no file is read); 0, or 1 when the file cannot be opened (reported
-/// as "Can't Process File:").
-[[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
+/// name, no file is read); ok, or the file error reported ("Can't Process
+/// File:") when the file cannot be opened.
+Status ParseParameterFile(Conversion& conv);
 
 /// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
 /// that ends the list early is noted.

@@ -31,7 +31,7 @@ void TextLine(Conversion& conv, const char* text, bool centre) {
 // Drops what the run has written to an output still open (the files it
 // opened are deleted, a database rolled back) and closes the run files; then
 // records the error for the status file.
-void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
+void EndRunWithError(Conversion& conv, ReportKind kind, const Message& message) {
   DeferInterrupts();  // a signal meanwhile finds the error's status, not the closed files' success
   if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
@@ -133,22 +133,20 @@ void PrintBoxedMessage(Conversion& conv, std::string_view text) {
   conv.PrintText("\n");
 }
 
-std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name) {
+Status ReportRunError(Conversion& conv, ReportKind kind, std::string_view name) {
   Message message;
   if (kind == kParameterError) {
     message = "Invalid/Undefined Parameter:";
-  } else if (kind == kFileError) {
+  } else {
     message = "Can't Process File:";
     // The box cuts the name; the note keeps it whole.
     if (!conv.report.file_error_noted) AddNote(conv, "cannot process " + Quoted(name));
-  } else {
-    return 0;
   }
   conv.report.file_error_noted = false;
   message.append(name.substr(0, kNameChars));
   PrintBoxedMessage(conv, message.view());
   EndRunWithError(conv, kind, message);
-  return kind;
+  return Status::Error(kind);
 }
 
 void ReportFileNotice(Conversion& conv, std::string_view name, long line) {

@@ -33,9 +33,9 @@ struct ReportState {
 
 /// Ends the run with an error: "Invalid/Undefined Parameter:" (kind 1) or
 /// "Can't Process File:" (kind 2) framed, the run files closed, the output
-/// this run opened removed, the status set. Returns the kind (0 for any
-/// other kind, which reports nothing).
-[[nodiscard]] std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name);
+/// this run opened removed, the status set. Returns the error, for the run
+/// to end with.
+Status ReportRunError(Conversion& conv, ReportKind kind, std::string_view name);
 
 /// Shows "Error in File:<name> (Line <n>)" and lets the run go on; a line
 /// below 1 is shown as 1, one above 32767 as 32767.

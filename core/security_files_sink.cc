@@ -93,8 +93,8 @@ bool SecurityFilesSink::StageFile() {
   return file_.Stage(staged_.Add(file_.target()));
 }
 
-std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view symbol) {
-  if (file_.IsOpen() && SameText(symbol, security_.view())) return 0;
+Status SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view symbol) {
+  if (file_.IsOpen() && SameText(symbol, security_.view())) return {};
   if (file_.IsOpen() && !StageFile()) return LoseRunOutput(conv);
   SecurityNames::Name& file = FileName(symbol);
   const std::string path = head_ + file.name + tail_;
@@ -129,7 +129,7 @@ std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view
     if (kept_target_) updated_.push_back(path);
   }
   security_ = symbol;
-  return 0;
+  return {};
 }
 
 bool SecurityFilesSink::Keep(Conversion& conv) {

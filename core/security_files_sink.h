@@ -43,7 +43,7 @@ class SecurityFilesSink final : public TextFileSink {
   /// the first time in the run. A file that cannot be written loses the
   /// output; one that would be one of the run's own files (the download,
   /// the ticker list, the parameter or status file) is an error of Output Data.
-  std::int16_t StartSecurity(Conversion& conv, std::string_view symbol) override;
+  Status StartSecurity(Conversion& conv, std::string_view symbol) override;
   bool Keep(Conversion& conv) override;
   void KeepWritten(Conversion& conv) override;
   void Discard() override;

@@ -40,8 +40,8 @@ int SqliteSink::Open(Conversion& conv, const std::string& target) {
   return 0;
 }
 
-std::int16_t SqliteSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
-  if (database_->Insert(record)) return 0;
+Status SqliteSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
+  if (database_->Insert(record)) return {};
   AddNote(conv,
           "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + database_->error());
   return LoseRunOutput(conv);

@@ -57,7 +57,7 @@ char* TextFileSink::LineRoom() {
   return room_;
 }
 
-std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
+Status TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   const bool in_room = line == room_ && room_ != nullptr;
   room_ = nullptr;
   added_ = true;
@@ -78,7 +78,7 @@ std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n
     }
   }
   if (file_.Failed()) return LoseRunOutput(conv);
-  return 0;
+  return {};
 }
 
 bool TextFileSink::Keep(Conversion& /*conv*/) {

@@ -17,7 +17,7 @@ int WindowSink::Open(Conversion& conv, const std::string& /*target*/) {
   return 0;
 }
 
-std::int16_t WindowSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
+Status WindowSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   if (header_due_) {
     header_due_ = false;
     char header[kMaxHeader];

@@ -15,7 +15,7 @@ class WindowSink final : public PriceSink {
 
   int Open(Conversion& conv, const std::string& target) override;
   bool TakesLines() const override { return true; }
-  std::int16_t WriteLine(Conversion& conv, char* line, std::size_t n) override;
+  Status WriteLine(Conversion& conv, char* line, std::size_t n) override;
   /// Not while the first line still owes the header.
   bool TakesBlocks() const override { return !header_due_; }
   std::unique_ptr<PriceSink> NewPart() const override { return std::make_unique<WindowSink>(); }

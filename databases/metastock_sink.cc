@@ -26,8 +26,8 @@ void MetaStockSink::NameSecurity(std::string_view symbol, std::string_view name)
   if (open_) writer_.NameSecurity(symbol, name);
 }
 
-std::int16_t MetaStockSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
-  if (writer_.Write(record)) return 0;
+Status MetaStockSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
+  if (writer_.Write(record)) return {};
   AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + writer_.error());
   return LoseRunOutput(conv);
 }

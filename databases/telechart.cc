@@ -87,7 +87,7 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
   if (!OpenTextFile(conv, telefile, telefile_path)) {
-    return ReportRunError(conv, kFileError, telefile_path);
+    return ReportRunError(conv, kFileError, telefile_path).code();
   }
   char buffer[kTextLineChars + 1];
   std::string_view line;
@@ -167,7 +167,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
   if (!OpenTextFile(conv, basename, basename_path)) {
-    return ReportRunError(conv, kFileError, basename_path);
+    return ReportRunError(conv, kFileError, basename_path).code();
   }
   char buffer[kTextLineChars + 1];
   bool at_end = false;

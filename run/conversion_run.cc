@@ -53,9 +53,9 @@ void NoteNoPrice(Conversion& conv) {
 }
 
 // A run stopped before its reader: the completion notice, and the result.
-Status EndEarly(Conversion& conv, std::int16_t result) {
+Status EndEarly(Conversion& conv, Status result) {
   FinishRun(conv);
-  return Status::FromCode(result);
+  return result;
 }
 
 }  // namespace
@@ -75,20 +75,22 @@ Status RunConversion(Conversion& conv) {
   conv.paths.ForgetListings();
   conv.report.notes.clear();
   conv.window.ShowNotes({});  // the last run's count goes as this one starts
-  std::int16_t parsed = ParseParameterFile(conv);
+  const Status parsed = ParseParameterFile(conv);
   // Nothing is written, the status file included, before it is known that
   // the status file is one this program may replace.
-  if (!ClaimStatusFile(conv)) return Status::FromCode(2);
-  if (parsed != 0) return Status::FromCode(1);
+  if (!ClaimStatusFile(conv)) return Status::Error(kFileError);
+  // 1 tells the caller that the parameter file could not be read.
+  if (!parsed.ok()) return Status::Error(kParameterError);
   // Any other outcome is in the report and the status.
   if (Status converted = ConvertData(conv); converted.fatal()) return converted;
-  return Status::FromCode(CloseRunFiles(conv));
+  CloseRunFiles(conv);
+  return {};
 }
 
-std::int16_t OpenRunFiles(Conversion& conv) {
+Status OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
-  std::int16_t result = 0;
+  Status result;
   conv.output.metastock_sink = MetaStockSink::For;
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
@@ -97,7 +99,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   }
   // A reader of a set of files opens each itself.
   if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
-      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+      !OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written())) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -105,8 +107,8 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 }
 
 void EndInterruptedRun(Conversion& conv) {
-  conv.output.sink->Abandon();             // the securities' files already in place stay
-  static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
+  conv.output.sink->Abandon();  // the securities' files already in place stay
+  CloseRunFiles(conv);          // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";
   conv.report.ErrorNumber = 0;
@@ -146,7 +148,7 @@ Status ConvertData(Conversion& conv) {
        (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);
   }
-  if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
+  if (Status opened = OpenRunFiles(conv); !opened.ok()) return EndEarly(conv, opened);
   ResetPriceRecord(conv);
   ShowServiceProgress(conv);
 

@@ -11,7 +11,7 @@ RunReaderContext::RunReaderContext(Conversion& conv)
       context_{lines_, conv.fields, conv.price, output_, conv.params, conv.clock, conv.block_reader} {}
 
 Status RunReaderContext::Output::Emit(PriceRecord& record) {
-  return Status::FromCode(EmitPriceRecord(conv_, record));
+  return EmitPriceRecord(conv_, record);
 }
 
 void RunReaderContext::Output::Note(std::string text) { AddNote(conv_, std::move(text)); }

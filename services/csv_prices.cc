@@ -392,7 +392,7 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   layout.file_symbol = NameSymbol(real_path);
   std::string amibroker_format;
   for (bool first = true;; first = false) {
-    if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;  // nothing but commands
+    if (ReadInputLine(conv, line) == LineRead::kEnd) return FileHead::kNoPrices;  // nothing but commands
     // The byte-order mark a Windows program may begin UTF-8 text with.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (first && line.view().starts_with(kByteOrderMark)) {
@@ -441,7 +441,7 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
     do {
-      if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;
+      if (ReadInputLine(conv, line) == LineRead::kEnd) return FileHead::kNoPrices;
     } while (TrimBlanks(line.view(), layout.separator).empty());
   }
   return FileHead::kPrices;
@@ -589,7 +589,7 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
   return true;
 }
 
-std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
+Status ReadCsvLines(Conversion& conv, InputLine& line) {
   DelimitedLayout& layout = conv.params.DnldLayout;
   layout.first_line = 0;
   SplitLine split;
@@ -623,9 +623,9 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
       NoteIfBackwards(conv, conv.price, r);
     }
     conv.price = r;
-    EmitPriceRecord(conv, conv.price);
-  } while (ReadInputLine(conv, line) == 0);
-  return 0;
+    if (Status emitted = EmitPriceRecord(conv, conv.price); !emitted.ok()) return emitted;
+  } while (ReadInputLine(conv, line) == LineRead::kLine);
+  return {};
 }
 
 void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
@@ -647,7 +647,7 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
   std::vector<Input> inputs;
   if (!ListInputs(conv, inputs)) {
     AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
-    return ReportRunError(conv, kFileError, p.DnldData.view());
+    return ReportRunError(conv, kFileError, p.DnldData.view()).code();
   }
   // A file per security must not replace a file the run reads.
   for (const Input& input : inputs) conv.output.sink->ProtectInput(input.real);
@@ -657,7 +657,7 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
     conv.download.name = input.reported;
     if (!conv.download.file.Open(input.real)) {
       NoteFileError(conv, "open", input.written, conv.download.file.error());
-      result = ReportRunError(conv, kFileError, input.reported);
+      result = ReportRunError(conv, kFileError, input.reported).code();
       break;
     }
     conv.download.line_number = conv.download.lines_ended = 0;
@@ -666,9 +666,9 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
     const FileHead head = ReadFileHead(conv, input.written, input.real, line, why);
     if (head == FileHead::kUnusable) {
       AddNote(conv, "\"" + input.written + "\": " + why);
-      result = ReportRunError(conv, kFileError, input.reported);
+      result = ReportRunError(conv, kFileError, input.reported).code();
     } else if (head == FileHead::kPrices) {
-      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines);
+      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines).code();
     }
     CloseDownloadFile(conv);
     if (result != 0) break;

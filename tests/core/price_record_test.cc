@@ -24,7 +24,7 @@ class OutputLineTest : public ::testing::Test {
   void SetUp() override { ResetPriceRecord(t.conv); }
   std::string Emit() {
     t.console.ClearText();
-    EmitPriceRecord(t.conv, t.conv.price);
+    EXPECT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
     return t.console.text();
   }
 };
@@ -341,9 +341,9 @@ TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   t.conv.price.Symbol = "a\r\nb";
   t.conv.price.Date = "01/02/96";
   t.conv.price.Close = 1.5;
-  EmitPriceRecord(t.conv, t.conv.price);
+  ASSERT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
   t.conv.price.Symbol = "C";
-  EmitPriceRecord(t.conv, t.conv.price);
+  ASSERT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
   ASSERT_TRUE(t.conv.output.sink->Keep(t.conv));
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }

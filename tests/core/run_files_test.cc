@@ -112,15 +112,15 @@ TEST(RunFiles, CloseRunFilesTwice) {
   test::WriteFile(t.Path("Q.CSV"), "line\r\n");
   t.conv.params.OutputData = "C:\\OUT.CSV";
   t.conv.params.DnldData = "C:\\Q.CSV";
-  ASSERT_EQ(OpenRunFiles(t.conv), 0);
+  ASSERT_TRUE(OpenRunFiles(t.conv).ok());
   ASSERT_TRUE(RunOutputIsOpen(t.conv));
   char line[kMaxOutputLine] = "kept";
-  ASSERT_EQ(t.conv.output.sink->WriteLine(t.conv, line, 4), 0);
+  ASSERT_TRUE(t.conv.output.sink->WriteLine(t.conv, line, 4).ok());
 
-  EXPECT_EQ(CloseRunFiles(t.conv), 0);
+  CloseRunFiles(t.conv);
   EXPECT_FALSE(RunOutputIsOpen(t.conv));
   EXPECT_FALSE(t.conv.download.file.IsOpen());
-  EXPECT_EQ(CloseRunFiles(t.conv), 0);  // nothing left to close
+  CloseRunFiles(t.conv);  // nothing left to close
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "kept\r\n");
   EXPECT_EQ(t.console.text(), "");
   EXPECT_EQ(t.conv.report.StatusCode, 0);

@@ -16,7 +16,7 @@ class ParameterFileTest : public ::testing::Test {
   test::TestConversion t;
   RunParameters& Parse(const std::string& text) {
     t.SetParameterFile(text);
-    EXPECT_EQ(ParseParameterFile(t.conv), 0);
+    EXPECT_TRUE(ParseParameterFile(t.conv).ok());
     return t.conv.params;
   }
 };
@@ -186,12 +186,12 @@ TEST_F(ParameterFileTest, CommandLineSettingsOverrideTheFile) {
 
   // With settings and no file name, no file is read.
   t.conv.ParameterFileName.clear();
-  EXPECT_EQ(ParseParameterFile(t.conv), 0);
+  EXPECT_TRUE(ParseParameterFile(t.conv).ok());
   EXPECT_EQ(t.conv.params.Service.view(), "TELECHART");
   EXPECT_TRUE(t.conv.params.DnldData.empty());
   EXPECT_EQ(t.console.text(), "");
   t.conv.settings.clear();
-  EXPECT_EQ(ParseParameterFile(t.conv), 1) << "without either, the missing file is reported";
+  EXPECT_TRUE(ParseParameterFile(t.conv).is(kFileError)) << "without either, the missing file is reported";
 }
 
 TEST_F(ParameterFileTest, OverlongValuesAreCut) {
@@ -208,7 +208,7 @@ TEST_F(ParameterFileTest, OverlongValuesAreCut) {
 TEST_F(ParameterFileTest, MissingFileIsReported) {
   t.conv.params.Service = "LEFTOVER";
   t.conv.ParameterFileName = t.Path("NOPE.PAR");
-  EXPECT_EQ(ParseParameterFile(t.conv), 1);
+  EXPECT_TRUE(ParseParameterFile(t.conv).is(kFileError));
   EXPECT_TRUE(t.conv.params.Service.empty());
   EXPECT_NE(t.console.text().find("|Can't Process File:"), std::string::npos);
   EXPECT_EQ(t.conv.report.StatusCode, 2);

@@ -299,8 +299,8 @@ TEST(OutputTargets, SqliteRunsAreWholeAndRepeatable) {
   r.Symbol = "NEW";
   r.Date = "03/26/96";
   r.Close = 1;
-  ASSERT_EQ(EmitPriceRecord(second.conv, r), 0);
-  ASSERT_EQ(ReportRunError(second.conv, kFileError, "SOMETHING"), kFileError);
+  ASSERT_TRUE(EmitPriceRecord(second.conv, r).ok());
+  ASSERT_TRUE(ReportRunError(second.conv, kFileError, "SOMETHING").is(kFileError));
   EXPECT_EQ(StoredPrices(db), kCenturyPrices);
 
   // A run with a MetaStock file error goes on past it, and keeps what it converted, as a text file does.
@@ -452,7 +452,7 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
     r.Close = 1;
     for (const char* symbol : {"A", "B"}) {
       r.Symbol = symbol;
-      EXPECT_EQ(EmitPriceRecord(t.conv, r), 0);
+      EXPECT_TRUE(EmitPriceRecord(t.conv, r).ok());
     }
     static_cast<void>(ReportRunError(t.conv, kFileError, "SOMETHING"));
     for (const std::string& name : c.gone)
