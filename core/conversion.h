@@ -59,9 +59,6 @@ struct Program {
   /// Set when the main window closed while a run was converting (the user
   /// confirmed Exit, or a signal): the run was cut off and the program ends.
   bool run_interrupted = false;
-  /// Set by a MetaStock file error: the program ends with this exit status
-  /// (once the window, when interactive, is closed) and starts no more runs.
-  int fatal_exit_code = 0;
 
   /// Writes text into the current console window.
   void PrintText(std::string_view text) { window.PrintText(text); }

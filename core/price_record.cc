@@ -268,7 +268,6 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
 
 Status EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   OutputStream& out = conv.output;
-  if (out.lost) return Status::Error(kFileError);
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return {};
   UpperCaseInPlace(r.Symbol);
   if (conv.params.Form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());

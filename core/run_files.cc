@@ -41,8 +41,6 @@ constexpr SinkChoice kSinks[] = {
     TextFileSink::For,       // any other file
 };
 
-constexpr char kStandardOutput[] = "standard output";
-
 }  // namespace
 
 OutputStream::OutputStream() : sink(std::make_unique<WindowSink>()) {}
@@ -53,7 +51,6 @@ int OpenRunOutput(Conversion& conv) {
   OutputStream& out = conv.output;
   // What the last run left open is thrown away (its files already put in place stay).
   out.sink = std::make_unique<WindowSink>();
-  out.lost = false;
   out.checked_symbol.clear();
   out.checked_name.clear();
   out.symbol_names.Clear();
@@ -114,22 +111,12 @@ Status LoseRunOutput(Conversion& conv) {
 
 void DiscardRunOutput(Conversion& conv) { conv.output.sink->Discard(); }
 
-Status CheckWindowOutput(Conversion& conv) {
-  if (!conv.params.OutputData.empty() || conv.output.lost) return {};
-  int error = conv.window.WriteError();
-  if (error == 0) return {};
-  conv.output.lost = true;
-  NoteFileError(conv, "write the price lines to", kStandardOutput, error);
-  return ReportRunError(conv, kFileError, kStandardOutput);
-}
-
 void CloseRunFiles(Conversion& conv) {
   PriceSink& sink = *conv.output.sink;
   // A signal that waited for the database ends the run before anything is kept.
   sink.YieldToInterrupt();
   DeferInterrupts();
   if (!sink.Keep(conv)) ReportLostOutput(conv);
-  static_cast<void>(CheckWindowOutput(conv));
   CloseDownloadFile(conv);
   SettleInterruptOutcome(conv);
   ResumeInterrupts();

@@ -30,7 +30,6 @@ struct OutputStream {
 
   /// Where the run's prices go, chosen by OpenRunOutput; the window before.
   std::unique_ptr<PriceSink> sink;
-  bool lost = false;               ///< A write failed; the output was reported and dropped.
   BoundedText<79> checked_symbol;  ///< The last symbol checked against the form's naming rule.
   std::string checked_name;        ///< Its name under the rule.
   SecurityNames symbol_names;      ///< Names given under the form's naming rule.
@@ -82,10 +81,6 @@ void CloseRunFiles(Conversion& conv);
 /// Closes the run files keeping what was written, for an error that ends
 /// the program in the middle of a run.
 void KeepRunFiles(Conversion& conv);
-
-/// Price lines to the window that it could not take: the output is lost, as
-/// that of a file that cannot be written (a file error); ok while they are written.
-Status CheckWindowOutput(Conversion& conv);
 
 /// What a DOS path names.
 PathKind TestPath(const Conversion& conv, std::string_view path);

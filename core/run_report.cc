@@ -193,7 +193,6 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
 void RemoveRunOutput(Conversion& conv) { conv.output.sink->DropFile(); }
 
 void ReportLostOutput(Conversion& conv) {
-  conv.output.lost = true;
   NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.sink->error());
   RemoveRunOutput(conv);
   static_cast<void>(ReportRunError(conv, kFileError, conv.params.OutputData.view()));  // always 2

@@ -137,7 +137,7 @@ bool SecurityFilesSink::Keep(Conversion& conv) {
   // A failure to write out the last file loses the output as surely as a
   // failure in the middle of the run.
   if (file_.IsOpen() && !StageFile()) return false;
-  if (!conv.output.lost && !staged_.PutInPlace()) {
+  if (!staged_.PutInPlace()) {
     NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(), staged_.error());
     return false;
   }

@@ -6,6 +6,11 @@
 #include "core/output_form.h"
 
 namespace qrfx {
+namespace {
+
+constexpr char kStandardOutput[] = "standard output";
+
+}  // namespace
 
 std::unique_ptr<PriceSink> WindowSink::For(const Conversion& conv, const std::string& /*target*/) {
   if (!conv.params.OutputData.empty()) return nullptr;
@@ -29,7 +34,24 @@ Status WindowSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   }
   line[n++] = '\n';
   conv.PrintText(std::string_view(line, n));
-  return CheckWindowOutput(conv);
+  return Written(conv);
+}
+
+bool WindowSink::Keep(Conversion& conv) {
+  // A failed write reports the output lost itself.
+  static_cast<void>(Written(conv));
+  return true;
+}
+
+Status WindowSink::Written(Conversion& conv) {
+  if (lost_) return Status::Error(kFileError);
+  // The sink a run starts with, until its output is opened.
+  if (!conv.params.OutputData.empty()) return {};
+  const int error = conv.window.WriteError();
+  if (error == 0) return {};
+  lost_ = true;
+  NoteFileError(conv, "write the price lines to", kStandardOutput, error);
+  return ReportRunError(conv, kFileError, kStandardOutput);
 }
 
 }  // namespace qrfx

@@ -158,7 +158,7 @@ Status ConvertData(Conversion& conv) {
     result = chosen->reader(conv);
     // The program ends on a database error: nothing more of the run is shown.
     if (result.fatal()) return result;
-    if (result.ok() && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
+    if (result.ok() && conv.emitted_count == 0) NoteNoPrice(conv);
   } else {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }

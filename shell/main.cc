@@ -36,7 +36,7 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
   for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
   conv.check_only = true;
   conv.settings = cl.settings;
-  static_cast<void>(StartShell(conv, cl.arguments));  // the outcome is in the report
+  StartShell(conv, cl.arguments);  // the outcome is in the report
   for (const std::string& note : console.notes()) std::printf("qrfx: %s\n", note.c_str());
   int status = ExitStatus(conv);
   if (conv.report.status_claimed || conv.StatusFileName.empty()) {
