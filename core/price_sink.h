@@ -1,7 +1,7 @@
 #pragma once
 // Where a run's prices go: the window, one text file, a file per security,
 // a SQLite database, a MetaStock data directory, a program's receiver. Each target is one PriceSink,
-// chosen once a run by the table in core/run_files.cc; EmitPriceRecord only
+// chosen once a run from the run's list of sinks (core/run_files.h); EmitPriceRecord only
 // selects the security, formats the line where the sink takes lines, and
 // hands it over.
 //

@@ -13,7 +13,7 @@
 namespace qrfx {
 namespace {
 
-// A MetaStock form's target when no writer of the directory is set: refused.
+// A MetaStock form's target when no sink the run added writes the directory: refused.
 class NoMetaStockSink final : public PriceSink {
  public:
   int Open(Conversion& conv, const std::string& /*target*/) override {
@@ -24,18 +24,18 @@ class NoMetaStockSink final : public PriceSink {
   bool TakesLines() const override { return false; }
 };
 
-std::unique_ptr<PriceSink> MetaStockSinkFor(const Conversion& conv, const std::string& target) {
+std::unique_ptr<PriceSink> NoMetaStockSinkFor(const Conversion& conv, const std::string& /*target*/) {
   if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
-  if (conv.output.metastock_sink == nullptr) return std::make_unique<NoMetaStockSink>();
-  return conv.output.metastock_sink(conv, target);
+  return std::make_unique<NoMetaStockSink>();
 }
 
-// The sinks a run's prices may go to; the first that takes them is the
-// run's. A new target is a PriceSink of its own and one row here.
+// Core's sinks of a run's prices, asked after those the run added; the
+// first that takes them is the run's. A new target is a PriceSink of its
+// own and one row here (or in the table of the layer that knows its files).
 constexpr SinkChoice kSinks[] = {
     ReceiverSink::For,       // a program that takes the prices itself
     WindowSink::For,         // no OutputData
-    MetaStockSinkFor,        // a MetaStock form: OutputData is the directory
+    NoMetaStockSinkFor,      // a MetaStock form that no added sink took
     SqliteSink::For,         // a SQLite form, or a .sqlite or .db file
     SecurityFilesSink::For,  // a folder, a pattern with %s, or a style of a file per security
     TextFileSink::For,       // any other file
@@ -43,8 +43,13 @@ constexpr SinkChoice kSinks[] = {
 
 }  // namespace
 
-OutputStream::OutputStream() : sink(std::make_unique<WindowSink>()) {}
+OutputStream::OutputStream() : sink(std::make_unique<WindowSink>()) { UseSinks(*this, {}); }
 OutputStream::~OutputStream() = default;
+
+void UseSinks(OutputStream& out, std::span<const SinkChoice> added) {
+  out.sinks.assign(added.begin(), added.end());
+  out.sinks.insert(out.sinks.end(), std::begin(kSinks), std::end(kSinks));
+}
 
 int OpenRunOutput(Conversion& conv) {
   const RunParameters& p = conv.params;
@@ -71,7 +76,7 @@ int OpenRunOutput(Conversion& conv) {
     out.sink = std::make_unique<TextFileSink>(false);
     return out.sink->Open(conv, kNullDevice);
   }
-  for (SinkChoice choose : kSinks) {
+  for (SinkChoice choose : out.sinks) {
     std::unique_ptr<PriceSink> sink = choose(conv, target);
     if (!sink) continue;
     const int error = sink->Open(conv, target);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,14 +37,20 @@ struct OutputStream {
   /// Set by a program that takes the prices itself: they go there instead
   /// of the window (OutputData is empty then).
   PriceReceiver* receiver = nullptr;
-  /// Set by the run: the sink of a MetaStock data directory, whose files
-  /// are known only to the database layer.
-  SinkChoice metastock_sink = nullptr;
+  /// The sinks the run's prices may go to, asked in order by OpenRunOutput:
+  /// those of the layers above core the run adds (UseSinks), then core's own.
+  std::vector<SinkChoice> sinks;
 };
 
+/// Makes added, the sinks of layers above core (a MetaStock data directory,
+/// whose files only the database layer knows), the first the run's output
+/// asks, before core's own; a target style only they write is theirs then.
+void UseSinks(OutputStream& out, std::span<const SinkChoice> added);
+
 /// Opens the run's output as OutputData and the form say, through the
-/// first sink of the table in run_files.cc that takes them: the window, a
-/// program's receiver, a MetaStock data directory, a SQLite database, one file per security (each
+/// first of the run's sinks that takes them: those the run added (a
+/// MetaStock data directory), then the table in run_files.cc: the window, a
+/// program's receiver, a SQLite database, one file per security (each
 /// opened as its first price comes) or one file; a check run opens nothing
 /// but the null device. Every output of a run is opened through here. 0, or
 /// the system's error number (-1 when there is none) when it cannot be opened.

@@ -15,6 +15,12 @@
 namespace qrfx {
 namespace {
 
+// The price sinks of the layers above core, which a run's output asks
+// before core's own (core/run_files.cc). A new one is one row here.
+constexpr SinkChoice kAddedSinks[] = {
+    MetaStockSink::For,  // a MetaStock form: OutputData is the directory
+};
+
 // True when two DOS paths name one existing file, whatever their texts.
 template <std::size_t A, std::size_t B>
 bool SameExistingFile(const Conversion& conv, const PathText<A>& a, const PathText<B>& b) {
@@ -91,7 +97,7 @@ Status OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
   Status result;
-  conv.output.metastock_sink = MetaStockSink::For;
+  UseSinks(conv.output, kAddedSinks);
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);

@@ -67,9 +67,9 @@ TEST(RunFiles, OutputDataAndFormChooseTheSink) {
   }
 }
 
-// A MetaStock form writes a directory through the sink the run sets, even
+// A MetaStock form writes a directory through the sink the run adds, even
 // where OutputData would name a database otherwise; without one it is refused.
-TEST(RunFiles, MetaStockFormTakesTheSinkTheRunSets) {
+TEST(RunFiles, MetaStockFormTakesTheSinkTheRunAdds) {
   for (const char* output : {"C:\\MSDATA", "C:\\MSDATA.DB", "C:\\MSDATA\\"}) {
     test::TestConversion t;
     t.conv.params.OutputData = output;
@@ -80,7 +80,8 @@ TEST(RunFiles, MetaStockFormTakesTheSinkTheRunSets) {
     EXPECT_EQ(t.conv.report.notes[0], "cannot write \"" + t.conv.params.OutputData.written() +
                                           "\" as a MetaStock directory: this program cannot write one");
 
-    t.conv.output.metastock_sink = MetaStockSink::For;
+    const SinkChoice added[] = {MetaStockSink::For};
+    UseSinks(t.conv.output, added);
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << output;
     EXPECT_NE(dynamic_cast<const MetaStockSink*>(t.conv.output.sink.get()), nullptr) << output;
     EXPECT_TRUE(RunOutputIsOpen(t.conv)) << output;
