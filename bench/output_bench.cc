@@ -11,7 +11,8 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
-#include "core/run_parameters.h"
+#include "core/parameter_file.h"
+#include "core/price_output.h"
 #include "core/sqlite_output.h"
 #include "core/text_file_sink.h"
 

@@ -59,6 +59,12 @@ class BlockReader {
 /// else straight through.
 Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
 
+/// Reads a layout of one-line quotes of a reader that takes the whole run, as
+/// ReadStatelessLayout does; settle, when given, settles what the first price
+/// read depends on (in blocks: each block's, in input order).
+Status ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
+                           LayoutSettler settle = nullptr);
+
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where
 /// none does, where the run allows it, else straight through.

@@ -3,6 +3,7 @@
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "core/receiver_sink.h"
+#include "core/run_report.h"
 #include "core/security_files_sink.h"
 #include "core/sqlite_sink.h"
 #include "core/text_file_sink.h"
@@ -122,14 +123,14 @@ void CloseRunFiles(Conversion& conv) {
   sink.YieldToInterrupt();
   DeferInterrupts();
   if (!sink.Keep(conv)) ReportLostOutput(conv);
-  CloseDownloadFile(conv);
+  CloseDownloadFile(conv.download);
   SettleInterruptOutcome(conv);
   ResumeInterrupts();
 }
 
 void KeepRunFiles(Conversion& conv) {
   conv.output.sink->KeepWritten(conv);
-  CloseDownloadFile(conv);
+  CloseDownloadFile(conv.download);
 }
 
 PathKind TestPath(const Conversion& conv, std::string_view path) { return conv.paths.Test(path); }

@@ -1,6 +1,6 @@
 #pragma once
-// The run's output stream, and the path operations shared by the run report,
-// the database readers and the shell.
+// The run's output: how it is opened, kept or thrown away; and the path
+// operations shared by the run report, the database readers and the shell.
 
 #include <cstdint>
 #include <memory>
@@ -10,37 +10,13 @@
 #include <vector>
 
 #include "core/bounded_text.h"
-#include "core/price_receiver.h"
-#include "core/price_sink.h"
+#include "core/output_stream.h"
 #include "core/security_names.h"
 #include "platform/dos_path.h"
 
 namespace qrfx {
 
 struct Conversion;
-
-/// Offers a sink for a run, given the run and the real path of OutputData
-/// (empty when there is none): nullptr when the run's prices go elsewhere.
-using SinkChoice = std::unique_ptr<PriceSink> (*)(const Conversion& conv, const std::string& target);
-
-struct OutputStream {
-  OutputStream();
-  ~OutputStream();
-  OutputStream(const OutputStream&) = delete;
-  OutputStream& operator=(const OutputStream&) = delete;
-
-  /// Where the run's prices go, chosen by OpenRunOutput; the window before.
-  std::unique_ptr<PriceSink> sink;
-  BoundedText<79> checked_symbol;  ///< The last symbol checked against the form's naming rule.
-  std::string checked_name;        ///< Its name under the rule.
-  SecurityNames symbol_names;      ///< Names given under the form's naming rule.
-  /// Set by a program that takes the prices itself: they go there instead
-  /// of the window (OutputData is empty then).
-  PriceReceiver* receiver = nullptr;
-  /// The sinks the run's prices may go to, asked in order by OpenRunOutput:
-  /// those of the layers above core the run adds (UseSinks), then core's own.
-  std::vector<SinkChoice> sinks;
-};
 
 /// Makes added, the sinks of layers above core (a MetaStock data directory,
 /// whose files only the database layer knows), the first the run's output

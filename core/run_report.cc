@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
 #include "platform/binary_file.h"
 #include "platform/current_folder.h"
 #include "platform/file_status.h"

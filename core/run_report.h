@@ -7,29 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "core/report_state.h"
 #include "core/status.h"
 
 namespace qrfx {
 
 struct Conversion;
-
-struct ReportState {
-  std::int16_t StatusCode = 0;
-  BoundedText<79> StatusMessage;
-  BoundedText<79> LastShownSymbol;
-  /// The number of the MetaStock error the status reports, which is the
-  /// program's exit status; 0 when the status is of another kind.
-  std::int16_t ErrorNumber = 0;
-  /// Diagnostics of the current run that leave the report itself as it is
-  /// (unknown keys, file errors with the system's reason...), oldest first.
-  std::vector<std::string> notes;
-  /// The status file was found to be one this program may replace, and the
-  /// previous one removed.
-  bool status_claimed = false;
-  /// A note with the system's reason was made for the file error being reported.
-  bool file_error_noted = false;
-};
 
 /// Ends the run with an error: "Invalid/Undefined Parameter:" (kind 1) or
 /// "Can't Process File:" (kind 2) framed, the run files closed, the output

@@ -4,6 +4,8 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/binary_file.h"
 #include "platform/file_status.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_report.h"
 
 namespace qrfx {
 namespace {

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
@@ -248,7 +250,7 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
   const std::int32_t divisor = VolumeDivisor(p, kMetaStockVolumeDivisor);
   const bool has_time = (info.field_bits & kTimeField) != 0;
   PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv);
+  ResetPriceRecord(conv.price);
   PriceRecord& price = conv.price;
   price.Symbol = symbol;  // every record of the issue carries it
   price.Held = HeldValues(info.field_bits);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/conversion.h"
+#include "core/price_output.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {

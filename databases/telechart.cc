@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "databases/database_progress.h"
@@ -283,7 +285,7 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
   const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
   PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv);
+  ResetPriceRecord(conv.price);
   conv.price.Symbol = symbol;                // set once: a passed-over record leaves it
   conv.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
 

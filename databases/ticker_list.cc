@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/conversion.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {

@@ -1,7 +1,7 @@
 // The parameter-file parser on a whole file of the fuzzer's bytes.
 
+#include "core/parameter_file.h"
 #include "core/path_text.h"
-#include "core/run_parameters.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
+#include "core/parameter_file.h"
+#include "core/run_files.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"

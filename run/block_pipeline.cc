@@ -12,6 +12,7 @@
 #include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_report.h"
 #include "platform/cores.h"
 #include "platform/thread_annotations.h"
 #include "run/run_reader_context.h"
@@ -145,7 +146,9 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   Status Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   Status Finish(Conversion& conv) override;
-  bool Idle() const override { return ended_.ok() && (!started_ || (written_ == filled_ && open_ == nullptr)); }
+  bool Idle() const override {
+    return ended_.ok() && (!started_ || (written_ == filled_ && open_ == nullptr));
+  }
 
  private:
   void Start(const Conversion& conv);
@@ -257,7 +260,7 @@ void BlockPipeline::ReadBlock(Block& block) {
   block.read = false;
   if (block.has_first) {
     block.line = block.first;
-  } else if (ReadInputLine(c, block.line) == LineRead::kEnd) {
+  } else if (ReadInputLine(c.download, block.line) == LineRead::kEnd) {
     return;
   }
   block.read = true;

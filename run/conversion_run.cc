@@ -2,6 +2,9 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/parameter_file.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_sink.h"
@@ -105,7 +108,7 @@ Status OpenRunFiles(Conversion& conv) {
   }
   // A reader of a set of files opens each itself.
   if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
-      !OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written())) {
+      !OpenDownloadFile(conv.download, conv.paths, p.DnldData.view(), p.DnldData.written())) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -155,7 +158,7 @@ Status ConvertData(Conversion& conv) {
     AddTimeColumn(p.OutputFmt);
   }
   if (Status opened = OpenRunFiles(conv); !opened.ok()) return EndEarly(conv, opened);
-  ResetPriceRecord(conv);
+  ResetPriceRecord(conv.price);
   ShowServiceProgress(conv);
 
   Status result;

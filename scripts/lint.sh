@@ -16,6 +16,8 @@ if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_pr
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
+# No file the run's state headers include includes them back.
+python3 scripts/core_include_graph.py
 
 cmake --preset tidy >/dev/null
 # The layers and the test writers; a header is checked where it is included.

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/block_reading.h"
 #include "core/conversion.h"
+#include "core/price_output.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
@@ -392,7 +395,8 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   layout.file_symbol = NameSymbol(real_path);
   std::string amibroker_format;
   for (bool first = true;; first = false) {
-    if (ReadInputLine(conv, line) == LineRead::kEnd) return FileHead::kNoPrices;  // nothing but commands
+    if (ReadInputLine(conv.download, line) == LineRead::kEnd)
+      return FileHead::kNoPrices;  // nothing but commands
     // The byte-order mark a Windows program may begin UTF-8 text with.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (first && line.view().starts_with(kByteOrderMark)) {
@@ -441,7 +445,7 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
     do {
-      if (ReadInputLine(conv, line) == LineRead::kEnd) return FileHead::kNoPrices;
+      if (ReadInputLine(conv.download, line) == LineRead::kEnd) return FileHead::kNoPrices;
     } while (TrimBlanks(line.view(), layout.separator).empty());
   }
   return FileHead::kPrices;
@@ -494,7 +498,7 @@ bool CsvHoldsTimes(Conversion& conv) {
         if (column == kDateColumn && !SplitDateAndTime(split.field[i]).time.empty()) times = true;
       }
     }
-    CloseDownloadFile(conv);
+    CloseDownloadFile(conv.download);
   }
   conv.params.DnldLayout = keys;
   return times;
@@ -624,7 +628,7 @@ Status ReadCsvLines(Conversion& conv, InputLine& line) {
     }
     conv.price = r;
     if (Status emitted = EmitPriceRecord(conv, conv.price); !emitted.ok()) return emitted;
-  } while (ReadInputLine(conv, line) == LineRead::kLine);
+  } while (ReadInputLine(conv.download, line) == LineRead::kLine);
   return {};
 }
 
@@ -670,7 +674,7 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
     } else if (head == FileHead::kPrices) {
       result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines).code();
     }
-    CloseDownloadFile(conv);
+    CloseDownloadFile(conv.download);
     if (result != 0) break;
   }
   p.DnldLayout = keys;

@@ -9,6 +9,7 @@
 #include "console/terminal_console.h"
 #include "console/terminal_type.h"
 #include "core/conversion.h"
+#include "core/parameter_file.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "platform/clock.h"

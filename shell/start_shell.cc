@@ -1,6 +1,8 @@
 #include "shell/start_shell.h"
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/current_folder.h"
 #include "run/conversion_run.h"
 #include "shell/database_browser.h"
@@ -38,7 +40,6 @@ std::string EnterChosenFolder(const std::string& chosen) {
   path += name;
   return path.size() <= decltype(Conversion::ParameterFileName)::kCapacity ? path : name;
 }
-
 
 void KeepEnd(const RunsEnded& ended, Status status) {
   if (status.fatal()) *ended = std::move(status);
@@ -97,9 +98,9 @@ void StartShell(Conversion& conv, const std::vector<std::string>& arguments, con
                                return ChooseParameterFile(conv, w, id);
                              }));
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 1, "&Browse Database...", kBrowseDatabaseId);
-  conv.window.SetMenuCommand(main, kBrowseDatabaseId, RunCommand(conv, ended, [&conv](WindowHandle w, int id) {
-                               return ChooseDatabase(conv, w, id);
-                             }));
+  conv.window.SetMenuCommand(
+      main, kBrowseDatabaseId,
+      RunCommand(conv, ended, [&conv](WindowHandle w, int id) { return ChooseDatabase(conv, w, id); }));
   conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
   // Both Exits ask first while a run is converting.
   for (int id : {kExitId, kFileExitId})
@@ -119,7 +120,8 @@ void StartShell(Conversion& conv, const std::vector<std::string>& arguments, con
   }
   if (conv.ParameterFileName.empty()) {
     // Settings of the command line are a whole run without a file.
-    KeepEnd(ended, conv.settings.empty() ? ChooseParameterFile(conv, main, kParameterFileId) : RunGuarded(conv));
+    KeepEnd(ended,
+            conv.settings.empty() ? ChooseParameterFile(conv, main, kParameterFileId) : RunGuarded(conv));
     return;
   }
 

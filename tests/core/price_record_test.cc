@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/parameter_file.h"
+#include "core/price_output.h"
+#include "core/run_files.h"
 #include "core/run_parameters.h"
 #include "core/text_file_sink.h"
 #include "test_support.h"
@@ -21,7 +24,7 @@ class OutputLineTest : public ::testing::Test {
  protected:
   test::TestConversion t;
   PriceRecord& r = t.conv.price;
-  void SetUp() override { ResetPriceRecord(t.conv); }
+  void SetUp() override { ResetPriceRecord(t.conv.price); }
   std::string Emit() {
     t.console.ClearText();
     EXPECT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
@@ -334,7 +337,7 @@ namespace {
 TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   // A ticker read from a database file may hold control characters.
   test::TestConversion t;
-  ResetPriceRecord(t.conv);
+  ResetPriceRecord(t.conv.price);
   t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
   t.conv.output.sink = std::make_unique<TextFileSink>();
   ASSERT_EQ(t.conv.output.sink->Open(t.conv, t.Path("OUT.CSV")), 0);

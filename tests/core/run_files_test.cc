@@ -6,6 +6,7 @@
 
 #include "core/price_record.h"
 #include "core/receiver_sink.h"
+#include "core/run_report.h"
 #include "core/security_files_sink.h"
 #include "core/sqlite_sink.h"
 #include "core/text_file_sink.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/parameter_file.h"
 #include "test_support.h"
 
 namespace qrfx {

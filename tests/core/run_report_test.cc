@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/parameter_file.h"
 #include "platform/current_folder.h"
 #include "test_support.h"
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/parameter_file.h"
 #include "databases/mbf.h"
 #include "test_support.h"
 #include "testing/telechart_writer.h"

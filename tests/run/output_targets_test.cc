@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/price_output.h"
 #include "core/run_files.h"
 #include "core/run_report.h"
 #include "test_support.h"
@@ -294,7 +295,7 @@ TEST(OutputTargets, SqliteRunsAreWholeAndRepeatable) {
   TestConversion second;
   second.conv.params.OutputData.AssignUpperCased(db);
   ASSERT_EQ(OpenRunOutput(second.conv), 0);
-  ResetPriceRecord(second.conv);
+  ResetPriceRecord(second.conv.price);
   PriceRecord& r = second.conv.price;
   r.Symbol = "NEW";
   r.Date = "03/26/96";
@@ -446,7 +447,7 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
     TestConversion t;
     t.conv.params.OutputData.AssignUpperCased(t.Path(c.output));
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
-    ResetPriceRecord(t.conv);
+    ResetPriceRecord(t.conv.price);
     PriceRecord& r = t.conv.price;
     r.Date = "03/26/96";
     r.Close = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/conversion.h"
+#include "core/parameter_file.h"
 #include "core/run_parameters.h"
 #include "shell/command_line.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "core/run_parameters.h"
+#include "core/parameter_file.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include "core/conversion.h"
 #include "core/field_splitter.h"
 #include "core/output_form.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
