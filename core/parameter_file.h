@@ -10,6 +10,7 @@
 namespace qrfx {
 
 struct Conversion;
+struct Run;
 
 /// Resets the parameters and reads the file ParameterFileName names, then
 /// applies the command line's settings over it (with settings and no file
@@ -19,7 +20,7 @@ Status ParseParameterFile(Conversion& conv);
 
 /// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
 /// that ends the list early is noted.
-void ParseColumnList(Conversion& conv, std::string_view value);
+void ParseColumnList(Run& run, std::string_view value);
 
 /// The name to report as an invalid parameter when the output keys ask for
 /// something that cannot be: a value a key does not take, or a database
@@ -28,7 +29,7 @@ const char* OutputParameterFault(const RunParameters& params);
 
 /// Applies one key and value as a parameter-file line would; false when the
 /// key is none the file knows (nothing is changed then).
-[[nodiscard]] bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
+[[nodiscard]] bool ApplyParameter(Run& run, std::string_view key, std::string_view value);
 
 /// The known key nearest to a text, without regard to case, for a hint.
 std::string_view NearestParameterKey(std::string_view key);

@@ -21,10 +21,10 @@ void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
   given.noted = true;
   if (!given.holder.empty()) {
     char natural[kMaxFormSymbol];
-    char* end = AppendFormSymbol(natural, conv.params.Form.symbols, symbol);
+    char* end = AppendFormSymbol(natural, conv.params.form.symbols, symbol);
     NoteDistinctName(conv, symbol, given.name,
                      std::string_view(natural, static_cast<std::size_t>(end - natural)), given.holder);
-  } else if (SymbolChanges(conv.params.Form.symbols, symbol)) {
+  } else if (SymbolChanges(conv.params.form.symbols, symbol)) {
     NoteRenamedSymbol(conv, symbol, given.name);
   }
 }
@@ -35,7 +35,7 @@ Status EmitPriceRecord(Conversion& conv, PriceRecord& r) {
   OutputStream& out = conv.output;
   if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return {};
   UpperCaseInPlace(r.Symbol);
-  if (conv.params.Form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
+  if (conv.params.form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
 
   PriceSink& sink = *out.sink;
   if (Status started = sink.StartSecurity(conv, r.Symbol.view()); !started.ok()) return started;

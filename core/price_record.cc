@@ -154,7 +154,7 @@ char* AppendNamedSymbol(char* out, const RunParameters& params, const OutputStre
   } else if (const SecurityNames::Name* given = o.symbol_names.Find(symbol)) {
     name = given->name;
   } else {
-    return AppendFormSymbol(out, params.Form.symbols, symbol);
+    return AppendFormSymbol(out, params.form.symbols, symbol);
   }
   std::memcpy(out, name.data(), name.size());
   return out + name.size();
@@ -164,7 +164,7 @@ char* AppendNamedSymbol(char* out, const RunParameters& params, const OutputStre
 
 std::size_t FormatOutputLine(const RunParameters& params, const OutputStream& output, const PriceRecord& r,
                              char* out) {
-  const OutputForm& form = params.Form;
+  const OutputForm& form = params.form;
   char* p = out;
   for (int i = 0; i < kMaxOutputColumns; ++i) {
     std::int16_t column = params.OutputFmt[static_cast<std::size_t>(i)];

@@ -16,7 +16,7 @@ struct ReportState {
   BoundedText<79> LastShownSymbol;
   /// The number of the MetaStock error the status reports, which is the
   /// program's exit status; 0 when the status is of another kind.
-  std::int16_t ErrorNumber = 0;
+  std::int16_t error_number = 0;
   /// Diagnostics of the current run that leave the report itself as it is
   /// (unknown keys, file errors with the system's reason...), oldest first.
   std::vector<std::string> notes;

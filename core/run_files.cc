@@ -26,7 +26,7 @@ class NoMetaStockSink final : public PriceSink {
 };
 
 std::unique_ptr<PriceSink> NoMetaStockSinkFor(const Conversion& conv, const std::string& /*target*/) {
-  if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
+  if (conv.params.form.sink != OutputSink::kMetaStock) return nullptr;
   return std::make_unique<NoMetaStockSink>();
 }
 
@@ -67,7 +67,7 @@ int OpenRunOutput(Conversion& conv) {
     // Only whether it could be written (a security's file as one named
     // "_"); the lines go nowhere.
     std::string checked = target, head, tail;
-    if (p.Form.sink == OutputSink::kMetaStock) {
+    if (p.form.sink == OutputSink::kMetaStock) {
       while (checked.size() > 1 && checked.back() == '/') checked.pop_back();
       checked = FolderOf(checked) + "/_";  // the directory is made beside it
     } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) {
@@ -87,27 +87,27 @@ int OpenRunOutput(Conversion& conv) {
   return 0;
 }
 
-SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol) {
-  const SymbolRule rule = conv.params.Form.symbols;
+SecurityNames::Name& FormSymbolName(Run& run, std::string_view symbol) {
+  const SymbolRule rule = run.params.form.symbols;
   char natural[kMaxFormSymbol];
   const char* end = AppendFormSymbol(natural, rule, symbol);
-  return conv.output.symbol_names.Give(
+  return run.output.symbol_names.Give(
       symbol, std::string_view(natural, static_cast<std::size_t>(end - natural)),
       [rule](std::string_view name, int n) { return DistinctFormSymbol(rule, name, n); });
 }
 
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name) {
-  if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
-  conv.output.sink->ReserveSecurity(symbol);
+void ReserveSecurityNames(Run& run, std::string_view symbol, std::string_view name) {
+  if (run.params.form.symbols != SymbolRule::kAsIs) FormSymbolName(run, symbol);
+  run.output.sink->ReserveSecurity(symbol);
   if (!name.empty()) {
     // As the prices will carry it.
     BoundedText<79> upper(symbol);
     UpperCaseInPlace(upper);
-    conv.output.sink->NameSecurity(upper.view(), name);
+    run.output.sink->NameSecurity(upper.view(), name);
   }
 }
 
-bool RunOutputIsOpen(const Conversion& conv) { return conv.output.sink->IsOpen(); }
+bool RunOutputIsOpen(const Run& run) { return run.output.sink->IsOpen(); }
 
 Status LoseRunOutput(Conversion& conv) {
   conv.output.sink->CloseFailed();
@@ -115,7 +115,7 @@ Status LoseRunOutput(Conversion& conv) {
   return Status::Error(kFileError);
 }
 
-void DiscardRunOutput(Conversion& conv) { conv.output.sink->Discard(); }
+void DiscardRunOutput(Run& run) { run.output.sink->Discard(); }
 
 void CloseRunFiles(Conversion& conv) {
   PriceSink& sink = *conv.output.sink;
@@ -133,7 +133,7 @@ void KeepRunFiles(Conversion& conv) {
   CloseDownloadFile(conv.download);
 }
 
-PathKind TestPath(const Conversion& conv, std::string_view path) { return conv.paths.Test(path); }
+PathKind TestPath(const RunSettings& settings, std::string_view path) { return settings.paths.Test(path); }
 
 void AppendBackslash(std::string& path) {
   if (path.empty() || path.back() != '\\') path.push_back('\\');

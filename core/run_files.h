@@ -17,6 +17,8 @@
 namespace qrfx {
 
 struct Conversion;
+struct Run;
+struct RunSettings;
 
 /// Makes added, the sinks of layers above core (a MetaStock data directory,
 /// whose files only the database layer knows), the first the run's output
@@ -33,7 +35,7 @@ void UseSinks(OutputStream& out, std::span<const SinkChoice> added);
 int OpenRunOutput(Conversion& conv);
 
 /// True while the run's output is open, whatever its kind.
-bool RunOutputIsOpen(const Conversion& conv);
+bool RunOutputIsOpen(const Run& run);
 
 /// After a failed write: the file being written is closed and the output
 /// reported lost ("Can't Process File:"); returns that file error.
@@ -41,17 +43,17 @@ Status LoseRunOutput(Conversion& conv);
 
 /// The name of symbol under the form's naming rule in this run, given now
 /// when it has none (see SecurityNames).
-SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol);
+SecurityNames::Name& FormSymbolName(Run& run, std::string_view symbol);
 
 /// Gives a security its names in the run's output (under the form's naming
 /// rule, and its file when each security has one) before its prices come,
 /// so that a reader can name its securities in the order of its listing;
 /// name, the source's name of the security, goes to a target that keeps names.
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name = {});
+void ReserveSecurityNames(Run& run, std::string_view symbol, std::string_view name = {});
 
 /// Closes the run's output without keeping it: the files this run wrote are
 /// removed, a database is rolled back.
-void DiscardRunOutput(Conversion& conv);
+void DiscardRunOutput(Run& run);
 
 /// Puts the output in place (the file renamed over its target, the files of
 /// the securities over theirs, the database's transaction committed) and
@@ -66,7 +68,7 @@ void CloseRunFiles(Conversion& conv);
 void KeepRunFiles(Conversion& conv);
 
 /// What a DOS path names.
-PathKind TestPath(const Conversion& conv, std::string_view path);
+PathKind TestPath(const RunSettings& settings, std::string_view path);
 
 /// Makes a directory path end in a backslash.
 template <std::size_t N>

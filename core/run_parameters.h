@@ -36,19 +36,19 @@ struct RunParameters {
 
   /// The shape of the price lines: DateFormat, Header, Separator, Quote,
   /// LineEnd, and all of them at once by OutputStyle.
-  OutputForm Form;
+  OutputForm form;
   BoundedText<15> OutputStyle;  ///< The style's name, upper-cased; empty for none.
   BoundedText<15> Currency{"USD"};
   BoundedText<31> Namespace;
   /// The first output key whose value was refused; the run reports it.
-  const char* RefusedKey = nullptr;
+  const char* refused_key = nullptr;
   /// BegDate and EndDate as written: a four-digit year keeps its century
   /// for the databases' date window.
-  std::string BegDateWritten;
-  std::string EndDateWritten;
+  std::string beg_date_written;
+  std::string end_date_written;
   /// How Service=CSV reads its files: DnldSeparator, DnldDateFormat,
   /// DecimalComma, DnldSymbol and DnldFmt.
-  DelimitedLayout DnldLayout;
+  DelimitedLayout dnld_layout;
 };
 
 }  // namespace qrfx

@@ -23,9 +23,9 @@ bool CopyInto(FileWriter& out, const std::string& path) {
 
 }  // namespace
 
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
+bool SplitSecurityPath(const RunSettings& settings, const std::string& real, std::string& head,
                        std::string& tail) {
-  const RunParameters& p = conv.params;
+  const RunParameters& p = settings.params;
   std::size_t at = real.find("%s");
   if (at == std::string::npos) at = real.find("%S");
   if (at != std::string::npos) {
@@ -37,10 +37,10 @@ bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::str
   if (last == '\\' || last == '/' || IsDirectory(real)) {
     head = real;
     if (head.empty() || head.back() != '/') head += '/';
-    tail = p.Form.extension;
+    tail = p.form.extension;
     return true;
   }
-  if (!p.Form.per_security) return false;
+  if (!p.form.per_security) return false;
   std::size_t slash = real.rfind('/');
   std::size_t dot = real.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = real.size();

@@ -16,7 +16,7 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 bool WritesDatabase(const RunParameters& p) {
-  return p.Form.sink == OutputSink::kSqlite || EndsWithIgnoreCase(p.OutputData.view(), ".SQLITE") ||
+  return p.form.sink == OutputSink::kSqlite || EndsWithIgnoreCase(p.OutputData.view(), ".SQLITE") ||
          EndsWithIgnoreCase(p.OutputData.view(), ".DB");
 }
 

@@ -19,7 +19,7 @@ std::unique_ptr<PriceSink> WindowSink::For(const Conversion& conv, const std::st
 }
 
 int WindowSink::Open(Conversion& conv, const std::string& /*target*/) {
-  header_due_ = conv.params.Form.header;
+  header_due_ = conv.params.form.header;
   return 0;
 }
 
@@ -27,7 +27,7 @@ Status WindowSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   if (header_due_) {
     header_due_ = false;
     char header[kMaxHeader];
-    const std::size_t length = FormatHeader(conv.params.Form, conv.params.OutputFmt, header);
+    const std::size_t length = FormatHeader(conv.params.form, conv.params.OutputFmt, header);
     // The window's lines end in a line feed alone.
     std::string text(header, length);
     std::erase(text, '\r');

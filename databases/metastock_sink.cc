@@ -10,7 +10,7 @@
 namespace qrfx {
 
 std::unique_ptr<PriceSink> MetaStockSink::For(const Conversion& conv, const std::string& /*target*/) {
-  if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
+  if (conv.params.form.sink != OutputSink::kMetaStock) return nullptr;
   return std::make_unique<MetaStockSink>(conv.params.Frequency);
 }
 

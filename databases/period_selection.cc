@@ -9,7 +9,7 @@
 namespace qrfx {
 
 PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
-    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.Form.one_price_a_day) {
+    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.form.one_price_a_day) {
   held_.Date = "00/00/00";
 }
 

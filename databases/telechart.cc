@@ -282,8 +282,8 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
     return 0;
   }
   const RunParameters& p = conv.params;
-  const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
-  const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
+  const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.beg_date_written));
+  const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.end_date_written));
   PeriodSelection selection(conv, p.Frequency);
   ResetPriceRecord(conv.price);
   conv.price.Symbol = symbol;                // set once: a passed-over record leaves it

@@ -87,7 +87,7 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
   } else {
     // The outcome is in the report.
     outcome.status = conv.report.StatusCode;
-    outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
+    outcome.error_number = outcome.status != 0 ? conv.report.error_number : 0;
     outcome.message =
         conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
   }

@@ -671,7 +671,7 @@ Status BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
 // the window while it owes its first line the header), and without a
 // naming rule that notes each renamed symbol once a run.
 bool TakesBlocks(const Conversion& conv) {
-  const OutputForm& form = conv.params.Form;
+  const OutputForm& form = conv.params.form;
   if (form.sink != OutputSink::kText || form.per_security || form.symbols != SymbolRule::kAsIs) return false;
   return conv.output.sink->TakesBlocks();
 }

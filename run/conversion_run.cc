@@ -52,8 +52,8 @@ std::string BoundText(std::string_view date, std::string_view written) {
 void NoteNoPrice(Conversion& conv) {
   const RunParameters& p = conv.params;
   if (IsDatabaseService(p.Service.view())) {
-    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.BegDateWritten) +
-                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten) +
+    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.beg_date_written) +
+                      " to " + BoundText(p.EndDate.view(), p.end_date_written) +
                       (p.Update ? " newer than \"" + p.OutputData.written() + "\" holds" : ""));
   } else {
     AddNote(conv, "no price in \"" + p.DnldData.written() + "\"" +
@@ -120,7 +120,7 @@ void EndInterruptedRun(Conversion& conv) {
   CloseRunFiles(conv);          // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";
-  conv.report.ErrorNumber = 0;
+  conv.report.error_number = 0;
   WriteStatusFile(conv);
 }
 
@@ -136,7 +136,7 @@ Status ConvertData(Conversion& conv) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, fault));
   }
   // The directory is written whole: an update into it would keep only the new prices.
-  if (p.Update && p.Form.sink == OutputSink::kMetaStock) {
+  if (p.Update && p.form.sink == OutputSink::kMetaStock) {
     AddNote(conv,
             "Update=YES does not add to a MetaStock directory: its prices would be replaced by the new ones");
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Update"));
@@ -152,7 +152,7 @@ Status ConvertData(Conversion& conv) {
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
-  if (p.Form.time_when_intraday &&
+  if (p.form.time_when_intraday &&
       ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
        (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);

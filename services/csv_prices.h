@@ -28,7 +28,7 @@ inline constexpr std::int32_t kCsvVolumeDivisor = 1;
 bool CsvHoldsTimes(Conversion& conv);
 
 /// Reads the price lines from line (already read) to the end of the input
-/// with the run's DnldLayout; each line stands on its own.
+/// with the run's dnld_layout; each line stands on its own.
 Status ReadCsvLines(Conversion& conv, InputLine& line);
 
 /// Checks the first price ReadCsvLines read against the price before it,

@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
       static_cast<void>(
           ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
     }
-    if (conv.params.RefusedKey != nullptr) {
-      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
+    if (conv.params.refused_key != nullptr) {
+      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.refused_key);
       return 2;
     }
     // A folder that is not there is a mistake on the command line, not a database error.
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                    exists ? "is not a folder" : "does not exist");
       return 2;
     }
-    if (conv.params.Form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
+    if (conv.params.form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
       std::fputs(
           "qrfx: a listing with OutputStyle=SQLITE is written into a database: name it with "
           "'--set OutputData=FILE'\n",

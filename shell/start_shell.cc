@@ -76,7 +76,7 @@ Status RunGuarded(Conversion& conv) {
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "ERROR: ";
   conv.report.StatusMessage.append(status.text());
-  conv.report.ErrorNumber = static_cast<std::int16_t>(status.fatal_number());
+  conv.report.error_number = static_cast<std::int16_t>(status.fatal_number());
   WriteStatusFile(conv);
   conv.window.Flush();
   return status;
@@ -169,7 +169,7 @@ void ExitProgram(Conversion& conv, WindowHandle, int) {
 
 int ExitStatus(const Conversion& conv) {
   if (conv.run_interrupted) return kInterruptedExitStatus;
-  if (conv.report.StatusCode != 0 && conv.report.ErrorNumber != 0) return conv.report.ErrorNumber;
+  if (conv.report.StatusCode != 0 && conv.report.error_number != 0) return conv.report.error_number;
   return conv.report.StatusCode;
 }
 

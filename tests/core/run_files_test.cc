@@ -60,7 +60,7 @@ TEST(RunFiles, OutputDataAndFormChooseTheSink) {
     DroppingReceiver receiver;
     t.conv.params.OutputData = c.output;
     if (c.receiver) t.conv.output.receiver = &receiver;
-    if (c.sqlite_form) t.conv.params.Form.sink = OutputSink::kSqlite;
+    if (c.sqlite_form) t.conv.params.form.sink = OutputSink::kSqlite;
     t.conv.check_only = c.check_only;
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
     EXPECT_STREQ(SinkKind(*t.conv.output.sink), c.kind) << c.output << " check " << c.check_only;
@@ -74,7 +74,7 @@ TEST(RunFiles, MetaStockFormTakesTheSinkTheRunAdds) {
   for (const char* output : {"C:\\MSDATA", "C:\\MSDATA.DB", "C:\\MSDATA\\"}) {
     test::TestConversion t;
     t.conv.params.OutputData = output;
-    t.conv.params.Form.sink = OutputSink::kMetaStock;
+    t.conv.params.form.sink = OutputSink::kMetaStock;
     EXPECT_EQ(OpenRunOutput(t.conv), -1) << output;
     EXPECT_FALSE(RunOutputIsOpen(t.conv)) << output;
     ASSERT_EQ(t.conv.report.notes.size(), 1u) << output;

@@ -129,10 +129,10 @@ TEST_F(ParameterFileTest, ColumnListLeavesTheReadersFieldTableAlone) {
 TEST_F(ParameterFileTest, OutputStyleSetsTheFormAndLaterKeysRefineIt) {
   RunParameters& p = Parse("DateFormat=YYYYMMDD\nOutputStyle=csv\nSeparator=SEMICOLON\nCurrency=eur\n");
   EXPECT_EQ(p.OutputStyle.view(), "CSV");
-  EXPECT_EQ(p.Form.date, DateFormat::kIso) << "a key before the style is overridden";
-  EXPECT_EQ(p.Form.separator, ';');
-  EXPECT_TRUE(p.Form.header);
-  EXPECT_FALSE(p.Form.quote);
+  EXPECT_EQ(p.form.date, DateFormat::kIso) << "a key before the style is overridden";
+  EXPECT_EQ(p.form.separator, ';');
+  EXPECT_TRUE(p.form.header);
+  EXPECT_FALSE(p.form.quote);
   EXPECT_EQ(p.OutputFmt, (Fmt{1, 2, 4, 7, 8, 5, 9}));
   EXPECT_EQ(p.Currency.view(), "EUR");
   EXPECT_EQ(OutputParameterFault(p), nullptr);
@@ -141,7 +141,7 @@ TEST_F(ParameterFileTest, OutputStyleSetsTheFormAndLaterKeysRefineIt) {
   EXPECT_EQ(p.Namespace.view(), "NYSE");
   p = Parse("OutputStyle=GNUCASH\nNamespace=FUND\nOutputStyle=\n");
   EXPECT_EQ(p.Namespace.view(), "FUND");
-  EXPECT_TRUE(p.Form == OutputForm{}) << "an empty style is the default shape";
+  EXPECT_TRUE(p.form == OutputForm{}) << "an empty style is the default shape";
   EXPECT_EQ(p.OutputFmt, (Fmt{1, 5, 2, 3, 9}));
 }
 
