@@ -25,7 +25,8 @@ constexpr int kInterruptedExitStatus = 130;
 /// With a browse directory (and no arguments) the database browser opens
 /// instead. A database error that ends the program ends its runs: the
 /// File menu's runs only say so from then on.
-void StartShell(Conversion& conv, const std::vector<std::string>& arguments, const std::string& browse_dir = {});
+void StartShell(Conversion& conv, const std::vector<std::string>& arguments,
+                const std::string& browse_dir = {});
 
 /// File > Parameter File: the open-file dialog, then one run; ok after a
 /// cancel, else as RunGuarded.
