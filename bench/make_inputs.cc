@@ -13,6 +13,7 @@
 // precision writes the same lines. Database records are weekdays from
 // 2 January 1978 on with prices in eighths and whole volumes below 2^24.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -335,19 +336,19 @@ void MakeMetaStock(const std::string& dir, int issues, int records, Random& r) {
       erec[ms::kEMasterFileNumber] = static_cast<unsigned char>(n);
       erec[ms::kEMasterFieldCount] = 7;
       erec[ms::kEMasterFieldBits] = ms::FieldBitsOf(7, 'D');
-      std::memcpy(erec + ms::kEMasterTicker, ticker.data(), ticker.size());
-      std::memcpy(erec + ms::kEMasterName, name.data(), name.size());
+      std::copy(ticker.begin(), ticker.end(), erec + ms::kEMasterTicker);
+      std::copy(name.begin(), name.end(), erec + ms::kEMasterName);
       erec[ms::kEMasterPeriod] = 'D';
       const float dates[2] = {DateNumber(first), DateNumber(last)};
       std::memcpy(erec + ms::kEMasterFirstDate, &dates[0], 4);
       std::memcpy(erec + ms::kEMasterLastDate, &dates[1], 4);
-      std::memcpy(erec + ms::kEMasterLongName, name.data(), name.size());
+      std::copy(name.begin(), name.end(), erec + ms::kEMasterLongName);
       std::fwrite(erec, 1, sizeof erec, emaster);
     } else {
       unsigned char xrec[ms::kXMasterRecordSize] = {};
       xrec[ms::kXMasterMark] = 1;
-      std::memcpy(xrec + ms::kXMasterTicker, ticker.data(), ticker.size());
-      std::memcpy(xrec + ms::kXMasterName, name.data(), name.size());
+      std::copy(ticker.begin(), ticker.end(), xrec + ms::kXMasterTicker);
+      std::copy(name.begin(), name.end(), xrec + ms::kXMasterName);
       xrec[ms::kXMasterPeriod] = 'D';
       PutLittle16(xrec + ms::kXMasterFileNumber, static_cast<unsigned>(n));
       xrec[ms::kXMasterFieldBits] = ms::FieldBitsOf(7, 'D');
@@ -379,7 +380,7 @@ void MakeTeleChart(const std::string& dir, int symbols, int records, Random& r) 
     std::fprintf(basename, "%s\r\n", symbol.c_str());
     std::string sub = dir + "/" + symbol.substr(0, 1);
     std::filesystem::create_directories(sub);
-    FILE* ndx = OpenOut(sub + "/" + symbol + ".NDX", "wb");
+    FILE* ndx = OpenOut(sub + "/" + (symbol + ".NDX"), "wb");
     unsigned char header[24] = {};
     std::fwrite(header, 1, sizeof header, ndx);
     PutDailyBars(ndx, r, Date{1988, 1, 4}, records, [](float date, const Bar& b) {

@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string file = (name & 0x0F) == 8 ? NdxName(arg, contents) : FileName(name & 0x0F, arg);
     if (file.empty()) continue;
-    std::string path = root + ((name & 0x80) ? "/DATA/" : "/") + file;
+    std::string path = root;
+    path += (name & 0x80) ? "/DATA/" : "/";
+    path += file;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteBytes(path, contents);
   }

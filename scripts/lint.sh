@@ -20,10 +20,12 @@ fi
 python3 scripts/core_include_graph.py
 
 cmake --preset tidy >/dev/null
-# The layers and the test writers; a header is checked where it is included.
+# The layers, the test writers, the tests, benchmarks and fuzz targets; a
+# header is checked where it is included.
 sources=()
 while IFS= read -r file; do sources+=("$PWD/$file"); done < <(
-  git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' 'testing/*.cc')
+  git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' \
+    'testing/*.cc' 'tests/*.cc' 'bench/*.cc' 'fuzz/*.cc')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! run-clang-tidy -quiet -j "${QRFX_LINT_JOBS:-8}" -p build/tidy "${sources[@]}" >"$log" 2>&1 ||

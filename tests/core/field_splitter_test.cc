@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -181,7 +182,8 @@ TEST_F(SplitFieldsTest, TypedFieldsAgreeWithTheCharacterRules) {
       switch (table().Kind[static_cast<std::size_t>(f)]) {
         case kPrice: {
           float expected = ParsePrice(text);
-          ASSERT_EQ(std::memcmp(&v.price, &expected, sizeof expected), 0) << "[" << line << "] field " << f;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(v.price), std::bit_cast<std::uint32_t>(expected))
+              << "[" << line << "] field " << f;
           break;
         }
         case kInteger:

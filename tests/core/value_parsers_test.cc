@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -144,7 +145,8 @@ TEST(ValueParsers, ParseNumberEqualsStrtod) {
   for (const std::string& t : texts) {
     double expected = StrtodDecimal(t);
     double got = ParseNumber(t);
-    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << ": " << got << " != " << expected;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+        << t << ": " << got << " != " << expected;
     if (t.find('/') == std::string::npos) {
       ASSERT_EQ(ParsePrice(t), static_cast<float>(expected)) << t;
     }
@@ -227,7 +229,7 @@ TEST(ValueParsers, ScannersReadWhatTheParsersRead) {
     } else {
       ASSERT_EQ(stop, begin + plain) << s;
       float expected = ParsePrice(s.substr(0, plain));
-      ASSERT_EQ(std::memcmp(&price, &expected, sizeof price), 0) << s;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(price), std::bit_cast<std::uint32_t>(expected)) << s;
     }
 
     std::int32_t value = -1;

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::FileExists;
 using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;
@@ -445,13 +444,13 @@ TEST(TeleChartFaults, DamagedDirectories) {
     std::vector<std::string> boxes;               // the framed messages, in order
     std::string status;
   };
-  auto telefile = [](std::string text) {
+  auto telefile = [](const std::string& text) {
     return [text](TestConversion& t) {
       fs::create_directories(t.Path("PROG"));
       WriteFile(t.Path("PROG/TELEFILE"), text);
     };
   };
-  auto basename = [](std::string text) {
+  auto basename = [](const std::string& text) {
     return [text](TestConversion& t) { WriteFile(t.Path("TC/BASENAME"), text); };
   };
   const std::string no_errors = "0 No errors.\r\n";

@@ -14,8 +14,6 @@
 namespace qrfx {
 namespace {
 
-using test::FileExists;
-using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;
 

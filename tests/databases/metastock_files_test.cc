@@ -13,7 +13,6 @@
 namespace qrfx {
 namespace {
 
-using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;
 

@@ -16,7 +16,6 @@
 namespace qrfx {
 namespace {
 
-using test::FileExists;
 using test::ReadFile;
 using test::TestConversion;
 using test::WriteFile;

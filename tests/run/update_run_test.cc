@@ -152,7 +152,7 @@ TEST_F(UpdateRun, PricesTheTargetHoldsAreNotReplaced) {
   std::string cut = ReadFile(out);
   const std::size_t second_line = cut.find('\n') + 1;
   const std::size_t close =
-      cut.find(",", cut.find(",", cut.find(",", cut.find(",", second_line) + 1) + 1) + 1);
+      cut.find(',', cut.find(',', cut.find(',', cut.find(',', second_line) + 1) + 1) + 1);
   cut.insert(close + 1, "9");  // a close the source does not hold
   WriteFile(out, cut);
   ASSERT_EQ(Convert(out, kAll, "Update=YES\n").status, kDone);

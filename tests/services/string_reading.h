@@ -77,7 +77,7 @@ inline void ExpectPrices(Status (*reader)(ReaderContext&), std::initializer_list
 
 /// Checks that a write failing at the second price ends the reading there
 /// with the failure as its result.
-inline void ExpectFailedWriteEndsReading(Status (*reader)(ReaderContext&), std::string input,
+inline void ExpectFailedWriteEndsReading(Status (*reader)(ReaderContext&), const std::string& input,
                                          std::string_view beg_date) {
   StringReading reading(input);
   reading.params.BegDate = beg_date;
