@@ -137,6 +137,24 @@ TEST(OutputTargets, WeeksOfTheLastCenturyEndOnItsFridays) {
   EXPECT_EQ(r.output, "Date\n1925-01-01\n1925-01-02\n1925-01-09\n1925-01-16\n") << r.window;
 }
 
+TEST(OutputTargets, AFailedWriteEndsTheReadingOfDelimitedFiles) {
+  // B's file cannot be made (a folder has its name): the output is lost
+  // there and the reader stops; the next file is neither read nor noted.
+  TestConversion t;
+  fs::create_directories(t.Path("OUT/B.TXT"));
+  WriteFile(t.Path("IN/1.CSV"), "Symbol,Date,Close\nA,2024-01-02,1.5\nB,2024-01-02,2.5\n");
+  WriteFile(t.Path("IN/2.CSV"), "Symbol,Date,Close\nC,notadate,3\n");
+  test::RunOutcome r =
+      test::RunParameterText(t, "Service=CSV\nDnldData=C:\\IN\\\nOutputData=C:\\OUT\\%s.TXT\n");
+  EXPECT_EQ(r.status, "2 Can't Process File:C:\\OUT\\%S.TXT\r\n") << r.window;
+  bool lost_noted = false;
+  for (const std::string& note : t.console.notes()) {
+    EXPECT_EQ(note.find("notadate"), std::string::npos) << note;
+    lost_noted = lost_noted || note.starts_with("cannot write");
+  }
+  EXPECT_TRUE(lost_noted) << ::testing::PrintToString(t.console.notes());
+}
+
 // The rows a query of the database at path gives, their values between "|";
 // empty when the database or the query cannot be read.
 std::vector<std::string> StoredRows(const std::string& path, const char* sql) {
