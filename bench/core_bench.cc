@@ -12,6 +12,7 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
+#include "core/price_output.h"
 #include "core/text_file_sink.h"
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
@@ -70,7 +71,7 @@ class LineFile {
 void BM_ReadInputLine(benchmark::State& state) {
   LineFile file(100000);
   BenchConversion b;
-  if (OpenDownloadFile(b.conv, file.path()) != 0) {
+  if (!OpenDownloadFile(b.conv.download, b.conv.paths, file.path())) {
     state.SkipWithError("cannot open the line file");
     return;
   }
@@ -161,7 +162,7 @@ void BM_FormatOutputLine(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++);
-    std::size_t n = FormatOutputLine(b.conv, b.conv.price, line);
+    std::size_t n = FormatOutputLine(b.conv.params, b.conv.output, b.conv.price, line);
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(state.iterations());
@@ -179,7 +180,7 @@ void BM_EmitPriceRecord(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     FillRecord(b.conv.price, i++ / 300);  // symbols in runs, as downloads hold them
-    EmitPriceRecord(b.conv, b.conv.price);
+    benchmark::DoNotOptimize(EmitPriceRecord(b.conv, b.conv.price).ok());
   }
   static_cast<void>(b.conv.output.sink->Keep(b.conv));
   state.SetItemsProcessed(state.iterations());

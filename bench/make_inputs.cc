@@ -380,7 +380,7 @@ void MakeTeleChart(const std::string& dir, int symbols, int records, Random& r) 
     std::fprintf(basename, "%s\r\n", symbol.c_str());
     std::string sub = dir + "/" + symbol.substr(0, 1);
     std::filesystem::create_directories(sub);
-    FILE* ndx = OpenOut(sub + "/" + symbol + ".NDX", "wb");
+    FILE* ndx = OpenOut(sub + "/" + (symbol + ".NDX"), "wb");
     unsigned char header[24] = {};
     std::fwrite(header, 1, sizeof header, ndx);
     PutDailyBars(ndx, r, Date{1988, 1, 4}, records, [](float date, const Bar& b) {

@@ -11,7 +11,8 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
-#include "core/run_parameters.h"
+#include "core/parameter_file.h"
+#include "core/price_output.h"
 #include "core/sqlite_output.h"
 #include "core/text_file_sink.h"
 
@@ -116,7 +117,7 @@ void BM_EmitStyledLine(benchmark::State& state, const char* style) {
   int i = 0;
   for (auto _ : state) {
     series.Fill(conv.price, i++ % (300 * 100));
-    EmitPriceRecord(conv, conv.price);
+    benchmark::DoNotOptimize(EmitPriceRecord(conv, conv.price).ok());
   }
   static_cast<void>(conv.output.sink->Keep(conv));
   state.SetItemsProcessed(state.iterations());

@@ -23,7 +23,7 @@ struct ReaderContext;
 /// Reads a layout from its first line (already read) to the end of the input.
 using LayoutReader = Status (*)(ReaderContext& ctx, InputLine& first);
 /// The same for a reader that takes the whole run.
-using RunLayoutReader = std::int16_t (*)(Conversion& conv, InputLine& first);
+using RunLayoutReader = Status (*)(Conversion& conv, InputLine& first);
 
 /// Settles what the first price a RunLayoutReader read depends on, which a
 /// block read on another core cannot know: called in input order, after
@@ -50,14 +50,20 @@ class BlockReader {
                               const LayoutCut* cut) = 0;
   /// The same for a reader that takes the whole run, reading the run's
   /// download; settle, when given, settles each block's first price.
-  virtual std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                       LayoutSettler settle) = 0;
+  virtual Status ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                 LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
 /// else straight through.
 Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
+
+/// Reads a layout of one-line quotes of a reader that takes the whole run, as
+/// ReadStatelessLayout does; settle, when given, settles what the first price
+/// read depends on (in blocks: each block's, in input order).
+Status ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
+                           LayoutSettler settle = nullptr);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines
 /// before it, and only when one of them holds state: in blocks cut where
@@ -76,15 +82,15 @@ class SecurityReader {
  public:
   virtual ~SecurityReader() = default;
   /// Takes the next security, and what to do on the run's thread once it is
-  /// written out; the result of a security written before it that ended the
-  /// run (a failed write), else 0.
-  virtual std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
+  /// written out; the error of a security written before it that ended the
+  /// run (a failed write), else ok.
+  virtual Status Convert(Conversion& conv, SecurityTask task, SecurityWritten written) = 0;
   /// Told before the first security how many the run may convert.
   virtual void Plan(std::size_t securities) = 0;
   /// True when every security taken has been written out.
   virtual bool Idle() const = 0;
   /// Writes out every security taken; as Convert for its result.
-  virtual std::int16_t Finish(Conversion& conv) = 0;
+  virtual Status Finish(Conversion& conv) = 0;
 };
 
 }  // namespace qrfx

@@ -1,43 +1,30 @@
 #include "core/download_file.h"
 
-#include "core/conversion.h"
-
 namespace qrfx {
 
-std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name, std::string_view as_written) {
-  conv.download.name.assign(name.substr(0, 255));
-  conv.download.file.Close();
-  conv.download.line_number = conv.download.lines_ended = 0;
-  if (name.empty()) return -1;
-  if (!conv.download.file.Open(conv.paths.Resolve(name, as_written))) return -1;
-  return 0;
+bool OpenDownloadFile(DownloadStream& download, const DosPaths& paths, std::string_view name,
+                      std::string_view as_written) {
+  download.name.assign(name.substr(0, 255));
+  download.file.Close();
+  download.line_number = download.lines_ended = 0;
+  return !name.empty() && download.file.Open(paths.Resolve(name, as_written));
 }
 
-void CloseDownloadFile(Conversion& conv) { conv.download.file.Close(); }
+void CloseDownloadFile(DownloadStream& download) { download.file.Close(); }
 
-std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
+LineRead ReadInputLine(DownloadStream& download, InputLine& line) {
   bool ended = false;
-  FileLines lines(conv.download.file);
+  FileLines lines(download.file);
   long n = ReadTextLine(lines, line.data, kMaxLinePiece, &ended);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';
-    return -1;
+    return LineRead::kEnd;
   }
   line.size = static_cast<std::size_t>(n);
-  conv.download.line_number = conv.download.lines_ended + 1;
-  if (ended) ++conv.download.lines_ended;
-  return 0;
-}
-
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                 LayoutSettler settle) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadRunInBlocks(conv, first, read, settle);
-  if (settle == nullptr) return read(conv, first);
-  const PriceRecord before = conv.price;
-  const std::int16_t result = read(conv, first);
-  settle(before, conv);
-  return result;
+  download.line_number = download.lines_ended + 1;
+  if (ended) ++download.lines_ended;
+  return LineRead::kLine;
 }
 
 }  // namespace qrfx

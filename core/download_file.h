@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/block_reading.h"
 #include "core/line_reader.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace qrfx {
-
-struct Conversion;
 
 struct DownloadStream {
   TextFileReader file;
@@ -22,20 +20,18 @@ struct DownloadStream {
   long lines_ended = 0;
 };
 
-/// Opens the downloaded file; 0, or -1 when the name is empty or it cannot be opened.
-[[nodiscard]] std::int16_t OpenDownloadFile(Conversion& conv, std::string_view name,
-                                            std::string_view as_written = {});
-void CloseDownloadFile(Conversion& conv);
+/// Opens the downloaded file, a DOS path found through paths; false when the
+/// name is empty or it cannot be opened.
+[[nodiscard]] bool OpenDownloadFile(DownloadStream& download, const DosPaths& paths, std::string_view name,
+                                    std::string_view as_written = {});
+void CloseDownloadFile(DownloadStream& download);
+
+/// What ReadInputLine found: a line piece, or the end of the stream.
+enum class LineRead : bool { kLine, kEnd };
 
 /// Reads the next line piece of the run's download into line, counting its
-/// lines; 0, or -1 at the end of the stream. For a reader that takes the
-/// whole run; a ReaderContext reads its LineSource instead.
-std::int16_t ReadInputLine(Conversion& conv, InputLine& line);
-
-/// Reads a layout of one-line quotes of a reader that takes the whole run, as
-/// ReadStatelessLayout does; settle, when given, settles what the first price
-/// read depends on (in blocks: each block's, in input order).
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                 LayoutSettler settle = nullptr);
+/// lines. For a reader that takes the whole run; a ReaderContext reads its
+/// LineSource instead.
+[[nodiscard]] LineRead ReadInputLine(DownloadStream& download, InputLine& line);
 
 }  // namespace qrfx

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/output_stream.h"
+#include "core/run_parameters.h"
 
 namespace qrfx {
 namespace {
@@ -101,8 +102,7 @@ int FullYear(const PriceRecord& record) {
   return yy <= 50 ? 2000 + yy : 1900 + yy;
 }
 
-void ResetPriceRecord(Conversion& conv) {
-  PriceRecord& r = conv.price;
+void ResetPriceRecord(PriceRecord& r) {
   r.Symbol.clear();
   r.Date = "00/00/00";
   r.Open = r.Close = r.Change = r.High = r.Low = 0.0;
@@ -144,38 +144,17 @@ bool Shown(const OutputForm& form, const PriceRecord& r, std::uint8_t value) {
   return !form.blank_missing || (r.Held & value) != 0;
 }
 
-// Names the symbol under the form's naming rule; a symbol that the rule
-// changes, or that takes a variant of a name another holds, is reported
-// once a run.
-void CheckFormSymbol(Conversion& conv, std::string_view symbol) {
-  OutputStream& out = conv.output;
-  if (SameText(symbol, out.checked_symbol.view())) return;
-  SecurityNames::Name& given = FormSymbolName(conv, symbol);
-  out.checked_symbol = symbol;
-  out.checked_name = given.name;
-  if (given.noted) return;
-  given.noted = true;
-  if (!given.holder.empty()) {
-    char natural[kMaxFormSymbol];
-    char* end = AppendFormSymbol(natural, conv.params.Form.symbols, symbol);
-    NoteDistinctName(conv, symbol, given.name,
-                     std::string_view(natural, static_cast<std::size_t>(end - natural)), given.holder);
-  } else if (SymbolChanges(conv.params.Form.symbols, symbol)) {
-    NoteRenamedSymbol(conv, symbol, given.name);
-  }
-}
-
 // The symbol under the form's naming rule: the name the run gave it, else
 // what the rule makes of it.
-char* AppendNamedSymbol(char* out, const Conversion& conv, std::string_view symbol) {
-  const OutputStream& o = conv.output;
+char* AppendNamedSymbol(char* out, const RunParameters& params, const OutputStream& o,
+                        std::string_view symbol) {
   std::string_view name;
   if (SameText(symbol, o.checked_symbol.view())) {
     name = o.checked_name;
   } else if (const SecurityNames::Name* given = o.symbol_names.Find(symbol)) {
     name = given->name;
   } else {
-    return AppendFormSymbol(out, conv.params.Form.symbols, symbol);
+    return AppendFormSymbol(out, params.form.symbols, symbol);
   }
   std::memcpy(out, name.data(), name.size());
   return out + name.size();
@@ -183,9 +162,9 @@ char* AppendNamedSymbol(char* out, const Conversion& conv, std::string_view symb
 
 }  // namespace
 
-std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char* out) {
-  const RunParameters& params = conv.params;
-  const OutputForm& form = params.Form;
+std::size_t FormatOutputLine(const RunParameters& params, const OutputStream& output, const PriceRecord& r,
+                             char* out) {
+  const OutputForm& form = params.form;
   char* p = out;
   for (int i = 0; i < kMaxOutputColumns; ++i) {
     std::int16_t column = params.OutputFmt[static_cast<std::size_t>(i)];
@@ -196,7 +175,7 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
     switch (column) {
       case kSymbolColumn:
         if (form.symbols != SymbolRule::kAsIs) {
-          p = AppendNamedSymbol(p, conv, r.Symbol.view());
+          p = AppendNamedSymbol(p, params, output, r.Symbol.view());
         } else if (form.utf8) {
           char text[3 * decltype(r.Symbol)::kCapacity];
           const char* end = AppendUtf8Symbol(text, r.Symbol.view());
@@ -264,34 +243,6 @@ std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& r, char*
     }
   }
   return static_cast<std::size_t>(p - out);
-}
-
-std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& r) {
-  OutputStream& out = conv.output;
-  if (out.lost) return kFileError;
-  if (r.Symbol.empty() || r.Date.empty() || !(r.Close > 0.0)) return 0;
-  UpperCaseInPlace(r.Symbol);
-  if (conv.params.Form.symbols != SymbolRule::kAsIs) CheckFormSymbol(conv, r.Symbol.view());
-
-  PriceSink& sink = *out.sink;
-  if (std::int16_t failed = sink.StartSecurity(conv, r.Symbol.view()); failed != 0) return failed;
-  std::int16_t failed = 0;
-  if (sink.TakesLines()) {
-    // The line is formatted straight into the sink's buffer where it has room.
-    char local[kMaxOutputLine];
-    char* room = sink.LineRoom();
-    char* line = room != nullptr ? room : local;
-    const std::size_t n = FormatOutputLine(conv, r, line);
-    if (conv.params.Update && sink.Holds(r, std::string_view(line, n))) return 0;
-    failed = sink.WriteLine(conv, line, n);
-  } else {
-    if (conv.params.Update && sink.Holds(r, {})) return 0;
-    failed = sink.WriteRecord(conv, r);
-  }
-  if (failed != 0) return failed;
-  ++conv.emitted_count;
-  ShowSymbolProgress(conv, r.Symbol.view());
-  return 0;
 }
 
 }  // namespace qrfx

@@ -9,7 +9,8 @@
 
 namespace qrfx {
 
-struct Conversion;
+struct OutputStream;
+struct RunParameters;
 
 /// The values beside Symbol, Date and Close that an input may lack. Each
 /// reader states in PriceRecord::Held what its input (its layout, or the
@@ -70,19 +71,17 @@ constexpr int kMaxOutputColumns = 9;
 
 /// Symbol empty, date "00/00/00", prices 0.0, volume 0, nothing held
 /// beside the close, period D.
-void ResetPriceRecord(Conversion& conv);
-
-/// Writes record as one line when it is complete (its symbol upper-cased in
-/// place); 0, or non-zero once the output file has been lost to a write failure.
-std::int16_t EmitPriceRecord(Conversion& conv, PriceRecord& record);
+void ResetPriceRecord(PriceRecord& record);
 
 /// Room for the longest line FormatOutputLine builds, with its line end:
 /// nine items of at most 400 characters and their commas.
 constexpr std::size_t kMaxOutputLine = kMaxOutputColumns * 402 + 2;
 
-/// Writes the record's line in the run's column order, without its line end,
-/// into out (at least kMaxOutputLine bytes); returns the length written.
-std::size_t FormatOutputLine(const Conversion& conv, const PriceRecord& record, char* out);
+/// Writes the record's line in the run's column order and form, with the
+/// symbol as the form's naming rule named it in output, without its line
+/// end, into out (at least kMaxOutputLine bytes); returns the length written.
+std::size_t FormatOutputLine(const RunParameters& params, const OutputStream& output,
+                             const PriceRecord& record, char* out);
 
 /// The year of the record's date with its century: the reader's full year
 /// when it knows one that matches the date, else 20yy for yy up to 50 and

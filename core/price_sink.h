@@ -1,18 +1,20 @@
 #pragma once
 // Where a run's prices go: the window, one text file, a file per security,
 // a SQLite database, a MetaStock data directory, a program's receiver. Each target is one PriceSink,
-// chosen once a run by the table in core/run_files.cc; EmitPriceRecord only
+// chosen once a run from the run's list of sinks (core/run_files.h); EmitPriceRecord only
 // selects the security, formats the line where the sink takes lines, and
 // hands it over.
 //
 // A sink reports its own failures (a note, then the run's error) and
-// returns the ReportKind the run ends with; 0 while all goes well.
+// returns the error the run ends with; ok while all goes well.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/status.h"
 
 namespace qrfx {
 
@@ -48,7 +50,7 @@ class PriceSink {
   /// it), for a target that keeps names; given before its prices.
   virtual void NameSecurity(std::string_view /*symbol*/, std::string_view /*name*/) {}
   /// Makes symbol's security the one the next prices belong to.
-  virtual std::int16_t StartSecurity(Conversion& /*conv*/, std::string_view /*symbol*/) { return 0; }
+  virtual Status StartSecurity(Conversion& /*conv*/, std::string_view /*symbol*/) { return {}; }
 
   /// True when the sink takes each price as its output line (WriteLine),
   /// false when it takes the record (WriteRecord).
@@ -59,9 +61,9 @@ class PriceSink {
   /// Takes one output line of n bytes without its line end, formatted at
   /// line (in LineRoom, or in a buffer of kMaxOutputLine bytes); the sink
   /// ends it as its target's lines end.
-  virtual std::int16_t WriteLine(Conversion& /*conv*/, char* /*line*/, std::size_t /*n*/) { return 0; }
+  virtual Status WriteLine(Conversion& /*conv*/, char* /*line*/, std::size_t /*n*/) { return {}; }
   /// Takes one price as its line would write it.
-  virtual std::int16_t WriteRecord(Conversion& /*conv*/, const PriceRecord& /*record*/) { return 0; }
+  virtual Status WriteRecord(Conversion& /*conv*/, const PriceRecord& /*record*/) { return {}; }
   /// In an update run, true when the target holds the price already: its
   /// security has one of the same or a later date and time there. line is
   /// the price's output line (without its line end) where the sink takes lines.

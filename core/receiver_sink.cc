@@ -9,9 +9,9 @@ std::unique_ptr<PriceSink> ReceiverSink::For(const Conversion& conv, const std::
   return std::make_unique<ReceiverSink>(*conv.output.receiver);
 }
 
-std::int16_t ReceiverSink::WriteRecord(Conversion& /*conv*/, const PriceRecord& record) {
+Status ReceiverSink::WriteRecord(Conversion& /*conv*/, const PriceRecord& record) {
   receiver_->Receive(record);
-  return 0;
+  return {};
 }
 
 std::unique_ptr<PriceSink> ReceiverSink::NewPart() const {

@@ -21,7 +21,7 @@ class ReceiverSink final : public PriceSink {
 
   int Open(Conversion& /*conv*/, const std::string& /*target*/) override { return 0; }
   bool TakesLines() const override { return false; }
-  std::int16_t WriteRecord(Conversion& conv, const PriceRecord& record) override;
+  Status WriteRecord(Conversion& conv, const PriceRecord& record) override;
   bool TakesBlocks() const override { return true; }
   std::unique_ptr<PriceSink> NewPart() const override;
   /// The whole part, whatever the marks: its prices are appended at once.

@@ -3,6 +3,7 @@
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "core/receiver_sink.h"
+#include "core/run_report.h"
 #include "core/security_files_sink.h"
 #include "core/sqlite_sink.h"
 #include "core/text_file_sink.h"
@@ -13,7 +14,7 @@
 namespace qrfx {
 namespace {
 
-// A MetaStock form's target when no writer of the directory is set: refused.
+// A MetaStock form's target when no sink the run added writes the directory: refused.
 class NoMetaStockSink final : public PriceSink {
  public:
   int Open(Conversion& conv, const std::string& /*target*/) override {
@@ -24,36 +25,38 @@ class NoMetaStockSink final : public PriceSink {
   bool TakesLines() const override { return false; }
 };
 
-std::unique_ptr<PriceSink> MetaStockSinkFor(const Conversion& conv, const std::string& target) {
-  if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
-  if (conv.output.metastock_sink == nullptr) return std::make_unique<NoMetaStockSink>();
-  return conv.output.metastock_sink(conv, target);
+std::unique_ptr<PriceSink> NoMetaStockSinkFor(const Conversion& conv, const std::string& /*target*/) {
+  if (conv.params.form.sink != OutputSink::kMetaStock) return nullptr;
+  return std::make_unique<NoMetaStockSink>();
 }
 
-// The sinks a run's prices may go to; the first that takes them is the
-// run's. A new target is a PriceSink of its own and one row here.
+// Core's sinks of a run's prices, asked after those the run added; the
+// first that takes them is the run's. A new target is a PriceSink of its
+// own and one row here (or in the table of the layer that knows its files).
 constexpr SinkChoice kSinks[] = {
     ReceiverSink::For,       // a program that takes the prices itself
     WindowSink::For,         // no OutputData
-    MetaStockSinkFor,        // a MetaStock form: OutputData is the directory
+    NoMetaStockSinkFor,      // a MetaStock form that no added sink took
     SqliteSink::For,         // a SQLite form, or a .sqlite or .db file
     SecurityFilesSink::For,  // a folder, a pattern with %s, or a style of a file per security
     TextFileSink::For,       // any other file
 };
 
-constexpr char kStandardOutput[] = "standard output";
-
 }  // namespace
 
-OutputStream::OutputStream() : sink(std::make_unique<WindowSink>()) {}
+OutputStream::OutputStream() : sink(std::make_unique<WindowSink>()) { UseSinks(*this, {}); }
 OutputStream::~OutputStream() = default;
+
+void UseSinks(OutputStream& out, std::span<const SinkChoice> added) {
+  out.sinks.assign(added.begin(), added.end());
+  out.sinks.insert(out.sinks.end(), std::begin(kSinks), std::end(kSinks));
+}
 
 int OpenRunOutput(Conversion& conv) {
   const RunParameters& p = conv.params;
   OutputStream& out = conv.output;
   // What the last run left open is thrown away (its files already put in place stay).
   out.sink = std::make_unique<WindowSink>();
-  out.lost = false;
   out.checked_symbol.clear();
   out.checked_name.clear();
   out.symbol_names.Clear();
@@ -64,7 +67,7 @@ int OpenRunOutput(Conversion& conv) {
     // Only whether it could be written (a security's file as one named
     // "_"); the lines go nowhere.
     std::string checked = target, head, tail;
-    if (p.Form.sink == OutputSink::kMetaStock) {
+    if (p.form.sink == OutputSink::kMetaStock) {
       while (checked.size() > 1 && checked.back() == '/') checked.pop_back();
       checked = FolderOf(checked) + "/_";  // the directory is made beside it
     } else if (!WritesDatabase(p) && SplitSecurityPath(conv, target, head, tail)) {
@@ -74,7 +77,7 @@ int OpenRunOutput(Conversion& conv) {
     out.sink = std::make_unique<TextFileSink>(false);
     return out.sink->Open(conv, kNullDevice);
   }
-  for (SinkChoice choose : kSinks) {
+  for (SinkChoice choose : out.sinks) {
     std::unique_ptr<PriceSink> sink = choose(conv, target);
     if (!sink) continue;
     const int error = sink->Open(conv, target);
@@ -84,64 +87,53 @@ int OpenRunOutput(Conversion& conv) {
   return 0;
 }
 
-SecurityNames::Name& FormSymbolName(Conversion& conv, std::string_view symbol) {
-  const SymbolRule rule = conv.params.Form.symbols;
+SecurityNames::Name& FormSymbolName(Run& run, std::string_view symbol) {
+  const SymbolRule rule = run.params.form.symbols;
   char natural[kMaxFormSymbol];
   const char* end = AppendFormSymbol(natural, rule, symbol);
-  return conv.output.symbol_names.Give(
+  return run.output.symbol_names.Give(
       symbol, std::string_view(natural, static_cast<std::size_t>(end - natural)),
       [rule](std::string_view name, int n) { return DistinctFormSymbol(rule, name, n); });
 }
 
-void ReserveSecurityNames(Conversion& conv, std::string_view symbol, std::string_view name) {
-  if (conv.params.Form.symbols != SymbolRule::kAsIs) FormSymbolName(conv, symbol);
-  conv.output.sink->ReserveSecurity(symbol);
+void ReserveSecurityNames(Run& run, std::string_view symbol, std::string_view name) {
+  if (run.params.form.symbols != SymbolRule::kAsIs) FormSymbolName(run, symbol);
+  run.output.sink->ReserveSecurity(symbol);
   if (!name.empty()) {
     // As the prices will carry it.
     BoundedText<79> upper(symbol);
     UpperCaseInPlace(upper);
-    conv.output.sink->NameSecurity(upper.view(), name);
+    run.output.sink->NameSecurity(upper.view(), name);
   }
 }
 
-bool RunOutputIsOpen(const Conversion& conv) { return conv.output.sink->IsOpen(); }
+bool RunOutputIsOpen(const Run& run) { return run.output.sink->IsOpen(); }
 
-std::int16_t LoseRunOutput(Conversion& conv) {
+Status LoseRunOutput(Conversion& conv) {
   conv.output.sink->CloseFailed();
   ReportLostOutput(conv);
-  return kFileError;
+  return Status::Error(kFileError);
 }
 
-void DiscardRunOutput(Conversion& conv) { conv.output.sink->Discard(); }
+void DiscardRunOutput(Run& run) { run.output.sink->Discard(); }
 
-std::int16_t CheckWindowOutput(Conversion& conv) {
-  if (!conv.params.OutputData.empty() || conv.output.lost) return 0;
-  int error = conv.window.WriteError();
-  if (error == 0) return 0;
-  conv.output.lost = true;
-  NoteFileError(conv, "write the price lines to", kStandardOutput, error);
-  return ReportRunError(conv, kFileError, kStandardOutput);
-}
-
-std::int16_t CloseRunFiles(Conversion& conv) {
+void CloseRunFiles(Conversion& conv) {
   PriceSink& sink = *conv.output.sink;
   // A signal that waited for the database ends the run before anything is kept.
   sink.YieldToInterrupt();
   DeferInterrupts();
   if (!sink.Keep(conv)) ReportLostOutput(conv);
-  static_cast<void>(CheckWindowOutput(conv));
-  CloseDownloadFile(conv);
+  CloseDownloadFile(conv.download);
   SettleInterruptOutcome(conv);
   ResumeInterrupts();
-  return 0;
 }
 
 void KeepRunFiles(Conversion& conv) {
   conv.output.sink->KeepWritten(conv);
-  CloseDownloadFile(conv);
+  CloseDownloadFile(conv.download);
 }
 
-PathKind TestPath(const Conversion& conv, std::string_view path) { return conv.paths.Test(path); }
+PathKind TestPath(const RunSettings& settings, std::string_view path) { return settings.paths.Test(path); }
 
 void AppendBackslash(std::string& path) {
   if (path.empty() || path.back() != '\\') path.push_back('\\');

@@ -1,5 +1,5 @@
 #pragma once
-// The settings of a run, read from its parameter file.
+// The settings of a run, read from its parameter file (core/parameter_file.h).
 
 #include <array>
 #include <cstdint>
@@ -13,8 +13,6 @@
 #include "core/price_record.h"
 
 namespace qrfx {
-
-struct Conversion;
 
 struct RunParameters {
   BoundedText<63> Service;
@@ -38,41 +36,19 @@ struct RunParameters {
 
   /// The shape of the price lines: DateFormat, Header, Separator, Quote,
   /// LineEnd, and all of them at once by OutputStyle.
-  OutputForm Form;
+  OutputForm form;
   BoundedText<15> OutputStyle;  ///< The style's name, upper-cased; empty for none.
   BoundedText<15> Currency{"USD"};
   BoundedText<31> Namespace;
   /// The first output key whose value was refused; the run reports it.
-  const char* RefusedKey = nullptr;
+  const char* refused_key = nullptr;
   /// BegDate and EndDate as written: a four-digit year keeps its century
   /// for the databases' date window.
-  std::string BegDateWritten;
-  std::string EndDateWritten;
+  std::string beg_date_written;
+  std::string end_date_written;
   /// How Service=CSV reads its files: DnldSeparator, DnldDateFormat,
   /// DecimalComma, DnldSymbol and DnldFmt.
-  DelimitedLayout DnldLayout;
+  DelimitedLayout dnld_layout;
 };
-
-/// Resets the parameters and reads the file ParameterFileName names, then
-/// applies the command line's settings over it (with settings and no file
-/// name, no file is read); 0, or 1 when the file cannot be opened (reported
-/// as "Can't Process File:").
-[[nodiscard]] std::int16_t ParseParameterFile(Conversion& conv);
-
-/// Parses a column list such as "Symbol,Date,Close" into OutputFmt; a name
-/// that ends the list early is noted.
-void ParseColumnList(Conversion& conv, std::string_view value);
-
-/// The name to report as an invalid parameter when the output keys ask for
-/// something that cannot be: a value a key does not take, or a database
-/// without OutputData. nullptr when they are sound.
-const char* OutputParameterFault(const RunParameters& params);
-
-/// Applies one key and value as a parameter-file line would; false when the
-/// key is none the file knows (nothing is changed then).
-[[nodiscard]] bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value);
-
-/// The known key nearest to a text, without regard to case, for a hint.
-std::string_view NearestParameterKey(std::string_view key);
 
 }  // namespace qrfx

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
 #include "platform/binary_file.h"
 #include "platform/current_folder.h"
 #include "platform/file_status.h"
@@ -23,21 +24,21 @@ constexpr char kInterruptedStatus[] = "2 Conversion interrupted.\r\n";
 
 using Message = BoundedText<kMessageChars>;
 
-void BorderLine(Conversion& conv) { FormatBoxLine(conv, 0, 0, kBoxWidth, '+', '+', nullptr, '-', false); }
-void TextLine(Conversion& conv, const char* text, bool centre) {
-  FormatBoxLine(conv, 0, 0, kBoxWidth, '|', '|', text, ' ', centre);
+void BorderLine(Program& program) { FormatBoxLine(program, 0, 0, kBoxWidth, '+', '+', nullptr, '-', false); }
+void TextLine(Program& program, const char* text, bool centre) {
+  FormatBoxLine(program, 0, 0, kBoxWidth, '|', '|', text, ' ', centre);
 }
 
 // Drops what the run has written to an output still open (the files it
 // opened are deleted, a database rolled back) and closes the run files; then
 // records the error for the status file.
-void EndRunWithError(Conversion& conv, std::int16_t kind, const Message& message) {
+void EndRunWithError(Conversion& conv, ReportKind kind, const Message& message) {
   DeferInterrupts();  // a signal meanwhile finds the error's status, not the closed files' success
   if (RunOutputIsOpen(conv)) DiscardRunOutput(conv);
   CloseRunFiles(conv);
   conv.report.StatusCode = kind;
   conv.report.StatusMessage = message.view();
-  conv.report.ErrorNumber = 0;
+  conv.report.error_number = 0;
   SettleInterruptOutcome(conv);
   ResumeInterrupts();
 }
@@ -98,7 +99,7 @@ std::string StatusFileRefusal(const Conversion& conv, const std::string& real) {
 
 }  // namespace
 
-void FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int width, char left, char right,
+void FormatBoxLine(Program& program, int left_margin, int inner_margin, int width, char left, char right,
                    const char* text, char fill, bool centre) {
   std::string line;
   line.reserve(static_cast<std::size_t>(width) + 16);
@@ -121,34 +122,32 @@ void FormatBoxLine(Conversion& conv, int left_margin, int inner_margin, int widt
   if (trailing > 0) line.append(static_cast<std::size_t>(trailing), ' ');
   line += right;
   line += '\n';
-  conv.PrintText(line);
+  program.PrintText(line);
 }
 
-void PrintBoxedMessage(Conversion& conv, std::string_view text) {
+void PrintBoxedMessage(Program& program, std::string_view text) {
   Message m(text);
-  conv.PrintText("\n");
-  BorderLine(conv);
-  TextLine(conv, m.c_str(), false);
-  BorderLine(conv);
-  conv.PrintText("\n");
+  program.PrintText("\n");
+  BorderLine(program);
+  TextLine(program, m.c_str(), false);
+  BorderLine(program);
+  program.PrintText("\n");
 }
 
-std::int16_t ReportRunError(Conversion& conv, std::int16_t kind, std::string_view name) {
+Status ReportRunError(Conversion& conv, ReportKind kind, std::string_view name) {
   Message message;
   if (kind == kParameterError) {
     message = "Invalid/Undefined Parameter:";
-  } else if (kind == kFileError) {
+  } else {
     message = "Can't Process File:";
     // The box cuts the name; the note keeps it whole.
     if (!conv.report.file_error_noted) AddNote(conv, "cannot process " + Quoted(name));
-  } else {
-    return 0;
   }
   conv.report.file_error_noted = false;
   message.append(name.substr(0, kNameChars));
   PrintBoxedMessage(conv, message.view());
   EndRunWithError(conv, kind, message);
-  return kind;
+  return Status::Error(kind);
 }
 
 void ReportFileNotice(Conversion& conv, std::string_view name, long line) {
@@ -165,19 +164,19 @@ void ReportFileNotice(Conversion& conv, std::string_view name, long line) {
   AddNote(conv, "error in " + Quoted(name) + " at line " + std::string(number));
 }
 
-void AddNote(Conversion& conv, std::string text) { conv.report.notes.push_back(std::move(text)); }
+void AddNote(Run& run, std::string text) { run.report.notes.push_back(std::move(text)); }
 
-void NoteUnmatchedTickers(Conversion& conv, const std::vector<std::string>& tickers) {
+void NoteUnmatchedTickers(Run& run, const std::vector<std::string>& tickers) {
   if (tickers.empty()) return;
   std::string note = "the database holds no security for ";
   note += tickers.size() == 1 ? "this ticker of " : "these tickers of ";
-  note += Quoted(conv.params.TickData.written());
+  note += Quoted(run.params.TickData.written());
   note += ':';
   for (const std::string& t : tickers) note += ' ' + t;
-  AddNote(conv, std::move(note));
+  AddNote(run, std::move(note));
 }
 
-void NoteFileError(Conversion& conv, std::string_view doing, std::string_view written_name, int error) {
+void NoteFileError(Run& run, std::string_view doing, std::string_view written_name, int error) {
   std::string note = "cannot ";
   note.append(doing);
   note += ' ';
@@ -188,14 +187,13 @@ void NoteFileError(Conversion& conv, std::string_view doing, std::string_view wr
   const bool relative = !written_name.empty() && written_name[0] != '/' && written_name[0] != '\\' &&
                         !(written_name.size() >= 2 && written_name[1] == ':');
   if (relative && doing.substr(0, 4) == "open") note += " (looked for in " + CurrentFolder() + ")";
-  AddNote(conv, std::move(note));
-  conv.report.file_error_noted = true;
+  AddNote(run, std::move(note));
+  run.report.file_error_noted = true;
 }
 
-void RemoveRunOutput(Conversion& conv) { conv.output.sink->DropFile(); }
+void RemoveRunOutput(Run& run) { run.output.sink->DropFile(); }
 
 void ReportLostOutput(Conversion& conv) {
-  conv.output.lost = true;
   NoteFileError(conv, "write", conv.params.OutputData.written(), conv.output.sink->error());
   RemoveRunOutput(conv);
   static_cast<void>(ReportRunError(conv, kFileError, conv.params.OutputData.view()));  // always 2
@@ -226,17 +224,17 @@ bool ClaimStatusFile(Conversion& conv) {
   return true;
 }
 
-void PrintBanner(Conversion& conv) {
+void PrintBanner(Program& program) {
   Message product("Tarvelle Conversion Filter Version ");
   product.append(QRFX_VERSION);
-  conv.PrintText("\n");
-  BorderLine(conv);
-  TextLine(conv, product.c_str(), true);
-  TextLine(conv, "", true);
-  TextLine(conv, "", true);
-  TextLine(conv, "", true);
-  BorderLine(conv);
-  conv.PrintText("\n");
+  program.PrintText("\n");
+  BorderLine(program);
+  TextLine(program, product.c_str(), true);
+  TextLine(program, "", true);
+  TextLine(program, "", true);
+  TextLine(program, "", true);
+  BorderLine(program);
+  program.PrintText("\n");
 }
 
 void ShowServiceProgress(Conversion& conv) {
@@ -250,22 +248,22 @@ void ShowSymbolProgress(Conversion& conv, std::string_view symbol) {
   conv.report.LastShownSymbol = symbol;
 }
 
-void NoteRenamedSymbol(Conversion& conv, std::string_view symbol, std::string_view written_as) {
-  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) +
-                    ", a name that OutputStyle " + std::string(conv.params.OutputStyle.view()) + " takes");
+void NoteRenamedSymbol(Run& run, std::string_view symbol, std::string_view written_as) {
+  AddNote(run, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) +
+                   ", a name that OutputStyle " + std::string(run.params.OutputStyle.view()) + " takes");
 }
 
-void NoteDistinctName(Conversion& conv, std::string_view symbol, std::string_view written_as,
+void NoteDistinctName(Run& run, std::string_view symbol, std::string_view written_as,
                       std::string_view natural, std::string_view holder) {
-  AddNote(conv, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) + ": " +
-                    std::string(natural) + " is the name of " + Quoted(holder) + " in OutputStyle " +
-                    std::string(conv.params.OutputStyle.view()));
+  AddNote(run, "symbol " + Quoted(symbol) + " is written as " + std::string(written_as) + ": " +
+                   std::string(natural) + " is the name of " + Quoted(holder) + " in OutputStyle " +
+                   std::string(run.params.OutputStyle.view()));
 }
 
-void NoteDistinctFile(Conversion& conv, std::string_view symbol, std::string_view written_to,
+void NoteDistinctFile(Run& run, std::string_view symbol, std::string_view written_to,
                       std::string_view natural, std::string_view holder) {
-  AddNote(conv, "symbol " + Quoted(symbol) + " is written to " + std::string(written_to) + ": " +
-                    std::string(natural) + " is the file of " + Quoted(holder));
+  AddNote(run, "symbol " + Quoted(symbol) + " is written to " + std::string(written_to) + ": " +
+                   std::string(natural) + " is the file of " + Quoted(holder));
 }
 
 void WriteStatusFile(Conversion& conv) {
@@ -284,9 +282,9 @@ void WriteStatusFile(Conversion& conv) {
   SetInterruptNote({}, {});
 }
 
-void SettleInterruptOutcome(const Conversion& conv) {
-  const ReportState& r = conv.report;
-  const int exit_status = r.StatusCode == 0 ? 0 : r.ErrorNumber != 0 ? r.ErrorNumber : r.StatusCode;
+void SettleInterruptOutcome(const Run& run) {
+  const ReportState& r = run.report;
+  const int exit_status = r.StatusCode == 0 ? 0 : r.error_number != 0 ? r.error_number : r.StatusCode;
   SetInterruptOutcome(StatusLine(r), exit_status);
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/binary_file.h"
 #include "platform/file_status.h"
 
@@ -21,9 +23,9 @@ bool CopyInto(FileWriter& out, const std::string& path) {
 
 }  // namespace
 
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head,
+bool SplitSecurityPath(const RunSettings& settings, const std::string& real, std::string& head,
                        std::string& tail) {
-  const RunParameters& p = conv.params;
+  const RunParameters& p = settings.params;
   std::size_t at = real.find("%s");
   if (at == std::string::npos) at = real.find("%S");
   if (at != std::string::npos) {
@@ -35,10 +37,10 @@ bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::str
   if (last == '\\' || last == '/' || IsDirectory(real)) {
     head = real;
     if (head.empty() || head.back() != '/') head += '/';
-    tail = p.Form.extension;
+    tail = p.form.extension;
     return true;
   }
-  if (!p.Form.per_security) return false;
+  if (!p.form.per_security) return false;
   std::size_t slash = real.rfind('/');
   std::size_t dot = real.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = real.size();
@@ -93,8 +95,8 @@ bool SecurityFilesSink::StageFile() {
   return file_.Stage(staged_.Add(file_.target()));
 }
 
-std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view symbol) {
-  if (file_.IsOpen() && SameText(symbol, security_.view())) return 0;
+Status SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view symbol) {
+  if (file_.IsOpen() && SameText(symbol, security_.view())) return {};
   if (file_.IsOpen() && !StageFile()) return LoseRunOutput(conv);
   SecurityNames::Name& file = FileName(symbol);
   const std::string path = head_ + file.name + tail_;
@@ -129,7 +131,7 @@ std::int16_t SecurityFilesSink::StartSecurity(Conversion& conv, std::string_view
     if (kept_target_) updated_.push_back(path);
   }
   security_ = symbol;
-  return 0;
+  return {};
 }
 
 bool SecurityFilesSink::Keep(Conversion& conv) {
@@ -137,7 +139,7 @@ bool SecurityFilesSink::Keep(Conversion& conv) {
   // A failure to write out the last file loses the output as surely as a
   // failure in the middle of the run.
   if (file_.IsOpen() && !StageFile()) return false;
-  if (!conv.output.lost && !staged_.PutInPlace()) {
+  if (!staged_.PutInPlace()) {
     NoteFileError(conv, "put the new files in place of", conv.params.OutputData.written(), staged_.error());
     return false;
   }

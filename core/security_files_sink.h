@@ -18,13 +18,16 @@
 
 namespace qrfx {
 
+struct RunSettings;
+
 /// Where the symbol goes in the path of a security's file: at a "%s" of
 /// OutputData, after a folder that OutputData names (with the form's file
 /// extension) or, when the style asks for one file per security and
 /// OutputData names a file, before that file's extension; the real path
 /// of a file is head, the symbol's file name, tail. False when OutputData
 /// (real, resolved) names one file for everything.
-bool SplitSecurityPath(const Conversion& conv, const std::string& real, std::string& head, std::string& tail);
+bool SplitSecurityPath(const RunSettings& settings, const std::string& real, std::string& head,
+                       std::string& tail);
 
 class SecurityFilesSink final : public TextFileSink {
  public:
@@ -43,7 +46,7 @@ class SecurityFilesSink final : public TextFileSink {
   /// the first time in the run. A file that cannot be written loses the
   /// output; one that would be one of the run's own files (the download,
   /// the ticker list, the parameter or status file) is an error of Output Data.
-  std::int16_t StartSecurity(Conversion& conv, std::string_view symbol) override;
+  Status StartSecurity(Conversion& conv, std::string_view symbol) override;
   bool Keep(Conversion& conv) override;
   void KeepWritten(Conversion& conv) override;
   void Discard() override;

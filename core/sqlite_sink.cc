@@ -2,6 +2,8 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
@@ -14,7 +16,7 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 bool WritesDatabase(const RunParameters& p) {
-  return p.Form.sink == OutputSink::kSqlite || EndsWithIgnoreCase(p.OutputData.view(), ".SQLITE") ||
+  return p.form.sink == OutputSink::kSqlite || EndsWithIgnoreCase(p.OutputData.view(), ".SQLITE") ||
          EndsWithIgnoreCase(p.OutputData.view(), ".DB");
 }
 
@@ -40,8 +42,8 @@ int SqliteSink::Open(Conversion& conv, const std::string& target) {
   return 0;
 }
 
-std::int16_t SqliteSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
-  if (database_->Insert(record)) return 0;
+Status SqliteSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
+  if (database_->Insert(record)) return {};
   AddNote(conv,
           "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + database_->error());
   return LoseRunOutput(conv);

@@ -23,7 +23,7 @@ class SqliteSink final : public PriceSink {
   int Open(Conversion& conv, const std::string& target) override;
   bool IsOpen() const override { return database_ != nullptr; }
   bool TakesLines() const override { return false; }
-  std::int16_t WriteRecord(Conversion& conv, const PriceRecord& record) override;
+  Status WriteRecord(Conversion& conv, const PriceRecord& record) override;
   bool Holds(const PriceRecord& record, std::string_view /*line*/) const override {
     return database_->Holds(record);
   }

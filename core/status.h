@@ -19,6 +19,8 @@ class [[nodiscard]] Status {
   Status() = default;
   /// From a result code of the run: 0 ok, -1 no line, else the ReportKind reported.
   static Status FromCode(std::int16_t code) { return Status(code); }
+  /// A run error of kind, reported already: the run has ended with it.
+  static Status Error(ReportKind kind) { return Status(kind); }
   /// The input held no non-empty line.
   static Status NoInput() { return Status(-1); }
   /// A database error, its "ERROR: " line shown, that ends the program.
@@ -31,6 +33,8 @@ class [[nodiscard]] Status {
 
   bool ok() const { return code_ == 0; }
   bool fatal() const { return code_ == kFatalCode; }
+  /// True for a reported run error of kind (a fatal error is a file error).
+  bool is(ReportKind kind) const { return code() == kind; }
   /// The result code: 0, -1, a ReportKind; a fatal error is a file error.
   std::int16_t code() const { return fatal() ? std::int16_t{kFileError} : code_; }
   /// The number and text of a fatal error.

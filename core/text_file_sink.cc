@@ -5,6 +5,8 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/file_status.h"
 
 namespace qrfx {
@@ -33,7 +35,7 @@ bool TextFileSink::BeginFile(Conversion& conv) {
     file_.Discard();
     return false;
   }
-  auto held = std::make_shared<HeldPrices>(conv.params.Form, conv.params.OutputFmt);
+  auto held = std::make_shared<HeldPrices>(conv.params.form, conv.params.OutputFmt);
   held->Read(held_bytes);
   held_ = std::move(held);
   if (held_bytes.empty()) {
@@ -42,14 +44,14 @@ bool TextFileSink::BeginFile(Conversion& conv) {
   }
   // The new lines follow the old ones, whose last line is ended if it was not.
   file_.Write(held_bytes);
-  if (held_bytes.back() != '\n') file_.Write(conv.params.Form.crlf ? "\r\n" : "\n");
+  if (held_bytes.back() != '\n') file_.Write(conv.params.form.crlf ? "\r\n" : "\n");
   kept_target_ = true;
   return true;
 }
 
 void TextFileSink::WriteHeader(const Conversion& conv) {
   char header[kMaxHeader];
-  file_.Write(std::string_view(header, FormatHeader(conv.params.Form, conv.params.OutputFmt, header)));
+  file_.Write(std::string_view(header, FormatHeader(conv.params.form, conv.params.OutputFmt, header)));
 }
 
 char* TextFileSink::LineRoom() {
@@ -57,11 +59,11 @@ char* TextFileSink::LineRoom() {
   return room_;
 }
 
-std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
+Status TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n) {
   const bool in_room = line == room_ && room_ != nullptr;
   room_ = nullptr;
   added_ = true;
-  if (conv.params.Form.crlf && std::memchr(line, '\n', n) != nullptr) {
+  if (conv.params.form.crlf && std::memchr(line, '\n', n) != nullptr) {
     // A symbol from a database file may hold a line feed: the output is a
     // text file, so every line feed is written as CR LF.
     char copy[kMaxOutputLine];
@@ -69,7 +71,7 @@ std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n
     copy[n++] = '\n';
     file_.WriteText(std::string_view(copy, n));
   } else {
-    if (conv.params.Form.crlf) line[n++] = '\r';
+    if (conv.params.form.crlf) line[n++] = '\r';
     line[n++] = '\n';
     if (in_room) {
       file_.Commit(n);
@@ -78,7 +80,7 @@ std::int16_t TextFileSink::WriteLine(Conversion& conv, char* line, std::size_t n
     }
   }
   if (file_.Failed()) return LoseRunOutput(conv);
-  return 0;
+  return {};
 }
 
 bool TextFileSink::Keep(Conversion& /*conv*/) {

@@ -23,7 +23,7 @@ class TextFileSink : public PriceSink {
   bool IsOpen() const override { return file_.IsOpen(); }
   bool TakesLines() const override { return true; }
   char* LineRoom() override;
-  std::int16_t WriteLine(Conversion& conv, char* line, std::size_t n) override;
+  Status WriteLine(Conversion& conv, char* line, std::size_t n) override;
   bool Holds(const PriceRecord& /*record*/, std::string_view line) const override {
     return held_ && held_->Holds(line);
   }

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
@@ -64,7 +66,7 @@ class MetaStockRun {
     conv_.report.StatusCode = kFileError;
     conv_.report.StatusMessage = "ERROR: ";
     conv_.report.StatusMessage.append(error.text);
-    conv_.report.ErrorNumber = static_cast<std::int16_t>(error.code);
+    conv_.report.error_number = static_cast<std::int16_t>(error.code);
   }
 
   // Prints an error's lines and notes it.
@@ -243,12 +245,12 @@ std::int16_t ConvertIssue(Conversion& conv, const MetaStockDirectory& dir, Issue
 
 std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_view symbol) {
   const RunParameters& p = conv.params;
-  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
-  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
+  const auto begin = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.beg_date_written));
+  const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.end_date_written));
   const std::int32_t divisor = VolumeDivisor(p, kMetaStockVolumeDivisor);
   const bool has_time = (info.field_bits & kTimeField) != 0;
   PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv);
+  ResetPriceRecord(conv.price);
   PriceRecord& price = conv.price;
   price.Symbol = symbol;  // every record of the issue carries it
   price.Held = HeldValues(info.field_bits);
@@ -335,7 +337,7 @@ int ListIssues(Conversion& conv, std::string_view dir_as_typed) {
   const std::string data_dir = MetaStockDataDirOf(conv, dir_as_typed);
   MetaStockDirectory dir;
   ReadMetaStockDirectory(conv, data_dir, dir);
-  const OutputForm& form = conv.params.Form;
+  const OutputForm& form = conv.params.form;
   // Output keys given for the listing write it in their form, lines of
   // securities only; a SQLite form writes the table of securities into the
   // database that OutputData names.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
 #include "core/value_parsers.h"
 #include "databases/mbf.h"
 

@@ -2,13 +2,15 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace qrfx {
 
 std::unique_ptr<PriceSink> MetaStockSink::For(const Conversion& conv, const std::string& /*target*/) {
-  if (conv.params.Form.sink != OutputSink::kMetaStock) return nullptr;
+  if (conv.params.form.sink != OutputSink::kMetaStock) return nullptr;
   return std::make_unique<MetaStockSink>(conv.params.Frequency);
 }
 
@@ -26,8 +28,8 @@ void MetaStockSink::NameSecurity(std::string_view symbol, std::string_view name)
   if (open_) writer_.NameSecurity(symbol, name);
 }
 
-std::int16_t MetaStockSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
-  if (writer_.Write(record)) return 0;
+Status MetaStockSink::WriteRecord(Conversion& conv, const PriceRecord& record) {
+  if (writer_.Write(record)) return {};
   AddNote(conv, "cannot store a price in \"" + conv.params.OutputData.written() + "\": " + writer_.error());
   return LoseRunOutput(conv);
 }

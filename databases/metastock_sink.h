@@ -23,7 +23,7 @@ class MetaStockSink final : public PriceSink {
   bool IsOpen() const override { return open_; }
   void NameSecurity(std::string_view symbol, std::string_view name) override;
   bool TakesLines() const override { return false; }
-  std::int16_t WriteRecord(Conversion& conv, const PriceRecord& record) override;
+  Status WriteRecord(Conversion& conv, const PriceRecord& record) override;
   /// A signal that waited ends the run with the previous directory in place.
   void YieldToInterrupt() override;
   /// Puts the new directory in place of the old.

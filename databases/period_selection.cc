@@ -3,12 +3,13 @@
 #include <charconv>
 
 #include "core/conversion.h"
+#include "core/price_output.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
 
 PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
-    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.Form.one_price_a_day) {
+    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.form.one_price_a_day) {
   held_.Date = "00/00/00";
 }
 
@@ -28,7 +29,7 @@ std::int16_t PeriodSelection::OfferDay(PriceRecord& current) {
   if (frequency_ != 'M' && frequency_ != 'W') {
     // Daily: every price is written, and nothing need be held for later.
     output_flag_ = true;
-    return EmitPriceRecord(conv_, current);
+    return EmitPriceRecord(conv_, current).code();
   }
   last_offered_ = current;
   offered_ = true;
@@ -45,7 +46,7 @@ std::int16_t PeriodSelection::OfferDay(PriceRecord& current) {
   }
   if (!write_held && !write_current) return 0;
   output_flag_ = true;
-  std::int16_t result = EmitPriceRecord(conv_, write_held ? held_ : current);
+  std::int16_t result = EmitPriceRecord(conv_, write_held ? held_ : current).code();
   held_ = current;
   return result;
 }
@@ -57,8 +58,8 @@ std::int16_t PeriodSelection::Finish() {
   }
   // In monthly mode the held price is never yet written: it is the first price
   // of the last month seen, also when that month began with the last record.
-  if (frequency_ == 'M') return EmitPriceRecord(conv_, held_);
-  if (frequency_ == 'W' && offered_ && !output_flag_) return EmitPriceRecord(conv_, last_offered_);
+  if (frequency_ == 'M') return EmitPriceRecord(conv_, held_).code();
+  if (frequency_ == 'W' && offered_ && !output_flag_) return EmitPriceRecord(conv_, last_offered_).code();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/period_selection.h"

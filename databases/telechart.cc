@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "databases/database_progress.h"
@@ -87,7 +89,7 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
   if (!OpenTextFile(conv, telefile, telefile_path)) {
-    return ReportRunError(conv, kFileError, telefile_path);
+    return ReportRunError(conv, kFileError, telefile_path).code();
   }
   char buffer[kTextLineChars + 1];
   std::string_view line;
@@ -167,7 +169,7 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
   if (!OpenTextFile(conv, basename, basename_path)) {
-    return ReportRunError(conv, kFileError, basename_path);
+    return ReportRunError(conv, kFileError, basename_path).code();
   }
   char buffer[kTextLineChars + 1];
   bool at_end = false;
@@ -280,10 +282,10 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
     return 0;
   }
   const RunParameters& p = conv.params;
-  const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
-  const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
+  const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.beg_date_written));
+  const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.end_date_written));
   PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv);
+  ResetPriceRecord(conv.price);
   conv.price.Symbol = symbol;                // set once: a passed-over record leaves it
   conv.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
 

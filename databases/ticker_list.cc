@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/conversion.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -48,7 +49,7 @@ std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list
   TextFileReader file;
   if (!file.Open(p.TickData.Resolve(conv.paths))) {
     NoteFileError(conv, "open", p.TickData.written(), file.error());
-    return ReportRunError(conv, kFileError, p.TickData.view());
+    return ReportRunError(conv, kFileError, p.TickData.view()).code();
   }
   list.emplace().Read(file);
   return 0;

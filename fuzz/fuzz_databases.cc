@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string file = (name & 0x0F) == 8 ? NdxName(arg, contents) : FileName(name & 0x0F, arg);
     if (file.empty()) continue;
-    std::string path = root + ((name & 0x80) ? "/DATA/" : "/") + file;
+    std::string path = root;
+    path += (name & 0x80) ? "/DATA/" : "/";
+    path += file;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteBytes(path, contents);
   }
@@ -138,11 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!status.fatal());  // a MetaStock error must not end the run
   FUZZ_CHECK(status.code() == 0);
   CheckRunEnded(run, status_path);
-  if (run.conv.report.ErrorNumber != 0) {
-    FUZZ_CHECK(run.conv.report.ErrorNumber >= 1 && run.conv.report.ErrorNumber <= 23);
+  if (run.conv.report.error_number != 0) {
+    FUZZ_CHECK(run.conv.report.error_number >= 1 && run.conv.report.error_number <= 23);
     FUZZ_CHECK(run.console.text().find("ERROR: ") != std::string::npos);
   }
-  if (run.conv.report.StatusCode != 0 && run.conv.report.ErrorNumber == 0) {
+  if (run.conv.report.StatusCode != 0 && run.conv.report.error_number == 0) {
     FUZZ_CHECK(!PathExists(out_path));
   } else {
     // One line per price, each ending in CR LF; a ticker from the files may

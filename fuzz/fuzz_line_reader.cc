@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file = in.Rest();
   WriteBytes(path, file);
 
-  FUZZ_CHECK(OpenDownloadFile(run.conv, "C:\\DNLD.TXT") == 0);
+  FUZZ_CHECK(OpenDownloadFile(run.conv.download, run.conv.paths, "C:\\DNLD.TXT"));
   FileLines lines(run.conv.download.file);
   InputLine line;
   std::size_t delivered = 0;
@@ -75,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  CloseDownloadFile(run.conv);
+  CloseDownloadFile(run.conv.download);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The parameter-file parser on a whole file of the fuzzer's bytes.
 
+#include "core/parameter_file.h"
 #include "core/path_text.h"
-#include "core/run_parameters.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzConversion run;
   run.conv.ParameterFileName = "C:\\RUN.PAR";
-  FUZZ_CHECK(ParseParameterFile(run.conv) == 0);
+  FUZZ_CHECK(ParseParameterFile(run.conv).ok());
 
   const RunParameters& p = run.conv.params;
   FUZZ_CHECK(!HasLowerCase(p.Service.view()));

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/run_files.h"
+
 namespace qrfx::fuzz {
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include "console/stream_console.h"
 #include "core/conversion.h"
+#include "core/parameter_file.h"
+#include "core/run_files.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
@@ -85,7 +87,7 @@ void Convert(RunOutcome& outcome, Conversion& conv, RecordingConsole& console, b
   } else {
     // The outcome is in the report.
     outcome.status = conv.report.StatusCode;
-    outcome.error_number = outcome.status != 0 ? conv.report.ErrorNumber : 0;
+    outcome.error_number = outcome.status != 0 ? conv.report.error_number : 0;
     outcome.message =
         conv.report.StatusCode == 0 ? "No errors." : std::string(conv.report.StatusMessage.view());
   }

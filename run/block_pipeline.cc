@@ -12,6 +12,7 @@
 #include "console/stream_console.h"
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/run_report.h"
 #include "platform/cores.h"
 #include "platform/thread_annotations.h"
 #include "run/run_reader_context.h"
@@ -140,13 +141,13 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
       : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
   Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut) override;
-  std::int16_t ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                               LayoutSettler settle) override;
-  std::int16_t Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
+  Status ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                         LayoutSettler settle) override;
+  Status Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
-  std::int16_t Finish(Conversion& conv) override;
+  Status Finish(Conversion& conv) override;
   bool Idle() const override {
-    return ended_ == 0 && (!started_ || (written_ == filled_ && open_ == nullptr));
+    return ended_.ok() && (!started_ || (written_ == filled_ && open_ == nullptr));
   }
 
  private:
@@ -163,12 +164,12 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool CutBlock(Block& block);
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
-  std::int16_t ReadAll(LineSource& input, InputLine& first);
-  std::int16_t ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
-  std::int16_t WriteBlock(Conversion& conv, Block& block);
-  std::int16_t WriteOut(Conversion& conv, Block& block);
-  std::int16_t WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
-                         ShownText& shown);
+  Status ReadAll(LineSource& input, InputLine& first);
+  Status ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
+  Status WriteBlock(Conversion& conv, Block& block);
+  Status WriteOut(Conversion& conv, Block& block);
+  Status WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
+                   ShownText& shown);
   void ShowWindow(Conversion& conv, const Block& block, std::size_t output_end, std::size_t text_end,
                   ShownText& shown);
   void Stop();
@@ -195,7 +196,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
   long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
-  std::int16_t ended_ = 0;   // the result that ended the run (a failed write)
+  Status ended_;             // the error that ended the run (a failed write)
 
   Mutex mutex_;
   std::condition_variable work_ready_;
@@ -259,7 +260,7 @@ void BlockPipeline::ReadBlock(Block& block) {
   block.read = false;
   if (block.has_first) {
     block.line = block.first;
-  } else if (ReadInputLine(c, block.line) != 0) {
+  } else if (ReadInputLine(c.download, block.line) == LineRead::kEnd) {
     return;
   }
   block.read = true;
@@ -397,13 +398,13 @@ void BlockPipeline::ShowWindow(Conversion& conv, const Block& block, std::size_t
 
 // Writes a block's parts in order; then what a security's conversion threw
 // ends the run after what came before it, as on one thread.
-std::int16_t BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
-  std::int16_t result = WriteOut(conv, block);
-  if (block.failure && result == 0) std::rethrow_exception(block.failure);
+Status BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
+  Status result = WriteOut(conv, block);
+  if (block.failure && result.ok()) std::rethrow_exception(block.failure);
   return result;
 }
 
-std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+Status BlockPipeline::WriteOut(Conversion& conv, Block& block) {
   if (block.read && block.securities.empty() && settle_ != nullptr) {
     // The notes settling adds belong to the block's one part.
     const std::size_t notes = block.conv.report.notes.size();
@@ -415,22 +416,22 @@ std::int16_t BlockPipeline::WriteOut(Conversion& conv, Block& block) {
   ShownText shown;
   for (std::size_t n = 0; n < block.parts.size(); ++n) {
     const BlockPart& to = block.parts[n];
-    std::int16_t result = WritePart(conv, block, from, to, shown);
+    Status result = WritePart(conv, block, from, to, shown);
     // A security that threw has no call after its writing.
     const bool threw = block.failure && n + 1 == block.parts.size();
     if (n < block.securities.size() && !threw && block.securities[n].written)
-      block.securities[n].written(result != 0);
-    if (result != 0) return result;
+      block.securities[n].written(!result.ok());
+    if (!result.ok()) return result;
     from = to;
   }
-  return 0;
+  return {};
 }
 
 // Writes one part of a block into the run's output as a run on one core
 // writes it price by price, so that a failed write is found at the same
 // line, with the same text shown and lines counted before it.
-std::int16_t BlockPipeline::WritePart(Conversion& conv, Block& block, const BlockPart& from,
-                                      const BlockPart& to, ShownText& shown) {
+Status BlockPipeline::WritePart(Conversion& conv, Block& block, const BlockPart& from, const BlockPart& to,
+                                ShownText& shown) {
   // A security's notes come with its messages, before its price lines.
   std::vector<std::string>& notes = block.conv.report.notes;
   for (std::size_t n = from.notes_end; n < to.notes_end; ++n)
@@ -441,10 +442,10 @@ std::int16_t BlockPipeline::WritePart(Conversion& conv, Block& block, const Bloc
   if (written.failed) {
     conv.emitted_count += written.lines;
     ReportLostOutput(conv);
-    return kFileError;
+    return Status::Error(kFileError);
   }
   conv.emitted_count += to.emitted_end - from.emitted_end;
-  return 0;
+  return {};
 }
 
 bool BlockPipeline::IsDone(const Block& block) {
@@ -484,7 +485,7 @@ void BlockPipeline::Start(const Conversion& conv) {
   carry_.clear();
   input_left_ = true;
   pipe_waits_ = false;
-  ended_ = 0;
+  ended_ = {};
   MutexLock lock(mutex_);
   filled_ = taken_ = written_ = 0;
   stopping_ = false;
@@ -527,10 +528,10 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
 // Converts a security on the run's thread, and once the securities so far
 // have taken kOwnThreadTime, chooses from what they took the threads and the
 // batches for the rest, if the rest is worth more than one thread.
-std::int16_t BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written) {
+Status BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written) {
   const Stopwatch::time_point start = Stopwatch::now();
-  std::int16_t result = task(conv);
-  written(result != 0);
+  Status result = Status::FromCode(task(conv));
+  written(!result.ok());
   time_here_ += Stopwatch::now() - start;
   ++converted_here_;
   if (!timed_) {
@@ -549,8 +550,8 @@ std::int16_t BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, Se
   return result;
 }
 
-std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
-  if (ended_ != 0) return ended_;
+Status BlockPipeline::Convert(Conversion& conv, SecurityTask task, SecurityWritten written) {
+  if (!ended_.ok()) return ended_;
   if (own_thread_) return ConvertHere(conv, task, written);
   if (!started_) Start(conv);
   if (open_ == nullptr) {
@@ -558,7 +559,7 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
     while (written_ < filled_ &&
            (filled_ - written_ == blocks_.size() || IsDone(*blocks_[written_ % blocks_.size()]))) {
       ended_ = WriteBlock(conv, WaitFor(written_++));
-      if (ended_ != 0) {
+      if (!ended_.ok()) {
         Stop();
         return ended_;
       }
@@ -575,15 +576,15 @@ std::int16_t BlockPipeline::Convert(Conversion& conv, SecurityTask task, Securit
   // does not wake a worker for each.
   open_->securities.push_back({std::move(task), std::move(written)});
   if (open_->securities.size() >= batch_) HandOut(*open_);
-  return 0;
+  return {};
 }
 
-std::int16_t BlockPipeline::Finish(Conversion& conv) {
+Status BlockPipeline::Finish(Conversion& conv) {
   if (open_ != nullptr) HandOut(*open_);
-  while (ended_ == 0 && written_ < filled_) ended_ = WriteBlock(conv, WaitFor(written_++));
-  std::int16_t ended = ended_;
+  while (ended_.ok() && written_ < filled_) ended_ = WriteBlock(conv, WaitFor(written_++));
+  Status ended = std::move(ended_);
   Stop();
-  ended_ = 0;
+  ended_ = {};
   return ended;
 }
 
@@ -596,16 +597,16 @@ Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutR
   run_read_ = nullptr;
   cut_ = cut;
   settle_ = nullptr;
-  return Status::FromCode(ReadAll(ctx.lines, first));
+  return ReadAll(ctx.lines, first);
 }
 
-std::int16_t BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                            LayoutSettler settle) {
+Status BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
+                                      LayoutSettler settle) {
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = conv.download.file.FileBytes();
   if (bytes > 0 && bytes < 2 * block_bytes_) {
     const PriceRecord before = conv.price;
-    const std::int16_t result = read(conv, first);
+    Status result = read(conv, first);
     if (settle != nullptr) settle(before, conv);
     return result;
   }
@@ -618,7 +619,7 @@ std::int16_t BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, 
 }
 
 // Reads the input in blocks with read_ or run_read_, and writes them out.
-std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
+Status BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
   Conversion& conv = run_conv_;
   // Joins the workers however this ends, an exception of the window included.
   struct Joiner {
@@ -629,19 +630,19 @@ std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
   lines_ended_ = conv.download.lines_ended;
 
   const PriceRecord start = conv.price;
-  std::int16_t result = 0;
+  Status result;
   for (;;) {
     // Blocks that are ready go out first, so that a slow input (a pipe) does
     // not hold back what has come.
     while (written_ < filled_ && IsDone(*blocks_[written_ % blocks_.size()])) {
       result = WriteBlock(conv, *blocks_[written_++ % blocks_.size()]);
-      if (result != 0) return result;
+      if (!result.ok()) return result;
     }
     if (input_left_ && filled_ - written_ < blocks_.size()) {
       if (pipe_waits_ && written_ < filled_) {
         // The next read may wait for the pipe: what it gave so far is shown first.
         result = WriteBlock(conv, WaitFor(written_++));
-        if (result != 0) return result;
+        if (!result.ok()) return result;
         continue;
       }
       // A free block takes the next piece of input.
@@ -661,7 +662,7 @@ std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
     }
     if (written_ == filled_) break;
     result = WriteBlock(conv, WaitFor(written_++));
-    if (result != 0) break;
+    if (!result.ok()) break;
   }
   return result;
 }
@@ -670,7 +671,7 @@ std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
 // the window while it owes its first line the header), and without a
 // naming rule that notes each renamed symbol once a run.
 bool TakesBlocks(const Conversion& conv) {
-  const OutputForm& form = conv.params.Form;
+  const OutputForm& form = conv.params.form;
   if (form.sink != OutputSink::kText || form.per_security || form.symbols != SymbolRule::kAsIs) return false;
   return conv.output.sink->TakesBlocks();
 }

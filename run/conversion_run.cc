@@ -2,6 +2,9 @@
 
 #include "core/conversion.h"
 #include "core/output_form.h"
+#include "core/parameter_file.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_sink.h"
@@ -14,6 +17,12 @@
 
 namespace qrfx {
 namespace {
+
+// The price sinks of the layers above core, which a run's output asks
+// before core's own (core/run_files.cc). A new one is one row here.
+constexpr SinkChoice kAddedSinks[] = {
+    MetaStockSink::For,  // a MetaStock form: OutputData is the directory
+};
 
 // True when two DOS paths name one existing file, whatever their texts.
 template <std::size_t A, std::size_t B>
@@ -43,8 +52,8 @@ std::string BoundText(std::string_view date, std::string_view written) {
 void NoteNoPrice(Conversion& conv) {
   const RunParameters& p = conv.params;
   if (IsDatabaseService(p.Service.view())) {
-    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.BegDateWritten) +
-                      " to " + BoundText(p.EndDate.view(), p.EndDateWritten) +
+    AddNote(conv, "no price between BegDate and EndDate: " + BoundText(p.BegDate.view(), p.beg_date_written) +
+                      " to " + BoundText(p.EndDate.view(), p.end_date_written) +
                       (p.Update ? " newer than \"" + p.OutputData.written() + "\" holds" : ""));
   } else {
     AddNote(conv, "no price in \"" + p.DnldData.written() + "\"" +
@@ -53,9 +62,9 @@ void NoteNoPrice(Conversion& conv) {
 }
 
 // A run stopped before its reader: the completion notice, and the result.
-Status EndEarly(Conversion& conv, std::int16_t result) {
+Status EndEarly(Conversion& conv, Status result) {
   FinishRun(conv);
-  return Status::FromCode(result);
+  return result;
 }
 
 }  // namespace
@@ -75,21 +84,23 @@ Status RunConversion(Conversion& conv) {
   conv.paths.ForgetListings();
   conv.report.notes.clear();
   conv.window.ShowNotes({});  // the last run's count goes as this one starts
-  std::int16_t parsed = ParseParameterFile(conv);
+  const Status parsed = ParseParameterFile(conv);
   // Nothing is written, the status file included, before it is known that
   // the status file is one this program may replace.
-  if (!ClaimStatusFile(conv)) return Status::FromCode(2);
-  if (parsed != 0) return Status::FromCode(1);
+  if (!ClaimStatusFile(conv)) return Status::Error(kFileError);
+  // 1 tells the caller that the parameter file could not be read.
+  if (!parsed.ok()) return Status::Error(kParameterError);
   // Any other outcome is in the report and the status.
   if (Status converted = ConvertData(conv); converted.fatal()) return converted;
-  return Status::FromCode(CloseRunFiles(conv));
+  CloseRunFiles(conv);
+  return {};
 }
 
-std::int16_t OpenRunFiles(Conversion& conv) {
+Status OpenRunFiles(Conversion& conv) {
   RunParameters& p = conv.params;
   conv.emitted_count = 0;
-  std::int16_t result = 0;
-  conv.output.metastock_sink = MetaStockSink::For;
+  Status result;
+  UseSinks(conv.output, kAddedSinks);
   if (int error = OpenRunOutput(conv); error != 0) {
     // A database that cannot be written has said why already.
     if (error > 0) NoteFileError(conv, "create", p.OutputData.written(), error);
@@ -97,7 +108,7 @@ std::int16_t OpenRunFiles(Conversion& conv) {
   }
   // A reader of a set of files opens each itself.
   if (!p.DnldData.empty() && !ReadsFileSet(p.Service.view()) &&
-      OpenDownloadFile(conv, p.DnldData.view(), p.DnldData.written()) != 0) {
+      !OpenDownloadFile(conv.download, conv.paths, p.DnldData.view(), p.DnldData.written())) {
     NoteFileError(conv, "open", p.DnldData.written(), conv.download.file.error());
     result = ReportRunError(conv, kFileError, p.DnldData.view());
   }
@@ -105,11 +116,11 @@ std::int16_t OpenRunFiles(Conversion& conv) {
 }
 
 void EndInterruptedRun(Conversion& conv) {
-  conv.output.sink->Abandon();             // the securities' files already in place stay
-  static_cast<void>(CloseRunFiles(conv));  // nothing is left to put in place
+  conv.output.sink->Abandon();  // the securities' files already in place stay
+  CloseRunFiles(conv);          // nothing is left to put in place
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "Conversion interrupted.";
-  conv.report.ErrorNumber = 0;
+  conv.report.error_number = 0;
   WriteStatusFile(conv);
 }
 
@@ -125,7 +136,7 @@ Status ConvertData(Conversion& conv) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, fault));
   }
   // The directory is written whole: an update into it would keep only the new prices.
-  if (p.Update && p.Form.sink == OutputSink::kMetaStock) {
+  if (p.Update && p.form.sink == OutputSink::kMetaStock) {
     AddNote(conv,
             "Update=YES does not add to a MetaStock directory: its prices would be replaced by the new ones");
     return EndEarly(conv, ReportRunError(conv, kParameterError, "Update"));
@@ -141,13 +152,13 @@ Status ConvertData(Conversion& conv) {
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
-  if (p.Form.time_when_intraday &&
+  if (p.form.time_when_intraday &&
       ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
        (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
     AddTimeColumn(p.OutputFmt);
   }
-  if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);
-  ResetPriceRecord(conv);
+  if (Status opened = OpenRunFiles(conv); !opened.ok()) return EndEarly(conv, opened);
+  ResetPriceRecord(conv.price);
   ShowServiceProgress(conv);
 
   Status result;
@@ -156,7 +167,7 @@ Status ConvertData(Conversion& conv) {
     result = chosen->reader(conv);
     // The program ends on a database error: nothing more of the run is shown.
     if (result.fatal()) return result;
-    if (result.ok() && conv.emitted_count == 0 && !conv.output.lost) NoteNoPrice(conv);
+    if (result.ok() && conv.emitted_count == 0) NoteNoPrice(conv);
   } else {
     static_cast<void>(ReportRunError(conv, kParameterError, "Service Name"));  // the result stays 0
   }

@@ -2,8 +2,6 @@
 // One conversion run: parameter file, validation, run files, the reader the
 // service names, and the completion notice.
 
-#include <cstdint>
-
 #include "core/status.h"
 
 namespace qrfx {
@@ -19,8 +17,8 @@ Status RunConversion(Conversion& conv);
 /// Validates, opens the run files and calls the reader; the reader's outcome,
 /// or the error that stopped the run before it.
 Status ConvertData(Conversion& conv);
-/// Opens the output file and the downloaded file; 0, or 2.
-[[nodiscard]] std::int16_t OpenRunFiles(Conversion& conv);
+/// Opens the output file and the downloaded file; ok, or the file error reported.
+Status OpenRunFiles(Conversion& conv);
 /// Ends a run cut off half-way: what it was writing is dropped (an output
 /// file keeps what it held before the run, a database its earlier prices),
 /// its files are closed and the status file says "2 Conversion interrupted.".

@@ -1,6 +1,8 @@
 #include "run/run_reader_context.h"
 
 #include "core/conversion.h"
+#include "core/price_output.h"
+#include "core/run_report.h"
 
 namespace qrfx {
 
@@ -10,9 +12,7 @@ RunReaderContext::RunReaderContext(Conversion& conv)
       lines_(file_lines_, conv.window),
       context_{lines_, conv.fields, conv.price, output_, conv.params, conv.clock, conv.block_reader} {}
 
-Status RunReaderContext::Output::Emit(PriceRecord& record) {
-  return Status::FromCode(EmitPriceRecord(conv_, record));
-}
+Status RunReaderContext::Output::Emit(PriceRecord& record) { return EmitPriceRecord(conv_, record); }
 
 void RunReaderContext::Output::Note(std::string text) { AddNote(conv_, std::move(text)); }
 

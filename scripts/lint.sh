@@ -16,10 +16,12 @@ if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_pr
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
+# No file the run's state headers include includes them back.
+python3 scripts/core_include_graph.py
 
 cmake --preset tidy >/dev/null
-# The layers, the test writers, the tests, the benchmarks and the fuzz
-# targets; a header is checked where it is included.
+# The layers, the test writers, the tests, benchmarks and fuzz targets; a
+# header is checked where it is included.
 sources=()
 while IFS= read -r file; do sources+=("$PWD/$file"); done < <(
   git ls-files 'platform/*.cc' 'console/*.cc' 'core/*.cc' 'services/*.cc' 'databases/*.cc' 'run/*.cc' 'shell/*.cc' \

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/block_reading.h"
 #include "core/conversion.h"
+#include "core/price_output.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
@@ -174,7 +177,7 @@ long long PriceKey(const PriceRecord& r) {
 
 // Where a note of this line says it is.
 std::string Where(const Conversion& conv) {
-  return "\"" + std::string(conv.params.DnldLayout.file_name.view()) + "\" line " +
+  return "\"" + std::string(conv.params.dnld_layout.file_name.view()) + "\" line " +
          std::to_string(conv.download.line_number) + ": ";
 }
 
@@ -198,7 +201,7 @@ void NoteIfBackwards(Conversion& conv, const PriceRecord& before, const PriceRec
   const long long key = OrderKey(r);
   const long long before_key = OrderKey(before);
   if (key >= 0 && before_key >= 0 && key < before_key)
-    AddNote(conv, BackwardsNote(conv.params.DnldLayout, conv.download.line_number, r.Symbol.view()));
+    AddNote(conv, BackwardsNote(conv.params.dnld_layout, conv.download.line_number, r.Symbol.view()));
 }
 
 // Copies a field's text, a doubled quote of a quoted field made one.
@@ -213,9 +216,9 @@ void CopyText(BoundedText<N>& to, std::string_view text, bool quoted) {
 
 // The price of one value column; false (noted) when the text is no number.
 bool TakeValue(Conversion& conv, std::string_view text, std::int16_t column, double& value) {
-  if (ParseInputNumber(text, conv.params.DnldLayout.decimal_comma, value)) return true;
+  if (ParseInputNumber(text, conv.params.dnld_layout.decimal_comma, value)) return true;
   std::string why = "\"" + std::string(text) + "\" is not a number in column " + ColumnName(column);
-  if (!conv.params.DnldLayout.decimal_comma && text.find(',') != std::string_view::npos)
+  if (!conv.params.dnld_layout.decimal_comma && text.find(',') != std::string_view::npos)
     why += " (a decimal comma is read with DecimalComma=YES)";
   NoteLine(conv, why + "; the line is skipped");
   return false;
@@ -223,7 +226,7 @@ bool TakeValue(Conversion& conv, std::string_view text, std::int16_t column, dou
 
 // Fills the price record from one line's fields; false (noted) when the line holds no price.
 bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
-  const DelimitedLayout& layout = conv.params.DnldLayout;
+  const DelimitedLayout& layout = conv.params.dnld_layout;
   r.Symbol = layout.file_symbol.view();
   r.Date.clear();
   r.Year = 0;
@@ -387,12 +390,13 @@ enum class FileHead { kPrices, kNoPrices, kUnusable };
 // its first price line into line; why says what makes it unusable.
 FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view real_path, InputLine& line,
                       std::string& why) {
-  DelimitedLayout& layout = conv.params.DnldLayout;
+  DelimitedLayout& layout = conv.params.dnld_layout;
   layout.file_name = name;
   layout.file_symbol = NameSymbol(real_path);
   std::string amibroker_format;
   for (bool first = true;; first = false) {
-    if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;  // nothing but commands
+    if (ReadInputLine(conv.download, line) == LineRead::kEnd)
+      return FileHead::kNoPrices;  // nothing but commands
     // The byte-order mark a Windows program may begin UTF-8 text with.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (first && line.view().starts_with(kByteOrderMark)) {
@@ -441,7 +445,7 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
     do {
-      if (ReadInputLine(conv, line) != 0) return FileHead::kNoPrices;
+      if (ReadInputLine(conv.download, line) == LineRead::kEnd) return FileHead::kNoPrices;
     } while (TrimBlanks(line.view(), layout.separator).empty());
   }
   return FileHead::kPrices;
@@ -475,17 +479,17 @@ bool ListInputs(Conversion& conv, std::vector<Input>& inputs) {
 }  // namespace
 
 bool CsvHoldsTimes(Conversion& conv) {
-  const DelimitedLayout keys = conv.params.DnldLayout;
+  const DelimitedLayout keys = conv.params.dnld_layout;
   std::vector<Input> inputs;
   static_cast<void>(ListInputs(conv, inputs));
   bool times = false;
   for (const Input& input : inputs) {
     if (times || !conv.download.file.Open(input.real)) continue;
-    conv.params.DnldLayout = keys;
+    conv.params.dnld_layout = keys;
     InputLine line;
     std::string why;
     if (ReadFileHead(conv, input.written, input.real, line, why) == FileHead::kPrices) {
-      const DelimitedLayout& layout = conv.params.DnldLayout;
+      const DelimitedLayout& layout = conv.params.dnld_layout;
       SplitLine split;
       Split(line.view(), layout.separator, split);
       for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i) {
@@ -494,9 +498,9 @@ bool CsvHoldsTimes(Conversion& conv) {
         if (column == kDateColumn && !SplitDateAndTime(split.field[i]).time.empty()) times = true;
       }
     }
-    CloseDownloadFile(conv);
+    CloseDownloadFile(conv.download);
   }
-  conv.params.DnldLayout = keys;
+  conv.params.dnld_layout = keys;
   return times;
 }
 
@@ -589,8 +593,8 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
   return true;
 }
 
-std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
-  DelimitedLayout& layout = conv.params.DnldLayout;
+Status ReadCsvLines(Conversion& conv, InputLine& line) {
+  DelimitedLayout& layout = conv.params.dnld_layout;
   layout.first_line = 0;
   SplitLine split;
   PriceRecord r = conv.price;
@@ -623,13 +627,13 @@ std::int16_t ReadCsvLines(Conversion& conv, InputLine& line) {
       NoteIfBackwards(conv, conv.price, r);
     }
     conv.price = r;
-    EmitPriceRecord(conv, conv.price);
-  } while (ReadInputLine(conv, line) == 0);
-  return 0;
+    if (Status emitted = EmitPriceRecord(conv, conv.price); !emitted.ok()) return emitted;
+  } while (ReadInputLine(conv.download, line) == LineRead::kLine);
+  return {};
 }
 
 void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
-  const DelimitedLayout& layout = reader.params.DnldLayout;
+  const DelimitedLayout& layout = reader.params.dnld_layout;
   if (layout.first_line == 0) {
     reader.price = before;  // no price: the one before stays the last
     return;
@@ -643,21 +647,21 @@ void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
 
 std::int16_t ReadCsvPrices(Conversion& conv) {
   RunParameters& p = conv.params;
-  const DelimitedLayout keys = p.DnldLayout;
+  const DelimitedLayout keys = p.dnld_layout;
   std::vector<Input> inputs;
   if (!ListInputs(conv, inputs)) {
     AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
-    return ReportRunError(conv, kFileError, p.DnldData.view());
+    return ReportRunError(conv, kFileError, p.DnldData.view()).code();
   }
   // A file per security must not replace a file the run reads.
   for (const Input& input : inputs) conv.output.sink->ProtectInput(input.real);
   std::int16_t result = 0;
   for (const Input& input : inputs) {
-    p.DnldLayout = keys;
+    p.dnld_layout = keys;
     conv.download.name = input.reported;
     if (!conv.download.file.Open(input.real)) {
       NoteFileError(conv, "open", input.written, conv.download.file.error());
-      result = ReportRunError(conv, kFileError, input.reported);
+      result = ReportRunError(conv, kFileError, input.reported).code();
       break;
     }
     conv.download.line_number = conv.download.lines_ended = 0;
@@ -666,14 +670,14 @@ std::int16_t ReadCsvPrices(Conversion& conv) {
     const FileHead head = ReadFileHead(conv, input.written, input.real, line, why);
     if (head == FileHead::kUnusable) {
       AddNote(conv, "\"" + input.written + "\": " + why);
-      result = ReportRunError(conv, kFileError, input.reported);
+      result = ReportRunError(conv, kFileError, input.reported).code();
     } else if (head == FileHead::kPrices) {
-      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines);
+      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines).code();
     }
-    CloseDownloadFile(conv);
+    CloseDownloadFile(conv.download);
     if (result != 0) break;
   }
-  p.DnldLayout = keys;
+  p.dnld_layout = keys;
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/status.h"
 
 namespace qrfx {
 
@@ -27,8 +28,8 @@ inline constexpr std::int32_t kCsvVolumeDivisor = 1;
 bool CsvHoldsTimes(Conversion& conv);
 
 /// Reads the price lines from line (already read) to the end of the input
-/// with the run's DnldLayout; each line stands on its own.
-std::int16_t ReadCsvLines(Conversion& conv, InputLine& line);
+/// with the run's dnld_layout; each line stands on its own.
+Status ReadCsvLines(Conversion& conv, InputLine& line);
 
 /// Checks the first price ReadCsvLines read against the price before it,
 /// as ReadCsvLines checks each later one against its predecessor.

@@ -104,16 +104,16 @@ std::string MarkedParameterText(const BrowsedDatabase& db, const MarkedConversio
   return text;
 }
 
-std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir) {
+Status BrowseDatabase(Conversion& conv, std::string_view dir) {
   if (conv.run_in_progress) {
     conv.window.ShowMessage(kBrowseCaption, "A conversion is still running. Browse when it is complete.");
-    return 0;
+    return {};
   }
   std::string why;
   std::unique_ptr<BrowsedDatabase> db = BrowsedDatabase::Open(conv, dir, &why);
   if (!db) {
     conv.window.ShowMessage(kBrowseCaption, "Cannot browse: " + why + ".");
-    return 0;
+    return {};
   }
   std::vector<BrowserRow> rows = db->Rows();
   // The count first: a long folder name is cut at the window's edge.
@@ -127,7 +127,7 @@ std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir) {
   std::vector<int> marked;
   while (true) {
     BrowseOutcome outcome = conv.window.Browse(title, rows, prices, marked);
-    if (!outcome.convert || outcome.marked.empty()) return 0;
+    if (!outcome.convert || outcome.marked.empty()) return {};
     marked = outcome.marked;
     std::optional<MarkedConversion> how = AskHow(conv, outcome.marked.size());
     if (!how) continue;  // back to the list, the marks kept
@@ -146,10 +146,10 @@ std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir) {
   }
 }
 
-std::int16_t ChooseDatabase(Conversion& conv, WindowHandle owner, int) {
+Status ChooseDatabase(Conversion& conv, WindowHandle owner, int) {
   std::optional<std::string> chosen = conv.window.ChooseFile(
       owner, {{"Database Folders", "MASTER;EMASTER;XMASTER;BASENAME;TELEFILE"}, {"All Files", "*.*"}});
-  if (!chosen) return 0;
+  if (!chosen) return {};
   const std::size_t slash = chosen->rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0               ? "/"

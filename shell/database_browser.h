@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console_window.h"
+#include "core/status.h"
 
 namespace qrfx {
 
@@ -19,11 +20,11 @@ constexpr int kBrowseDatabaseId = 11;
 
 /// File > Browse Database...: the open-file dialog (a MASTER, EMASTER,
 /// XMASTER, BASENAME or TELEFILE chooses its folder), then the browser.
-std::int16_t ChooseDatabase(Conversion& conv, WindowHandle owner, int id);
+Status ChooseDatabase(Conversion& conv, WindowHandle owner, int id);
 
 /// Opens a database directory in the browser; an F5 there converts the
-/// marked securities. 0, or the result of that run.
-std::int16_t BrowseDatabase(Conversion& conv, std::string_view dir);
+/// marked securities. Ok, or the result of that run (as RunGuarded's).
+Status BrowseDatabase(Conversion& conv, std::string_view dir);
 
 /// What a conversion of marked securities is asked for.
 struct MarkedConversion {

@@ -9,6 +9,7 @@
 #include "console/terminal_console.h"
 #include "console/terminal_type.h"
 #include "core/conversion.h"
+#include "core/parameter_file.h"
 #include "core/value_parsers.h"
 #include "databases/metastock_conversion.h"
 #include "platform/clock.h"
@@ -36,7 +37,7 @@ int CheckRun(const qrfx::CommandLine& cl, const qrfx::Clock& clock) {
   for (const auto& [letter, dir] : cl.drives) conv.paths.MapDrive(letter, dir);
   conv.check_only = true;
   conv.settings = cl.settings;
-  static_cast<void>(StartShell(conv, cl.arguments));  // the outcome is in the report
+  StartShell(conv, cl.arguments);  // the outcome is in the report
   for (const std::string& note : console.notes()) std::printf("qrfx: %s\n", note.c_str());
   int status = ExitStatus(conv);
   if (conv.report.status_claimed || conv.StatusFileName.empty()) {
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
       static_cast<void>(
           ApplyParameter(conv, TrimAndUnquote(key), TrimAndUnquote(value)));  // others do not matter here
     }
-    if (conv.params.RefusedKey != nullptr) {
-      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.RefusedKey);
+    if (conv.params.refused_key != nullptr) {
+      std::fprintf(stderr, "qrfx: '--set' gives %s a value it does not take\n", conv.params.refused_key);
       return 2;
     }
     // A folder that is not there is a mistake on the command line, not a database error.
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
                    exists ? "is not a folder" : "does not exist");
       return 2;
     }
-    if (conv.params.Form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
+    if (conv.params.form.sink == OutputSink::kSqlite && conv.params.OutputData.empty()) {
       std::fputs(
           "qrfx: a listing with OutputStyle=SQLITE is written into a database: name it with "
           "'--set OutputData=FILE'\n",

@@ -1,6 +1,8 @@
 #include "shell/start_shell.h"
 
 #include "core/conversion.h"
+#include "core/run_files.h"
+#include "core/run_report.h"
 #include "platform/current_folder.h"
 #include "run/conversion_run.h"
 #include "shell/database_browser.h"
@@ -39,10 +41,23 @@ std::string EnterChosenFolder(const std::string& chosen) {
   return path.size() <= decltype(Conversion::ParameterFileName)::kCapacity ? path : name;
 }
 
+void KeepEnd(const RunsEnded& ended, Status status) {
+  if (status.fatal()) *ended = std::move(status);
+}
+
 }  // namespace
 
-std::int16_t RunGuarded(Conversion& conv) {
-  if (conv.fatal_exit_code != 0) return 0;
+MenuCallback RunCommand(Conversion& conv, RunsEnded ended, std::function<Status(WindowHandle, int)> start) {
+  return [&conv, ended = std::move(ended), start = std::move(start)](WindowHandle window, int id) {
+    if (ended->fatal()) {
+      conv.window.ShowMessage(kRunBusyCaption, kEndedText);
+      return;
+    }
+    KeepEnd(ended, start(window, id));
+  };
+}
+
+Status RunGuarded(Conversion& conv) {
   // A new run's report is shown as it is written, even where the user had scrolled back.
   conv.window.FollowText(kMainWindow);
   Status status;
@@ -54,21 +69,20 @@ std::int16_t RunGuarded(Conversion& conv) {
     EndInterruptedRun(conv);
     throw;
   }
-  if (!status.fatal()) return status.code();
+  if (!status.fatal()) return status;
   // A database error: the lines already written stay in the output file; a
   // database keeps only whole runs.
   KeepRunFiles(conv);
-  conv.fatal_exit_code = status.fatal_number();
   conv.report.StatusCode = kFileError;
   conv.report.StatusMessage = "ERROR: ";
   conv.report.StatusMessage.append(status.text());
+  conv.report.error_number = static_cast<std::int16_t>(status.fatal_number());
   WriteStatusFile(conv);
   conv.window.Flush();
-  return 0;
+  return status;
 }
 
-std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& arguments,
-                        const std::string& browse_dir) {
+void StartShell(Conversion& conv, const std::vector<std::string>& arguments, const std::string& browse_dir) {
   conv.report.StatusCode = 0;
   WindowHandle main = conv.window.GetCurrentWindow();
   conv.window.SetWindowTitle(main, kTitle);
@@ -78,12 +92,15 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
     conv.window.SetMenuCommand(main, item.id,
                                [&conv](WindowHandle w, int id) { ShowHelpTopic(conv, w, id); });
   }
+  const RunsEnded ended = std::make_shared<Status>();
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 0, "&Parameter File", kParameterFileId);
-  conv.window.SetMenuCommand(main, kParameterFileId,
-                             [&conv](WindowHandle w, int id) { ChooseParameterFile(conv, w, id); });
+  conv.window.SetMenuCommand(main, kParameterFileId, RunCommand(conv, ended, [&conv](WindowHandle w, int id) {
+                               return ChooseParameterFile(conv, w, id);
+                             }));
   conv.window.InsertMenuItem(main, MenuPlace::kFile, 1, "&Browse Database...", kBrowseDatabaseId);
-  conv.window.SetMenuCommand(main, kBrowseDatabaseId,
-                             [&conv](WindowHandle w, int id) { ChooseDatabase(conv, w, id); });
+  conv.window.SetMenuCommand(
+      main, kBrowseDatabaseId,
+      RunCommand(conv, ended, [&conv](WindowHandle w, int id) { return ChooseDatabase(conv, w, id); }));
   conv.window.AppendMenuItem(main, MenuPlace::kBar, "E&xit", kExitId);
   // Both Exits ask first while a run is converting.
   for (int id : {kExitId, kFileExitId})
@@ -97,12 +114,15 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
   conv.ParameterFileName.AssignUpperCased(arguments.empty() ? std::string() : arguments[0]);
   conv.StatusFileName.AssignUpperCased(arguments.size() > 1 ? arguments[1] : std::string());
 
-  if (!browse_dir.empty()) return BrowseDatabase(conv, browse_dir);
+  if (!browse_dir.empty()) {
+    KeepEnd(ended, BrowseDatabase(conv, browse_dir));
+    return;
+  }
   if (conv.ParameterFileName.empty()) {
     // Settings of the command line are a whole run without a file.
-    if (conv.settings.empty()) return ChooseParameterFile(conv, main, kParameterFileId);
-    static_cast<void>(RunGuarded(conv));  // the outcome is in the report
-    return 0;
+    KeepEnd(ended,
+            conv.settings.empty() ? ChooseParameterFile(conv, main, kParameterFileId) : RunGuarded(conv));
+    return;
   }
 
   std::string_view name = conv.ParameterFileName.view();
@@ -110,31 +130,27 @@ std::int16_t StartShell(Conversion& conv, const std::vector<std::string>& argume
       !(name.size() >= 4 && name[name.size() - 4] == '.')) {
     conv.ParameterFileName.append(".PAR");
   }
-  if (RunGuarded(conv) == 1) {
+  Status status = RunGuarded(conv);
+  if (status.is(kParameterError)) {
     // The parameter file could not be opened: an older status file must not
     // go on saying that all went well.
     WriteStatusFile(conv);
   }
+  KeepEnd(ended, std::move(status));
   if (!conv.StatusFileName.empty()) conv.window.CloseMainWindow();
-  return 0;
 }
 
-std::int16_t ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
+Status ChooseParameterFile(Conversion& conv, WindowHandle owner, int) {
   if (conv.run_in_progress) {
     // The run state exists once: a second run must wait for this one.
     conv.window.ShowMessage(kRunBusyCaption, kRunBusyText);
-    return 0;
-  }
-  if (conv.fatal_exit_code != 0) {
-    // The program ends with the error's number once the window closes.
-    conv.window.ShowMessage(kRunBusyCaption, kEndedText);
-    return 0;
+    return {};
   }
   std::optional<std::string> chosen =
       conv.window.ChooseFile(owner, {{"Parameter Files", "*.par"}, {"All Filess", "*.*"}});
   if (!chosen) {
     conv.ParameterFileName.clear();
-    return 0;
+    return {};
   }
   conv.ParameterFileName = EnterChosenFolder(*chosen);
   return RunGuarded(conv);
@@ -153,8 +169,7 @@ void ExitProgram(Conversion& conv, WindowHandle, int) {
 
 int ExitStatus(const Conversion& conv) {
   if (conv.run_interrupted) return kInterruptedExitStatus;
-  if (conv.fatal_exit_code != 0) return conv.fatal_exit_code;
-  if (conv.report.StatusCode != 0 && conv.report.ErrorNumber != 0) return conv.report.ErrorNumber;
+  if (conv.report.StatusCode != 0 && conv.report.error_number != 0) return conv.report.error_number;
   return conv.report.StatusCode;
 }
 

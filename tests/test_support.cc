@@ -70,13 +70,13 @@ void TestConversion::SetParameterFile(const std::string& text) {
 RunOutcome RunParameterText(TestConversion& t, const std::string& par_text) {
   t.SetParameterFile(par_text);
   t.conv.StatusFileName = t.Path("STATUS.TXT");
-  RunGuarded(t.conv);
+  const Status run = RunGuarded(t.conv);
   auto read_or_none = [](const std::string& path) { return FileExists(path) ? ReadFile(path) : "(none)"; };
   RunOutcome r;
   r.output = read_or_none(t.Path("OUT.CSV"));
   r.window = t.console.text();
   r.status = read_or_none(t.Path("STATUS.TXT"));
-  r.exit_code = t.conv.fatal_exit_code;
+  r.exit_code = run.fatal() ? run.fatal_number() : 0;
   r.exit_status = ExitStatus(t.conv);
   return r;
 }

@@ -54,16 +54,16 @@ TEST(LineReader, CarriageReturnAcrossBufferBoundary) {
 TEST(LineReader, DownloadFileReadsAsText) {
   test::TestConversion t;
   test::WriteFile(t.Path("in.txt"), "a  \r\nb\x01\n\nc");
-  ASSERT_EQ(OpenDownloadFile(t.conv, t.Path("in.txt")), 0);
+  ASSERT_TRUE(OpenDownloadFile(t.conv.download, t.conv.paths, t.Path("in.txt")));
   FileLines source(t.conv.download.file);
   EXPECT_EQ(ReadAll(source), (Lines{"a  ", "b", "", "c"}));
 }
 
 TEST(LineReader, OpenFailures) {
   test::TestConversion t;
-  EXPECT_EQ(OpenDownloadFile(t.conv, ""), -1);
-  EXPECT_EQ(OpenDownloadFile(t.conv, t.Path("missing")), -1);
-  EXPECT_EQ(OpenDownloadFile(t.conv, t.dir.path()), -1);  // a directory
+  EXPECT_FALSE(OpenDownloadFile(t.conv.download, t.conv.paths, ""));
+  EXPECT_FALSE(OpenDownloadFile(t.conv.download, t.conv.paths, t.Path("missing")));
+  EXPECT_FALSE(OpenDownloadFile(t.conv.download, t.conv.paths, t.dir.path()));  // a directory
   FileLines source(t.conv.download.file);
   InputLine line;
   EXPECT_EQ(ReadInputLine(source, line), -1);

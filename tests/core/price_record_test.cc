@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/parameter_file.h"
+#include "core/price_output.h"
+#include "core/run_files.h"
 #include "core/run_parameters.h"
 #include "core/text_file_sink.h"
 #include "test_support.h"
@@ -21,10 +24,10 @@ class OutputLineTest : public ::testing::Test {
  protected:
   test::TestConversion t;
   PriceRecord& r = t.conv.price;
-  void SetUp() override { ResetPriceRecord(t.conv); }
+  void SetUp() override { ResetPriceRecord(t.conv.price); }
   std::string Emit() {
     t.console.ClearText();
-    EmitPriceRecord(t.conv, t.conv.price);
+    EXPECT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
     return t.console.text();
   }
 };
@@ -334,16 +337,16 @@ namespace {
 TEST(OutputFile, EveryLineFeedIsWrittenAsCrLf) {
   // A ticker read from a database file may hold control characters.
   test::TestConversion t;
-  ResetPriceRecord(t.conv);
+  ResetPriceRecord(t.conv.price);
   t.conv.params.OutputFmt = {kSymbolColumn, kCloseColumn};
   t.conv.output.sink = std::make_unique<TextFileSink>();
   ASSERT_EQ(t.conv.output.sink->Open(t.conv, t.Path("OUT.CSV")), 0);
   t.conv.price.Symbol = "a\r\nb";
   t.conv.price.Date = "01/02/96";
   t.conv.price.Close = 1.5;
-  EmitPriceRecord(t.conv, t.conv.price);
+  ASSERT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
   t.conv.price.Symbol = "C";
-  EmitPriceRecord(t.conv, t.conv.price);
+  ASSERT_TRUE(EmitPriceRecord(t.conv, t.conv.price).ok());
   ASSERT_TRUE(t.conv.output.sink->Keep(t.conv));
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "\"A\r\r\nB\",1.5000\r\n\"C\",1.5000\r\n");
 }

@@ -6,6 +6,7 @@
 
 #include "core/price_record.h"
 #include "core/receiver_sink.h"
+#include "core/run_report.h"
 #include "core/security_files_sink.h"
 #include "core/sqlite_sink.h"
 #include "core/text_file_sink.h"
@@ -59,7 +60,7 @@ TEST(RunFiles, OutputDataAndFormChooseTheSink) {
     DroppingReceiver receiver;
     t.conv.params.OutputData = c.output;
     if (c.receiver) t.conv.output.receiver = &receiver;
-    if (c.sqlite_form) t.conv.params.Form.sink = OutputSink::kSqlite;
+    if (c.sqlite_form) t.conv.params.form.sink = OutputSink::kSqlite;
     t.conv.check_only = c.check_only;
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
     EXPECT_STREQ(SinkKind(*t.conv.output.sink), c.kind) << c.output << " check " << c.check_only;
@@ -67,20 +68,21 @@ TEST(RunFiles, OutputDataAndFormChooseTheSink) {
   }
 }
 
-// A MetaStock form writes a directory through the sink the run sets, even
+// A MetaStock form writes a directory through the sink the run adds, even
 // where OutputData would name a database otherwise; without one it is refused.
-TEST(RunFiles, MetaStockFormTakesTheSinkTheRunSets) {
+TEST(RunFiles, MetaStockFormTakesTheSinkTheRunAdds) {
   for (const char* output : {"C:\\MSDATA", "C:\\MSDATA.DB", "C:\\MSDATA\\"}) {
     test::TestConversion t;
     t.conv.params.OutputData = output;
-    t.conv.params.Form.sink = OutputSink::kMetaStock;
+    t.conv.params.form.sink = OutputSink::kMetaStock;
     EXPECT_EQ(OpenRunOutput(t.conv), -1) << output;
     EXPECT_FALSE(RunOutputIsOpen(t.conv)) << output;
     ASSERT_EQ(t.conv.report.notes.size(), 1u) << output;
     EXPECT_EQ(t.conv.report.notes[0], "cannot write \"" + t.conv.params.OutputData.written() +
                                           "\" as a MetaStock directory: this program cannot write one");
 
-    t.conv.output.metastock_sink = MetaStockSink::For;
+    const SinkChoice added[] = {MetaStockSink::For};
+    UseSinks(t.conv.output, added);
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << output;
     EXPECT_NE(dynamic_cast<const MetaStockSink*>(t.conv.output.sink.get()), nullptr) << output;
     EXPECT_TRUE(RunOutputIsOpen(t.conv)) << output;
@@ -112,15 +114,15 @@ TEST(RunFiles, CloseRunFilesTwice) {
   test::WriteFile(t.Path("Q.CSV"), "line\r\n");
   t.conv.params.OutputData = "C:\\OUT.CSV";
   t.conv.params.DnldData = "C:\\Q.CSV";
-  ASSERT_EQ(OpenRunFiles(t.conv), 0);
+  ASSERT_TRUE(OpenRunFiles(t.conv).ok());
   ASSERT_TRUE(RunOutputIsOpen(t.conv));
   char line[kMaxOutputLine] = "kept";
-  ASSERT_EQ(t.conv.output.sink->WriteLine(t.conv, line, 4), 0);
+  ASSERT_TRUE(t.conv.output.sink->WriteLine(t.conv, line, 4).ok());
 
-  EXPECT_EQ(CloseRunFiles(t.conv), 0);
+  CloseRunFiles(t.conv);
   EXPECT_FALSE(RunOutputIsOpen(t.conv));
   EXPECT_FALSE(t.conv.download.file.IsOpen());
-  EXPECT_EQ(CloseRunFiles(t.conv), 0);  // nothing left to close
+  CloseRunFiles(t.conv);  // nothing left to close
   EXPECT_EQ(test::ReadFile(t.Path("OUT.CSV")), "kept\r\n");
   EXPECT_EQ(t.console.text(), "");
   EXPECT_EQ(t.conv.report.StatusCode, 0);

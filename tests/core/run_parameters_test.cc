@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/parameter_file.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -16,7 +17,7 @@ class ParameterFileTest : public ::testing::Test {
   test::TestConversion t;
   RunParameters& Parse(const std::string& text) {
     t.SetParameterFile(text);
-    EXPECT_EQ(ParseParameterFile(t.conv), 0);
+    EXPECT_TRUE(ParseParameterFile(t.conv).ok());
     return t.conv.params;
   }
 };
@@ -128,10 +129,10 @@ TEST_F(ParameterFileTest, ColumnListLeavesTheReadersFieldTableAlone) {
 TEST_F(ParameterFileTest, OutputStyleSetsTheFormAndLaterKeysRefineIt) {
   RunParameters& p = Parse("DateFormat=YYYYMMDD\nOutputStyle=csv\nSeparator=SEMICOLON\nCurrency=eur\n");
   EXPECT_EQ(p.OutputStyle.view(), "CSV");
-  EXPECT_EQ(p.Form.date, DateFormat::kIso) << "a key before the style is overridden";
-  EXPECT_EQ(p.Form.separator, ';');
-  EXPECT_TRUE(p.Form.header);
-  EXPECT_FALSE(p.Form.quote);
+  EXPECT_EQ(p.form.date, DateFormat::kIso) << "a key before the style is overridden";
+  EXPECT_EQ(p.form.separator, ';');
+  EXPECT_TRUE(p.form.header);
+  EXPECT_FALSE(p.form.quote);
   EXPECT_EQ(p.OutputFmt, (Fmt{1, 2, 4, 7, 8, 5, 9}));
   EXPECT_EQ(p.Currency.view(), "EUR");
   EXPECT_EQ(OutputParameterFault(p), nullptr);
@@ -140,7 +141,7 @@ TEST_F(ParameterFileTest, OutputStyleSetsTheFormAndLaterKeysRefineIt) {
   EXPECT_EQ(p.Namespace.view(), "NYSE");
   p = Parse("OutputStyle=GNUCASH\nNamespace=FUND\nOutputStyle=\n");
   EXPECT_EQ(p.Namespace.view(), "FUND");
-  EXPECT_TRUE(p.Form == OutputForm{}) << "an empty style is the default shape";
+  EXPECT_TRUE(p.form == OutputForm{}) << "an empty style is the default shape";
   EXPECT_EQ(p.OutputFmt, (Fmt{1, 5, 2, 3, 9}));
 }
 
@@ -186,12 +187,12 @@ TEST_F(ParameterFileTest, CommandLineSettingsOverrideTheFile) {
 
   // With settings and no file name, no file is read.
   t.conv.ParameterFileName.clear();
-  EXPECT_EQ(ParseParameterFile(t.conv), 0);
+  EXPECT_TRUE(ParseParameterFile(t.conv).ok());
   EXPECT_EQ(t.conv.params.Service.view(), "TELECHART");
   EXPECT_TRUE(t.conv.params.DnldData.empty());
   EXPECT_EQ(t.console.text(), "");
   t.conv.settings.clear();
-  EXPECT_EQ(ParseParameterFile(t.conv), 1) << "without either, the missing file is reported";
+  EXPECT_TRUE(ParseParameterFile(t.conv).is(kFileError)) << "without either, the missing file is reported";
 }
 
 TEST_F(ParameterFileTest, OverlongValuesAreCut) {
@@ -208,7 +209,7 @@ TEST_F(ParameterFileTest, OverlongValuesAreCut) {
 TEST_F(ParameterFileTest, MissingFileIsReported) {
   t.conv.params.Service = "LEFTOVER";
   t.conv.ParameterFileName = t.Path("NOPE.PAR");
-  EXPECT_EQ(ParseParameterFile(t.conv), 1);
+  EXPECT_TRUE(ParseParameterFile(t.conv).is(kFileError));
   EXPECT_TRUE(t.conv.params.Service.empty());
   EXPECT_NE(t.console.text().find("|Can't Process File:"), std::string::npos);
   EXPECT_EQ(t.conv.report.StatusCode, 2);

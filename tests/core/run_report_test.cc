@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/parameter_file.h"
 #include "platform/current_folder.h"
 #include "test_support.h"
 
@@ -38,25 +39,22 @@ TEST(RunReport, Banner) {
 
 TEST(RunReport, RunErrors) {
   struct Case {
-    std::int16_t kind;
+    ReportKind kind;
     std::string name;
     std::string message;
   } cases[] = {
-      {1, "Output Data", "Invalid/Undefined Parameter:Output Data"},
-      {2, "C:\\DATA\\IN.TXT", "Can't Process File:C:\\DATA\\IN.TXT"},
-      {2, std::string(40, 'a'), "Can't Process File:" + std::string(40, 'a')},
-      {2, std::string(41, 'b'), "Can't Process File:" + std::string(40, 'b')},
+      {kParameterError, "Output Data", "Invalid/Undefined Parameter:Output Data"},
+      {kFileError, "C:\\DATA\\IN.TXT", "Can't Process File:C:\\DATA\\IN.TXT"},
+      {kFileError, std::string(40, 'a'), "Can't Process File:" + std::string(40, 'a')},
+      {kFileError, std::string(41, 'b'), "Can't Process File:" + std::string(40, 'b')},
   };
   for (const Case& c : cases) {
     test::TestConversion t;
-    EXPECT_EQ(ReportRunError(t.conv, c.kind, c.name), c.kind);
+    EXPECT_TRUE(ReportRunError(t.conv, c.kind, c.name).is(c.kind));
     EXPECT_EQ(t.console.text(), "\n" + kBorder + Framed(c.message) + kBorder + "\n");
     EXPECT_EQ(t.conv.report.StatusCode, c.kind);
     EXPECT_EQ(t.conv.report.StatusMessage.view(), c.message);
   }
-  test::TestConversion t;
-  EXPECT_EQ(ReportRunError(t.conv, 3, "x"), 0);
-  EXPECT_EQ(t.console.text(), "");
 }
 
 TEST(RunReport, FileNoticeLineNumbersAreAtLeastOne) {
@@ -80,10 +78,10 @@ TEST(RunReport, FileErrorsNoteTheWholeNameAndTheReason) {
   test::TestConversion t;
   const std::string name(50, 'N');
   NoteFileError(t.conv, "open", name, ENOENT);
-  EXPECT_EQ(ReportRunError(t.conv, kFileError, name), kFileError);
+  EXPECT_TRUE(ReportRunError(t.conv, kFileError, name).is(kFileError));
   EXPECT_EQ(t.conv.report.StatusMessage.view(), "Can't Process File:" + name.substr(0, 40));
   // Without a reason given, the whole name is still noted once.
-  EXPECT_EQ(ReportRunError(t.conv, kFileError, "C:\\TC\\BASENAME"), kFileError);
+  EXPECT_TRUE(ReportRunError(t.conv, kFileError, "C:\\TC\\BASENAME").is(kFileError));
   EXPECT_EQ(
       t.conv.report.notes,
       (std::vector<std::string>{
@@ -152,7 +150,7 @@ TEST(RunReport, StatusFileIsNoneOfTheRunsFiles) {
   for (const Case& c : cases) {
     test::TestConversion t;
     t.SetParameterFile(std::string("Service=PRODIGY\n") + (c.parameter ? c.parameter : ""));
-    ASSERT_EQ(ParseParameterFile(t.conv), 0);
+    ASSERT_TRUE(ParseParameterFile(t.conv).ok());
     t.conv.StatusFileName = c.parameter ? t.Path("STATUS.TXT") : t.Path("RUN.PAR");
     test::WriteFile(t.Path("STATUS.TXT"), "");  // empty, which alone would be replaced
     EXPECT_FALSE(ClaimStatusFile(t.conv)) << c.why;

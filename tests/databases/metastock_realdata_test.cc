@@ -229,7 +229,7 @@ TEST_F(RealData, DirectoriesConvertAndListedRecordsMatch) {
     }
     t.SetParameterFile(par);
     t.conv.StatusFileName = t.Path("STATUS.TXT");
-    RunGuarded(t.conv);
+    static_cast<void>(RunGuarded(t.conv));  // the outcome is in the exit status
     EXPECT_EQ(ExitStatus(t.conv), c.exit_code)
         << t.console.text().substr(t.console.text().size() > 400 ? t.console.text().size() - 400 : 0);
     EXPECT_NE(t.console.text().find("|Conversion complete."), std::string::npos);
@@ -285,7 +285,7 @@ TEST_F(RealData, IntradayBarsOfSevenValuesHoldTheirTime) {
                      "\nOutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume\n"
                      "BegDate=01/01/1900\nEndDate=12/31/2099\n");
   t.conv.StatusFileName = t.Path("STATUS.TXT");
-  RunGuarded(t.conv);
+  ASSERT_TRUE(RunGuarded(t.conv).ok());
   EXPECT_EQ(ReadFile(t.Path("OUT.CSV")),
             "\"2HR.DE\",\"11/15/13\",09:05:00,8.5850,8.6500,8.5850,8.6500,1713\r\n"
             "\"2HR.DE\",\"11/15/13\",09:15:00,8.5910,8.5910,8.5900,8.5900,296\r\n");

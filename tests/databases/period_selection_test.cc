@@ -102,7 +102,7 @@ struct Bar {
 // day; the dates, closes and periods written.
 std::string SelectDays(char frequency, std::initializer_list<Bar> bars) {
   test::TestConversion t;
-  t.conv.params.Form.one_price_a_day = true;
+  t.conv.params.form.one_price_a_day = true;
   t.conv.params.Frequency = frequency;
   t.conv.params.OutputFmt = {kDateColumn, kCloseColumn, kPeriodColumn};
   PeriodSelection selection(t.conv, frequency);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/parameter_file.h"
 #include "databases/mbf.h"
 #include "test_support.h"
 #include "testing/telechart_writer.h"
@@ -232,8 +233,8 @@ TEST_F(TeleChartTest, VolumeDivisorAndDateWindow) {
     t.conv.params.BegDate = c.begin;
     t.conv.params.EndDate = c.end;
     t.conv.params.VolumeDiv = c.divisor;
-    t.conv.params.BegDateWritten = c.begin_written;
-    t.conv.params.EndDateWritten = c.end_written;
+    t.conv.params.beg_date_written = c.begin_written;
+    t.conv.params.end_date_written = c.end_written;
     EXPECT_EQ(Run(), c.expected) << c.begin << " " << c.end << " " << int{c.divisor};
   }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "core/parameter_file.h"
 #include "platform/cores.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"

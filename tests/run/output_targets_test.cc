@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/price_output.h"
 #include "core/run_files.h"
 #include "core/run_report.h"
 #include "test_support.h"
@@ -134,6 +135,24 @@ TEST(OutputTargets, WeeksOfTheLastCenturyEndOnItsFridays) {
       t, CenturyRun(t.dir, t.Path("OUT.CSV")) + "Frequency=W\nOutputStyle=CSV\nOutputFmt=Date\n");
   // The first price always opens the selection.
   EXPECT_EQ(r.output, "Date\n1925-01-01\n1925-01-02\n1925-01-09\n1925-01-16\n") << r.window;
+}
+
+TEST(OutputTargets, AFailedWriteEndsTheReadingOfDelimitedFiles) {
+  // B's file cannot be made (a folder has its name): the output is lost
+  // there and the reader stops; the next file is neither read nor noted.
+  TestConversion t;
+  fs::create_directories(t.Path("OUT/B.TXT"));
+  WriteFile(t.Path("IN/1.CSV"), "Symbol,Date,Close\nA,2024-01-02,1.5\nB,2024-01-02,2.5\n");
+  WriteFile(t.Path("IN/2.CSV"), "Symbol,Date,Close\nC,notadate,3\n");
+  test::RunOutcome r =
+      test::RunParameterText(t, "Service=CSV\nDnldData=C:\\IN\\\nOutputData=C:\\OUT\\%s.TXT\n");
+  EXPECT_EQ(r.status, "2 Can't Process File:C:\\OUT\\%S.TXT\r\n") << r.window;
+  bool lost_noted = false;
+  for (const std::string& note : t.console.notes()) {
+    EXPECT_EQ(note.find("notadate"), std::string::npos) << note;
+    lost_noted = lost_noted || note.starts_with("cannot write");
+  }
+  EXPECT_TRUE(lost_noted) << ::testing::PrintToString(t.console.notes());
 }
 
 // The rows a query of the database at path gives, their values between "|";
@@ -294,13 +313,13 @@ TEST(OutputTargets, SqliteRunsAreWholeAndRepeatable) {
   TestConversion second;
   second.conv.params.OutputData.AssignUpperCased(db);
   ASSERT_EQ(OpenRunOutput(second.conv), 0);
-  ResetPriceRecord(second.conv);
+  ResetPriceRecord(second.conv.price);
   PriceRecord& r = second.conv.price;
   r.Symbol = "NEW";
   r.Date = "03/26/96";
   r.Close = 1;
-  ASSERT_EQ(EmitPriceRecord(second.conv, r), 0);
-  ASSERT_EQ(ReportRunError(second.conv, kFileError, "SOMETHING"), kFileError);
+  ASSERT_TRUE(EmitPriceRecord(second.conv, r).ok());
+  ASSERT_TRUE(ReportRunError(second.conv, kFileError, "SOMETHING").is(kFileError));
   EXPECT_EQ(StoredPrices(db), kCenturyPrices);
 
   // A run with a MetaStock file error goes on past it, and keeps what it converted, as a text file does.
@@ -446,13 +465,13 @@ TEST(OutputTargets, AFatalErrorTakesBackWhatTheRunWrote) {
     TestConversion t;
     t.conv.params.OutputData.AssignUpperCased(t.Path(c.output));
     ASSERT_EQ(OpenRunOutput(t.conv), 0) << c.output;
-    ResetPriceRecord(t.conv);
+    ResetPriceRecord(t.conv.price);
     PriceRecord& r = t.conv.price;
     r.Date = "03/26/96";
     r.Close = 1;
     for (const char* symbol : {"A", "B"}) {
       r.Symbol = symbol;
-      EXPECT_EQ(EmitPriceRecord(t.conv, r), 0);
+      EXPECT_TRUE(EmitPriceRecord(t.conv, r).ok());
     }
     static_cast<void>(ReportRunError(t.conv, kFileError, "SOMETHING"));
     for (const std::string& name : c.gone)

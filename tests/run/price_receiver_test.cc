@@ -23,7 +23,7 @@ class LineReceiver final : public PriceReceiver {
   explicit LineReceiver(const Conversion& conv) : conv_(conv) {}
   void Receive(const PriceRecord& record) override {
     char line[kMaxOutputLine];
-    text_.append(line, FormatOutputLine(conv_, record, line));
+    text_.append(line, FormatOutputLine(conv_.params, conv_.output, record, line));
     text_ += "\r\n";
   }
   std::unique_ptr<PriceReceiver> NewPart() const override { return std::make_unique<LineReceiver>(conv_); }

@@ -80,7 +80,7 @@ ReaderRun ReadInput(const std::string& input, std::int16_t hist_flg = 0, std::in
   t.conv.params.HistFlg = hist_flg;
   t.conv.params.VolumeDiv = volume_div;
   t.conv.params.BegDate = "03/15/96";
-  ResetPriceRecord(t.conv);
+  ResetPriceRecord(t.conv.price);
   t.conv.download.file.OpenMemory(input.data(), input.size());
   return {ReadInRun<ReadCompuServeFile>(t.conv).code(), t.console.text()};
 }

@@ -24,7 +24,7 @@ TEST(ConvertMarked, WritesTheTickerListAndParameterFileAndConvertsAsTheCommandLi
   WriteDatabase(t);
   t.console.SetBrowseOutcome({{0, 2}, true});
   t.console.SetTextAnswers({"csv", t.Path("out.csv"), t.Path("kept.par")});
-  BrowseDatabase(t.conv, t.dir.path());
+  ASSERT_TRUE(BrowseDatabase(t.conv, t.dir.path()).ok());
 
   ASSERT_EQ(t.console.browse_count(), 1);
   ASSERT_EQ(t.console.browsed_rows().size(), 3u);
@@ -62,7 +62,7 @@ TEST(ConvertMarked, ACancelledQuestionGoesBackToTheListWithTheMarksKept) {
   WriteDatabase(t);
   t.console.SetBrowseOutcome({{1}, true});
   t.console.SetTextAnswers({"NOSUCHSTYLE", ""});  // a style refused, then one accepted, then a cancel
-  BrowseDatabase(t.conv, t.dir.path());
+  EXPECT_TRUE(BrowseDatabase(t.conv, t.dir.path()).ok());
   EXPECT_EQ(t.console.browse_count(), 2);
   EXPECT_EQ(t.console.browsed_marks(), (std::vector<int>{1}));
   bool refused = false;
@@ -88,7 +88,7 @@ TEST(ConvertMarked, TheTickerListIsNamedAfterTheParameterFile) {
 
 TEST(BrowseDatabase, AFolderThatHoldsNoDatabaseIsSaidInABox) {
   TestConversion t;
-  BrowseDatabase(t.conv, t.dir.path());
+  EXPECT_TRUE(BrowseDatabase(t.conv, t.dir.path()).ok());
   EXPECT_EQ(t.console.browse_count(), 0);
   ASSERT_FALSE(t.console.messages().empty());
   EXPECT_NE(t.console.messages().back().second.find("holds no MetaStock or TeleChart database"),

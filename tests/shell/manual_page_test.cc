@@ -191,9 +191,9 @@ TEST(ManualPage, NoLineRepeatsTheOneBeforeIt) {
 
 TEST(ManualPage, NamesEveryParameterKeyAliasAndColumn) {
   if (!HaveTool("groff")) QRFX_SKIP_OR_FAIL("groff is not installed (scripts/install-deps.sh installs it)");
-  std::set<std::string> keys = Scrape("core/run_parameters.cc", R"re(is\("([A-Za-z]+)"\))re");
+  std::set<std::string> keys = Scrape("core/parameter_file.cc", R"re(is\("([A-Za-z]+)"\))re");
   std::set<std::string> columns =
-      Scrape("core/run_parameters.cc", R"re(\{"([A-Za-z]+)",\s*k[A-Za-z]+Column\})re");
+      Scrape("core/parameter_file.cc", R"re(\{"([A-Za-z]+)",\s*k[A-Za-z]+Column\})re");
   // The scrape itself must have worked.
   ASSERT_TRUE(keys.count("DnldData") && keys.count("Downloaded") && keys.count("VolumeDiv"));
   ASSERT_TRUE(columns.count("Symbol") && columns.count("Vol"));

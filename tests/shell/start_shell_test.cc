@@ -63,7 +63,7 @@ TEST(StartShell, TitleAboutAndMenus) {
 TEST(StartShell, NoArgumentAsksAndACancelChangesNothing) {
   test::TestConversion t;
   t.conv.ParameterFileName = "OLD.PAR";
-  EXPECT_EQ(StartShell(t.conv, {}), 0);
+  StartShell(t.conv, {});
   EXPECT_EQ(t.console.dialog_count(), 1);
   ASSERT_EQ(t.console.last_dialog_filters().size(), 2u);
   EXPECT_EQ(t.console.last_dialog_filters()[0].label, "Parameter Files");
@@ -177,7 +177,7 @@ TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
   int dialogs = t.console.dialog_count();
   t.conv.run_in_progress = true;
   t.console.SetDialogAnswer("ANY.PAR");
-  EXPECT_EQ(ChooseParameterFile(t.conv, 1, 10), 0);
+  EXPECT_TRUE(ChooseParameterFile(t.conv, 1, 10).ok());
   EXPECT_EQ(t.console.dialog_count(), dialogs);
   ASSERT_EQ(t.console.messages().size(), 1u);
   EXPECT_NE(t.console.messages()[0].second.find("still running"), std::string::npos);
@@ -185,15 +185,20 @@ TEST(StartShell, ParameterFileRefusedWhileARunIsWriting) {
 
 TEST(StartShell, NoRunsAfterAMetaStockError) {
   test::TestConversion t;
-  StartShell(t.conv, {});
-  int dialogs = t.console.dialog_count();
-  t.conv.fatal_exit_code = 8;
-  t.console.SetDialogAnswer("ANY.PAR");
-  EXPECT_EQ(ChooseParameterFile(t.conv, 1, 10), 0);
-  EXPECT_EQ(t.console.dialog_count(), dialogs);
+  const RunsEnded ended = std::make_shared<Status>();
+  int runs = 0;
+  MenuCallback command = RunCommand(t.conv, ended, [&runs](WindowHandle, int) {
+    ++runs;
+    return runs == 2 ? Status::Fatal(8, "can't open MASTER file") : Status::Error(kFileError);
+  });
+  command(kMainWindow, kParameterFileId);  // an error that ends only its run
+  command(kMainWindow, kParameterFileId);  // one that ends the program's runs
+  EXPECT_TRUE(ended->fatal());
+  EXPECT_TRUE(t.console.messages().empty());
+  command(kMainWindow, kParameterFileId);
+  EXPECT_EQ(runs, 2);
   ASSERT_EQ(t.console.messages().size(), 1u);
   EXPECT_NE(t.console.messages()[0].second.find("Close the window"), std::string::npos);
-  EXPECT_EQ(ExitStatus(t.conv), 8);
 }
 
 TEST(StartShell, HelpItemsOpenTopicsAndExitClosesThemAll) {

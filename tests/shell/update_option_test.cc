@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/conversion.h"
+#include "core/parameter_file.h"
 #include "core/run_parameters.h"
 #include "shell/command_line.h"
 #include "test_support.h"
@@ -34,7 +35,7 @@ TEST(UpdateOption, KeyTakesYesAndNo) {
     test::TestConversion t;
     t.conv.params.Update = !update;  // a refused value leaves it as it was
     ASSERT_TRUE(ApplyParameter(t.conv, "Update", value));
-    EXPECT_EQ(t.conv.params.RefusedKey != nullptr, refused);
+    EXPECT_EQ(t.conv.params.refused_key != nullptr, refused);
     EXPECT_EQ(t.conv.params.Update, refused ? !update : update);
   }
 }

@@ -1,4 +1,4 @@
-#include "core/run_parameters.h"
+#include "core/parameter_file.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include "core/conversion.h"
 #include "core/field_splitter.h"
 #include "core/output_form.h"
+#include "core/run_report.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
@@ -37,20 +38,20 @@ std::int16_t ColumnId(std::string_view name) {
 }
 
 // Remembers the first key whose value was refused, and says what it takes.
-void Take(Conversion& conv, const char* key, std::string_view value, bool taken, const char* values) {
+void Take(Run& run, const char* key, std::string_view value, bool taken, const char* values) {
   if (taken) return;
-  AddNote(conv,
+  AddNote(run,
           std::string(key) + ": \"" + std::string(value) + "\" is not a value it takes (" + values + ")");
-  if (conv.params.RefusedKey == nullptr) conv.params.RefusedKey = key;
+  if (run.params.refused_key == nullptr) run.params.refused_key = key;
 }
 
 // A style sets the whole form and the columns; keys after it refine them.
 // An empty value goes back to the default form and columns.
-void ApplyOutputStyle(Conversion& conv, std::string_view value) {
-  RunParameters& p = conv.params;
+void ApplyOutputStyle(Run& run, std::string_view value) {
+  RunParameters& p = run.params;
   if (value.empty()) {
     const RunParameters defaults;
-    p.Form = defaults.Form;
+    p.form = defaults.form;
     p.OutputFmt = defaults.OutputFmt;
     p.OutputStyle.clear();
     return;
@@ -59,9 +60,9 @@ void ApplyOutputStyle(Conversion& conv, std::string_view value) {
   if (style == nullptr) {
     std::string names;
     for (std::string_view name : OutputStyleNames()) names += (names.empty() ? "" : ", ") + std::string(name);
-    return Take(conv, "OutputStyle", value, false, names.c_str());
+    return Take(run, "OutputStyle", value, false, names.c_str());
   }
-  p.Form = style->form;
+  p.form = style->form;
   p.OutputFmt = style->columns;
   p.OutputStyle = style->name;
   if (style->namespace_name != nullptr) p.Namespace = style->namespace_name;
@@ -82,8 +83,8 @@ std::array<BoundedText<kMaxFieldChars>, kMaxFields> ColumnNames(std::string_view
 
 }  // namespace
 
-void ParseColumnList(Conversion& conv, std::string_view value) {
-  RunParameters& p = conv.params;
+void ParseColumnList(Run& run, std::string_view value) {
+  RunParameters& p = run.params;
   p.OutputFmt.fill(kColumnEnd);
   const auto names = ColumnNames(value);
   bool ended = false;
@@ -92,14 +93,14 @@ void ParseColumnList(Conversion& conv, std::string_view value) {
     if (name.empty()) {
       // Only an empty name with more after it is a mistake; the list's end is not.
       if (!ended && i + 1 < kMaxFields && !names[static_cast<std::size_t>(i) + 1].empty())
-        AddNote(conv, "OutputFmt: an empty name ends the columns; the names after it are not written");
+        AddNote(run, "OutputFmt: an empty name ends the columns; the names after it are not written");
       break;
     }
     std::int16_t id = ColumnId(name);
     if (i < kMaxOutputColumns) p.OutputFmt[static_cast<std::size_t>(i)] = id;
     if (id == kColumnEnd) {
-      AddNote(conv, "OutputFmt: \"" + std::string(name) + "\" is not a column" +
-                        (ended ? "" : "; the columns end before it"));
+      AddNote(run, "OutputFmt: \"" + std::string(name) + "\" is not a column" +
+                       (ended ? "" : "; the columns end before it"));
       ended = true;
     }
   }
@@ -141,8 +142,8 @@ std::string_view NearestParameterKey(std::string_view key) {
   return best;
 }
 
-bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view value) {
-  RunParameters& p = conv.params;
+bool ApplyParameter(Run& run, std::string_view key, std::string_view value) {
+  RunParameters& p = run.params;
   auto is = [&](const char* name) { return EqualsIgnoreCase(key, name); };
   if (is("Service")) {
     SetUpperCased(p.Service, value);
@@ -155,17 +156,17 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
   } else if (is("OutputData") || is("InputData") || is("Input") || is("Output")) {
     p.OutputData.AssignUpperCased(value);
   } else if (is("OutputFmt") || is("InputFmt")) {
-    ParseColumnList(conv, value);
+    ParseColumnList(run, value);
   } else if (is("HistFlg")) {
     p.HistFlg = static_cast<std::int16_t>(static_cast<std::uint16_t>(ParseInteger(value)));
   } else if (is("Range")) {
     if (!value.empty() && (value[0] == 'H' || value[0] == 'h')) p.HistFlg = 1;
   } else if (is("BegDate")) {
     p.BegDate = value;
-    p.BegDateWritten.assign(value.substr(0, 63));
+    p.beg_date_written.assign(value.substr(0, 63));
   } else if (is("EndDate")) {
     p.EndDate = value;
-    p.EndDateWritten.assign(value.substr(0, 63));
+    p.end_date_written.assign(value.substr(0, 63));
   } else if (is("Frequency")) {
     p.Frequency = value.empty() ? '\0' : ToUpperAscii(value[0]);
   } else if (is("VolumeDiv")) {
@@ -176,36 +177,36 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
     // The YES and NO words of the Header key.
     OutputForm words;
     const bool taken = SetHeader(words, value);
-    Take(conv, "Update", value, taken, "YES, NO");
+    Take(run, "Update", value, taken, "YES, NO");
     if (taken) p.Update = words.header;
   } else if (is("OutputStyle")) {
-    ApplyOutputStyle(conv, value);
+    ApplyOutputStyle(run, value);
   } else if (is("DateFormat")) {
-    Take(conv, "DateFormat", value, SetDateFormat(p.Form, value),
+    Take(run, "DateFormat", value, SetDateFormat(p.form, value),
          "MM/DD/YY, MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DD.MM.YYYY, YYYY/MM/DD");
   } else if (is("Header")) {
-    Take(conv, "Header", value, SetHeader(p.Form, value), "YES, NO");
+    Take(run, "Header", value, SetHeader(p.form, value), "YES, NO");
   } else if (is("Separator")) {
-    Take(conv, "Separator", value, SetSeparator(p.Form, value), "COMMA, TAB, SEMICOLON");
+    Take(run, "Separator", value, SetSeparator(p.form, value), "COMMA, TAB, SEMICOLON");
   } else if (is("Quote")) {
-    Take(conv, "Quote", value, SetQuote(p.Form, value), "DOUBLE, NONE");
+    Take(run, "Quote", value, SetQuote(p.form, value), "DOUBLE, NONE");
   } else if (is("LineEnd")) {
-    Take(conv, "LineEnd", value, SetLineEnd(p.Form, value), "CRLF, LF");
+    Take(run, "LineEnd", value, SetLineEnd(p.form, value), "CRLF, LF");
   } else if (is("Currency")) {
     SetUpperCased(p.Currency, value.empty() ? std::string_view("USD") : value);
   } else if (is("Namespace")) {
     p.Namespace = value;
   } else if (is("DnldSeparator")) {
-    Take(conv, "DnldSeparator", value, SetInputSeparator(p.DnldLayout, value), "COMMA, TAB, SEMICOLON");
+    Take(run, "DnldSeparator", value, SetInputSeparator(p.dnld_layout, value), "COMMA, TAB, SEMICOLON");
   } else if (is("DnldDateFormat")) {
-    Take(conv, "DnldDateFormat", value, SetInputDateForm(p.DnldLayout, value),
+    Take(run, "DnldDateFormat", value, SetInputDateForm(p.dnld_layout, value),
          "ISO, YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, MM/DD/YY, DD.MM.YYYY, DD/MM/YYYY, YYYY/MM/DD");
   } else if (is("DecimalComma")) {
-    Take(conv, "DecimalComma", value, SetDecimalComma(p.DnldLayout, value), "YES, NO");
+    Take(run, "DecimalComma", value, SetDecimalComma(p.dnld_layout, value), "YES, NO");
   } else if (is("DnldSymbol")) {
-    SetInputSymbol(p.DnldLayout, value);
+    SetInputSymbol(p.dnld_layout, value);
   } else if (is("DnldFmt")) {
-    Take(conv, "DnldFmt", value, SetInputColumns(p.DnldLayout, value),
+    Take(run, "DnldFmt", value, SetInputColumns(p.dnld_layout, value),
          "column names such as Symbol, Date, Time, Open, High, Low, Close, Volume, OpenInt, Skip");
   } else {
     return false;
@@ -214,21 +215,20 @@ bool ApplyParameter(Conversion& conv, std::string_view key, std::string_view val
 }
 
 const char* OutputParameterFault(const RunParameters& p) {
-  if (p.RefusedKey != nullptr) return p.RefusedKey;
-  if (p.Form.sink != OutputSink::kText && p.OutputData.empty()) return "Output Data";
+  if (p.refused_key != nullptr) return p.refused_key;
+  if (p.form.sink != OutputSink::kText && p.OutputData.empty()) return "Output Data";
   return nullptr;
 }
 
 namespace {
 
 // The key=value lines of the file ParameterFileName names.
-std::int16_t ReadParameterLines(Conversion& conv) {
+Status ReadParameterLines(Conversion& conv) {
   TextFileReader file;
   std::string real = conv.ParameterFileName.Resolve(conv.paths);
   if (!file.Open(real)) {
     NoteFileError(conv, "open the parameter file", conv.ParameterFileName.written(), file.error());
-    static_cast<void>(ReportRunError(conv, kFileError, conv.ParameterFileName.view()));  // always 2
-    return 1;
+    return ReportRunError(conv, kFileError, conv.ParameterFileName.view());
   }
   char line[256];
   long line_number = 1;  // a long line read in pieces keeps its number
@@ -252,15 +252,15 @@ std::int16_t ReadParameterLines(Conversion& conv) {
     }
   }
   file.Close();
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-std::int16_t ParseParameterFile(Conversion& conv) {
+Status ParseParameterFile(Conversion& conv) {
   conv.params = RunParameters{};
   if (!conv.ParameterFileName.empty() || conv.settings.empty()) {
-    if (ReadParameterLines(conv) != 0) return 1;
+    if (Status read = ReadParameterLines(conv); !read.ok()) return read;
   }
   for (const auto& [key, value] : conv.settings) {
     std::string_view k = TrimAndUnquote(key);
@@ -271,7 +271,7 @@ std::int16_t ParseParameterFile(Conversion& conv) {
     }
     for (std::size_t i = noted; i < conv.report.notes.size(); ++i) conv.report.notes[i].insert(0, "--set: ");
   }
-  return 0;
+  return {};
 }
 
 }  // namespace qrfx
