@@ -30,14 +30,4 @@ std::int16_t ReadInputLine(Conversion& conv, InputLine& line) {
   return 0;
 }
 
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                 LayoutSettler settle) {
-  if (conv.block_reader != nullptr) return conv.block_reader->ReadRunInBlocks(conv, first, read, settle);
-  if (settle == nullptr) return read(conv, first);
-  const PriceRecord before = conv.price;
-  const std::int16_t result = read(conv, first);
-  settle(before, conv);
-  return result;
-}
-
 }  // namespace qrfx

@@ -32,10 +32,4 @@ void CloseDownloadFile(Conversion& conv);
 /// whole run; a ReaderContext reads its LineSource instead.
 std::int16_t ReadInputLine(Conversion& conv, InputLine& line);
 
-/// Reads a layout of one-line quotes of a reader that takes the whole run, as
-/// ReadStatelessLayout does; settle, when given, settles what the first price
-/// read depends on (in blocks: each block's, in input order).
-std::int16_t ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                 LayoutSettler settle = nullptr);
-
 }  // namespace qrfx

@@ -20,12 +20,6 @@ constexpr ServiceKind kFileSet = ServiceKind::kFileSet;
 // AOL's portfolio display shows no volume: there is nothing to divide.
 constexpr std::int32_t kAolVolumeDivisor = 1;
 
-// A reader that still takes the whole run and gives a result code.
-template <std::int16_t (*Read)(Conversion&)>
-Status ReadWholeRun(Conversion& conv) {
-  return Status::FromCode(Read(conv));
-}
-
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
     {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
@@ -45,7 +39,7 @@ constexpr ServiceInfo kServices[] = {
 
     {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
 
-    {"CSV", ReadWholeRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
+    {"CSV", ReadInRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace

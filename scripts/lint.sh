@@ -10,9 +10,9 @@ for tool in clang-format clang-tidy run-clang-tidy clang++; do
 done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
-# A reader of an online service sees its run through ReaderContext alone
-# (the delimited-file reader still takes the whole run).
-if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_prices.cc'; then
+# A reader of an online service or of delimited files sees its run through
+# ReaderContext alone.
+if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
