@@ -5,6 +5,7 @@
 
 #include "core/conversion.h"
 #include "core/value_parsers.h"
+#include "databases/database_files.h"
 #include "databases/metastock_conversion.h"
 #include "databases/period_selection.h"
 #include "databases/text_encoding.h"
@@ -86,6 +87,7 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
     return db;
   }
   // TeleChart: the data directory is dir itself or the one its TELEFILE names.
+  FolderDatabaseFiles files(conv.paths);
   std::string data_dir(dir);
   AppendBackslash(data_dir);
   if (TestPath(conv, data_dir + "BASENAME") != kPathFile) {
@@ -94,12 +96,12 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
       return nullptr;
     }
     conv.params.ServiceDir = dir;
-    if (FindTeleChartDataDir(conv, data_dir) != 0) {
+    if (FindTeleChartDataDir(conv, files, data_dir) != 0) {
       *why = "the TELEFILE of " + std::string(dir) + " cannot be read";
       return nullptr;
     }
   }
-  if (!ListTeleChartSymbols(conv, data_dir, db->symbols_)) {
+  if (!ListTeleChartSymbols(files, data_dir, db->symbols_)) {
     *why = "the BASENAME of " + data_dir + " cannot be read";
     return nullptr;
   }

@@ -11,14 +11,12 @@
 #include "core/conversion.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
+#include "databases/database_files.h"
 #include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
 #include "databases/security_reading.h"
 #include "databases/ticker_list.h"
-#include "platform/binary_file.h"
-#include "platform/directory_listing.h"
-#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -38,9 +36,11 @@ std::string UpperCased(std::string text) {
 
 // Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
 // place cannot stop the run waiting for a writer.
-bool OpenTextFile(Conversion& conv, TextFileReader& file, const std::string& dos_path) {
-  if (TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path))) return true;
-  NoteFileError(conv, "open", dos_path, TestPath(conv, dos_path) == kPathMissing ? ENOENT : file.error());
+bool OpenTextFile(Conversion& conv, const DatabaseFiles& files, TextFileReader& file,
+                  const std::string& dos_path) {
+  int error = 0;
+  if (files.OpenText(dos_path, file, error)) return true;
+  NoteFileError(conv, "open", dos_path, error);
   return false;
 }
 
@@ -52,10 +52,11 @@ std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineC
   return TrimAndUnquote(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// Reads whole NDX records into buffer; their count, 0 at the end (a trailing
-// part of a record is dropped).
-std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t capacity_records) {
-  return file.Read(buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
+// Reads whole NDX records at offset into buffer; their count, 0 at the end
+// (a trailing part of a record is dropped).
+std::size_t ReadNdxRecords(const DatabaseFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                           std::size_t capacity_records) {
+  return file.ReadAt(offset, buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
 }
 
 // The record's prices into conv.price; false when the record is passed over:
@@ -76,17 +77,17 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
 
 }  // namespace
 
-std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
+std::int16_t FindTeleChartDataDir(Conversion& conv, const DatabaseFiles& files, std::string& data_dir) {
   RunParameters& p = conv.params;
   if (p.ServiceDir.empty()) p.ServiceDir = kTeleChartDefaultDir;
   data_dir.assign(p.ServiceDir.view().substr(0, kDataDirChars));
   std::string dir = data_dir;
   AppendBackslash(dir);
-  if (TestPath(conv, dir + "BASENAME") == kPathFile) return 0;
+  if (files.Test(dir + "BASENAME") == kPathFile) return 0;
 
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
-  if (!OpenTextFile(conv, telefile, telefile_path)) {
+  if (!OpenTextFile(conv, files, telefile, telefile_path)) {
     return ReportRunError(conv, kFileError, telefile_path);
   }
   char buffer[kTextLineChars + 1];
@@ -109,64 +110,32 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
 
 namespace {
 
-// The data directory and its letter directories, each listed once: NDX
-// files are found in the listings.
-class TeleChartDirectory {
- public:
-  explicit TeleChartDirectory(std::string real_dir) : real_dir_(std::move(real_dir)) {
-    while (real_dir_.size() > 1 && real_dir_.back() == '/') real_dir_.pop_back();
-    listing_.Read(real_dir_);
+// Where the symbol's NDX file is, "<letter>\<symbol>.NDX" below the data
+// directory: a symbol holding "\" or "/" names a file further down, which
+// is followed; empty when one of the symbol's components is "." or "..",
+// which could lead out of the letter directory (a letter "." is the data
+// directory itself).
+std::string LocateNdx(DatabaseFiles& files, const std::string& data_dir, std::string_view symbol) {
+  std::string relative(1, symbol[0]);
+  relative += '\\';
+  relative.append(symbol);
+  relative += ".NDX";
+  for (std::size_t pos = 2; pos < relative.size();) {
+    const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
+    const std::string_view part = std::string_view(relative).substr(pos, end - pos);
+    if (part == "." || part == "..") return {};
+    pos = end + 1;
   }
-
-  // The real path of the symbol's NDX file, "<letter>\<symbol>.NDX" below
-  // the data directory: each component matched in its directory's listing,
-  // spelled as built where no entry matches. A symbol holding "\" or "/"
-  // names a file further down, which is followed; empty when one of the
-  // symbol's components is "." or "..", which could lead out of the letter
-  // directory (a letter "." is the data directory itself).
-  std::string NdxPath(std::string_view symbol) {
-    std::string relative(1, symbol[0]);
-    relative += '\\';
-    relative.append(symbol);
-    relative += ".NDX";
-    std::string path = real_dir_;
-    const DirectoryListing* listing = &listing_;
-    for (std::size_t pos = 0; pos < relative.size();) {
-      const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
-      const std::string part = relative.substr(pos, end - pos);
-      const bool letter = pos == 0;
-      pos = end + 1;
-      if (part.empty()) continue;
-      if (!letter && (part == "." || part == "..")) return {};
-      const std::string* entry = listing->Find(part);
-      path = Join(path, entry ? *entry : part);
-      if (pos < relative.size()) {
-        auto [it, added] = below_.try_emplace(path);
-        if (added && entry) it->second.Read(path);
-        listing = &it->second;
-      }
-    }
-    return path;
-  }
-
- private:
-  static std::string Join(const std::string& dir, const std::string& name) {
-    return dir.empty() ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
-  }
-
-  std::string real_dir_;
-  DirectoryListing listing_;
-  // The listings of the directories below, by real path.
-  std::map<std::string, DirectoryListing> below_;
-};
+  return files.Locate(data_dir, relative);
+}
 
 }  // namespace
 
-std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
+std::int16_t ReadTeleChartSymbols(Conversion& conv, DatabaseFiles& files, std::string data_dir) {
   AppendBackslash(data_dir);
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (!OpenTextFile(conv, basename, basename_path)) {
+  if (!OpenTextFile(conv, files, basename, basename_path)) {
     return ReportRunError(conv, kFileError, basename_path);
   }
   char buffer[kTextLineChars + 1];
@@ -180,7 +149,6 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   std::optional<TickerList> tickers;
   if (std::int16_t result = ReadRunTickerList(conv, tickers); result != 0) return result;
 
-  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
   DatabaseProgress progress(conv, "Symbol");
   PlanSecurities(conv, static_cast<std::size_t>(count));
   std::string ndx_path;
@@ -207,9 +175,9 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     // Each symbol's file stands on its own: symbols may be read side by side,
     // and each is counted once it is written out.
     auto whole = std::make_shared<bool>(false);
-    auto read = [whole, shown = ndx_path, real = directory.NdxPath(symbol.view()),
+    auto read = [whole, &files, shown = ndx_path, located = LocateNdx(files, data_dir, symbol.view()),
                  name = std::string(symbol.view())](Conversion& c) {
-      return ReadNdxFile(c, shown, real, name, *whole);
+      return ReadNdxFile(c, files, shown, located, name, *whole);
     };
     auto count_it = [whole, &progress](bool ended) {
       if (*whole && !ended) {
@@ -226,23 +194,22 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
   return result;
 }
 
-bool ListTeleChartSymbols(Conversion& conv, std::string data_dir, std::vector<TeleChartSymbol>& out) {
+bool ListTeleChartSymbols(DatabaseFiles& files, std::string data_dir, std::vector<TeleChartSymbol>& out) {
   AppendBackslash(data_dir);
   const std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (TestPath(conv, basename_path) != kPathFile || !basename.Open(conv.paths.Resolve(basename_path)))
-    return false;
+  int error = 0;
+  if (!files.OpenText(basename_path, basename, error)) return false;
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   const std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
   if (count <= 0) return false;
-  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
   for (std::int32_t entry = 1; entry <= count; ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) break;
     BoundedText<kSymbolChars> symbol(line);
     UpperCaseInPlace(symbol);
-    out.push_back({std::string(symbol.view()), directory.NdxPath(symbol.view())});
+    out.push_back({std::string(symbol.view()), LocateNdx(files, data_dir, symbol.view())});
   }
   return true;
 }
@@ -259,23 +226,18 @@ bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out) {
   return true;
 }
 
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {
-  bool whole = false;
-  return ReadNdxFile(conv, ndx_path, conv.paths.Resolve(ndx_path), symbol, whole);
-}
-
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
-                         std::string_view symbol, bool& whole) {
+std::int16_t ReadNdxFile(Conversion& conv, const DatabaseFiles& files, std::string_view ndx_path,
+                         const std::string& located, std::string_view symbol, bool& whole) {
   whole = false;
-  BinaryFile file;
-  if (real_path.empty() || !file.Open(real_path)) {
+  const std::unique_ptr<DatabaseFile> file = located.empty() ? nullptr : files.Open(located);
+  if (file == nullptr) {
     // Missing, a path that cannot name it, a folder, or a FIFO or device in
     // its place: no records.
     ReportFileNotice(conv, ndx_path, 1);
     return 0;
   }
-  const std::uint64_t size = file.Size();
-  if (size < kNdxHeaderBytes || !file.Seek(kNdxHeaderBytes)) {
+  const std::uint64_t size = file->Size();
+  if (size < kNdxHeaderBytes) {
     ReportFileNotice(conv, ndx_path, 1);
     return 0;
   }
@@ -289,7 +251,9 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
   std::int16_t result = 0;
-  while (std::size_t records = ReadNdxRecords(file, block, kNdxBlockRecords)) {
+  std::uint64_t offset = kNdxHeaderBytes;
+  while (std::size_t records = ReadNdxRecords(*file, offset, block, kNdxBlockRecords)) {
+    offset += records * kNdxRecordBytes;
     for (std::size_t i = 0; i < records; ++i) {
       if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
       result = selection.Offer(conv.price);
@@ -308,11 +272,16 @@ std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std:
   return result;
 }
 
-Status ReadTeleChartDatabase(Conversion& conv) {
+Status ReadTeleChartDatabase(Conversion& conv, DatabaseFiles& files) {
   std::string data_dir;
-  std::int16_t result = FindTeleChartDataDir(conv, data_dir);
-  if (result == 0) result = ReadTeleChartSymbols(conv, data_dir);
+  std::int16_t result = FindTeleChartDataDir(conv, files, data_dir);
+  if (result == 0) result = ReadTeleChartSymbols(conv, files, data_dir);
   return Status::FromCode(result);
+}
+
+Status ReadTeleChartDatabase(Conversion& conv) {
+  FolderDatabaseFiles files(conv.paths);
+  return ReadTeleChartDatabase(conv, files);
 }
 
 }  // namespace qrfx
