@@ -101,8 +101,9 @@ int FullYear(const PriceRecord& record) {
   return yy <= 50 ? 2000 + yy : 1900 + yy;
 }
 
-void ResetPriceRecord(Conversion& conv) {
-  PriceRecord& r = conv.price;
+void ResetPriceRecord(Conversion& conv) { ResetPriceRecord(conv.price); }
+
+void ResetPriceRecord(PriceRecord& r) {
   r.Symbol.clear();
   r.Date = "00/00/00";
   r.Open = r.Close = r.Change = r.High = r.Low = 0.0;

@@ -70,6 +70,8 @@ constexpr int kMaxOutputColumns = 9;
 
 /// Symbol empty, date "00/00/00", prices 0.0, volume 0, nothing held
 /// beside the close, period D.
+void ResetPriceRecord(PriceRecord& r);
+/// The same for the run's record.
 void ResetPriceRecord(Conversion& conv);
 
 /// Writes record as one line when it is complete (its symbol upper-cased in

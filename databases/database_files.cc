@@ -50,9 +50,10 @@ std::string MemoryKey(std::string_view dos_path) {
 
 }  // namespace
 
-bool FolderDatabaseFiles::OpenText(std::string_view dos_path, TextFileReader& file, int& error) const {
-  const PathKind kind = paths_.Test(dos_path);
-  if (kind == kPathFile && file.Open(paths_.Resolve(dos_path))) return true;
+bool FolderDatabaseFiles::OpenText(std::string_view dos_path, std::string_view as_written,
+                                   TextFileReader& file, int& error) const {
+  const PathKind kind = paths_.Test(dos_path, as_written);
+  if (kind == kPathFile && file.Open(paths_.Resolve(dos_path, as_written))) return true;
   error = kind == kPathMissing ? ENOENT : file.error();
   return false;
 }
@@ -92,7 +93,7 @@ void MemoryDatabaseFiles::Add(std::string_view dos_path, std::string bytes) {
 
 void MemoryDatabaseFiles::Remove(std::string_view dos_path) { files_.erase(MemoryKey(dos_path)); }
 
-PathKind MemoryDatabaseFiles::Test(std::string_view dos_path) const {
+PathKind MemoryDatabaseFiles::Test(std::string_view dos_path, std::string_view /*as_written*/) const {
   std::string key = MemoryKey(dos_path);
   if (files_.contains(key)) return kPathFile;
   if (key.empty() || key.back() != '\\') key += '\\';
@@ -100,10 +101,11 @@ PathKind MemoryDatabaseFiles::Test(std::string_view dos_path) const {
   return after != files_.end() && after->first.starts_with(key) ? kPathOther : kPathMissing;
 }
 
-bool MemoryDatabaseFiles::OpenText(std::string_view dos_path, TextFileReader& file, int& error) const {
+bool MemoryDatabaseFiles::OpenText(std::string_view dos_path, std::string_view as_written,
+                                   TextFileReader& file, int& error) const {
   auto found = files_.find(MemoryKey(dos_path));
   if (found == files_.end()) {
-    error = Test(dos_path) == kPathMissing ? ENOENT : EISDIR;
+    error = Test(dos_path, as_written) == kPathMissing ? ENOENT : EISDIR;
     return false;
   }
   file.OpenMemory(found->second.data(), found->second.size());

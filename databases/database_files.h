@@ -30,11 +30,13 @@ class DatabaseFile {
 class DatabaseFiles {
  public:
   virtual ~DatabaseFiles() = default;
-  /// What a DOS path names.
-  virtual PathKind Test(std::string_view dos_path) const = 0;
+  /// What a DOS path names; as_written, when given, is its spelling in the
+  /// parameter file, which a real folder's entries are matched by first.
+  virtual PathKind Test(std::string_view dos_path, std::string_view as_written) const = 0;
   /// Opens the text file a DOS path names, only a regular file; false, with
   /// error an errno value (0 when unknown), when it cannot be opened.
-  virtual bool OpenText(std::string_view dos_path, TextFileReader& file, int& error) const = 0;
+  virtual bool OpenText(std::string_view dos_path, std::string_view as_written, TextFileReader& file,
+                        int& error) const = 0;
   /// Where the file relative ("A\AB.NDX") below the DOS directory dir is:
   /// each component matched as the directory's entries are matched, spelled
   /// as written where none matches. Called on the reader's thread only.
@@ -48,8 +50,11 @@ class DatabaseFiles {
 class FolderDatabaseFiles final : public DatabaseFiles {
  public:
   explicit FolderDatabaseFiles(const DosPaths& paths) : paths_(paths) {}
-  PathKind Test(std::string_view dos_path) const override { return paths_.Test(dos_path); }
-  bool OpenText(std::string_view dos_path, TextFileReader& file, int& error) const override;
+  PathKind Test(std::string_view dos_path, std::string_view as_written) const override {
+    return paths_.Test(dos_path, as_written);
+  }
+  bool OpenText(std::string_view dos_path, std::string_view as_written, TextFileReader& file,
+                int& error) const override;
   std::string Locate(std::string_view dir, std::string_view relative) override;
   std::unique_ptr<DatabaseFile> Open(const std::string& located) const override;
 
@@ -66,8 +71,9 @@ class MemoryDatabaseFiles final : public DatabaseFiles {
   /// Adds or replaces a file.
   void Add(std::string_view dos_path, std::string bytes);
   void Remove(std::string_view dos_path);
-  PathKind Test(std::string_view dos_path) const override;
-  bool OpenText(std::string_view dos_path, TextFileReader& file, int& error) const override;
+  PathKind Test(std::string_view dos_path, std::string_view as_written) const override;
+  bool OpenText(std::string_view dos_path, std::string_view as_written, TextFileReader& file,
+                int& error) const override;
   std::string Locate(std::string_view dir, std::string_view relative) override;
   std::unique_ptr<DatabaseFile> Open(const std::string& located) const override;
 

@@ -8,14 +8,13 @@
 #include <memory>
 #include <optional>
 
-#include "core/conversion.h"
+#include "core/run_files.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
-#include "databases/database_files.h"
+#include "databases/database_context.h"
 #include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
-#include "databases/security_reading.h"
 #include "databases/ticker_list.h"
 
 namespace qrfx {
@@ -36,11 +35,10 @@ std::string UpperCased(std::string text) {
 
 // Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
 // place cannot stop the run waiting for a writer.
-bool OpenTextFile(Conversion& conv, const DatabaseFiles& files, TextFileReader& file,
-                  const std::string& dos_path) {
+bool OpenTextFile(DatabaseContext& ctx, TextFileReader& file, const std::string& dos_path) {
   int error = 0;
-  if (files.OpenText(dos_path, file, error)) return true;
-  NoteFileError(conv, "open", dos_path, error);
+  if (ctx.files.OpenText(dos_path, {}, file, error)) return true;
+  ctx.output.NoteFileError("open", dos_path, error);
   return false;
 }
 
@@ -59,14 +57,14 @@ std::size_t ReadNdxRecords(const DatabaseFile& file, std::uint64_t offset, std::
   return file.ReadAt(offset, buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
 }
 
-// The record's prices into conv.price; false when the record is passed over:
+// The record's prices into ctx.price; false when the record is passed over:
 // a value stored as zero, a date out of range or outside the window, a value
 // that is not finite or a volume beyond the 64-bit range.
-bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_bound, float end_bound) {
+bool ConvertNdxRecord(DatabaseContext& ctx, const std::uint8_t* record, float begin_bound, float end_bound) {
   NdxValues v;
   if (!DecodeNdxRecord(record, v) || v.date < begin_bound || v.date > end_bound) return false;
-  PriceRecord& price = conv.price;
-  if (!RoundVolume(v.volume, VolumeDivisor(conv.params, kTeleChartVolumeDivisor), price.Volume)) return false;
+  PriceRecord& price = ctx.price;
+  if (!RoundVolume(v.volume, VolumeDivisor(ctx.params, kTeleChartVolumeDivisor), price.Volume)) return false;
   SetDatabaseDate(v.date, price);
   price.High = v.high;
   price.Low = v.low;
@@ -77,19 +75,17 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
 
 }  // namespace
 
-std::int16_t FindTeleChartDataDir(Conversion& conv, const DatabaseFiles& files, std::string& data_dir) {
-  RunParameters& p = conv.params;
-  if (p.ServiceDir.empty()) p.ServiceDir = kTeleChartDefaultDir;
-  data_dir.assign(p.ServiceDir.view().substr(0, kDataDirChars));
+Status FindTeleChartDataDir(DatabaseContext& ctx, std::string& data_dir) {
+  const std::string_view service_dir =
+      ctx.params.ServiceDir.empty() ? std::string_view(kTeleChartDefaultDir) : ctx.params.ServiceDir.view();
+  data_dir.assign(service_dir.substr(0, kDataDirChars));
   std::string dir = data_dir;
   AppendBackslash(dir);
-  if (files.Test(dir + "BASENAME") == kPathFile) return 0;
+  if (ctx.files.Test(dir + "BASENAME", {}) == kPathFile) return {};
 
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
-  if (!OpenTextFile(conv, files, telefile, telefile_path)) {
-    return ReportRunError(conv, kFileError, telefile_path);
-  }
+  if (!OpenTextFile(ctx, telefile, telefile_path)) return ctx.output.ReportError(kFileError, telefile_path);
   char buffer[kTextLineChars + 1];
   std::string_view line;
   bool at_end = false;
@@ -97,15 +93,15 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, const DatabaseFiles& files, 
     line = ReadTrimmedLine(telefile, buffer, at_end);
   if (at_end || line.empty()) {
     // Only shown: the search goes on in ServiceDir itself.
-    ReportFileNotice(conv, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));
-    return 0;
+    ctx.output.FileNotice(telefile_path, kTeleFileDirLine);
+    return {};
   }
   std::string named(line);
-  if (p.ServiceDir.size() >= 2 && p.ServiceDir[1] == ':' && !(named.size() >= 2 && named[1] == ':')) {
-    named.insert(0, std::string{p.ServiceDir[0], ':'});
+  if (service_dir.size() >= 2 && service_dir[1] == ':' && !(named.size() >= 2 && named[1] == ':')) {
+    named.insert(0, std::string{service_dir[0], ':'});
   }
   data_dir.assign(named.substr(0, kDataDirChars));
-  return 0;
+  return {};
 }
 
 namespace {
@@ -131,34 +127,31 @@ std::string LocateNdx(DatabaseFiles& files, const std::string& data_dir, std::st
 
 }  // namespace
 
-std::int16_t ReadTeleChartSymbols(Conversion& conv, DatabaseFiles& files, std::string data_dir) {
+Status ReadTeleChartSymbols(DatabaseContext& ctx, std::string data_dir) {
   AppendBackslash(data_dir);
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (!OpenTextFile(conv, files, basename, basename_path)) {
-    return ReportRunError(conv, kFileError, basename_path);
-  }
+  if (!OpenTextFile(ctx, basename, basename_path)) return ctx.output.ReportError(kFileError, basename_path);
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
   if (count <= 0) {
-    ReportFileNotice(conv, basename_path, 1);
-    return 0;
+    ctx.output.FileNotice(basename_path, 1);
+    return {};
   }
 
   std::optional<TickerList> tickers;
-  if (std::int16_t result = ReadRunTickerList(conv, tickers); result != 0) return result;
+  if (Status listed = ReadRunTickerList(ctx, tickers); !listed.ok()) return listed;
 
-  DatabaseProgress progress(conv, "Symbol");
-  PlanSecurities(conv, static_cast<std::size_t>(count));
+  DatabaseProgress progress(ctx.output, "Symbol");
+  ctx.securities.Plan(static_cast<std::size_t>(count));
   std::string ndx_path;
-  std::int16_t result = 0;
-  for (std::int32_t entry = 1; entry <= count && result == 0; ++entry) {
+  Status result;
+  for (std::int32_t entry = 1; entry <= count && result.ok(); ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) {
-      result = FinishSecurities(conv);
-      if (result == 0)
-        ReportFileNotice(conv, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
+      result = ctx.securities.Finish();
+      if (result.ok()) ctx.output.FileNotice(basename_path, std::min(entry, 32767));
       break;
     }
     BoundedText<kSymbolChars> symbol(line);
@@ -175,9 +168,9 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, DatabaseFiles& files, std::s
     // Each symbol's file stands on its own: symbols may be read side by side,
     // and each is counted once it is written out.
     auto whole = std::make_shared<bool>(false);
-    auto read = [whole, &files, shown = ndx_path, located = LocateNdx(files, data_dir, symbol.view()),
-                 name = std::string(symbol.view())](Conversion& c) {
-      return ReadNdxFile(c, files, shown, located, name, *whole);
+    auto read = [whole, shown = ndx_path, located = LocateNdx(ctx.files, data_dir, symbol.view()),
+                 name = std::string(symbol.view())](DatabaseContext& c) {
+      return ReadNdxFile(c, shown, located, name, *whole);
     };
     auto count_it = [whole, &progress](bool ended) {
       if (*whole && !ended) {
@@ -186,10 +179,10 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, DatabaseFiles& files, std::s
         progress.NotConverted();
       }
     };
-    result = ConvertSecurity(conv, std::move(read), std::move(count_it), entry == count);
+    result = ctx.securities.Convert(std::move(read), std::move(count_it), entry == count);
   }
-  if (std::int16_t finished = FinishSecurities(conv); result == 0) result = finished;
-  if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());
+  if (Status finished = ctx.securities.Finish(); result.ok()) result = std::move(finished);
+  if (tickers && result.ok()) ctx.output.NoteUnmatchedTickers(tickers->Unmatched());
   progress.PrintSummary();
   return result;
 }
@@ -199,7 +192,7 @@ bool ListTeleChartSymbols(DatabaseFiles& files, std::string data_dir, std::vecto
   const std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
   int error = 0;
-  if (!files.OpenText(basename_path, basename, error)) return false;
+  if (!files.OpenText(basename_path, {}, basename, error)) return false;
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   const std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
@@ -226,62 +219,54 @@ bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out) {
   return true;
 }
 
-std::int16_t ReadNdxFile(Conversion& conv, const DatabaseFiles& files, std::string_view ndx_path,
-                         const std::string& located, std::string_view symbol, bool& whole) {
+Status ReadNdxFile(DatabaseContext& ctx, std::string_view ndx_path, const std::string& located,
+                   std::string_view symbol, bool& whole) {
   whole = false;
-  const std::unique_ptr<DatabaseFile> file = located.empty() ? nullptr : files.Open(located);
+  const std::unique_ptr<DatabaseFile> file = located.empty() ? nullptr : ctx.files.Open(located);
   if (file == nullptr) {
     // Missing, a path that cannot name it, a folder, or a FIFO or device in
     // its place: no records.
-    ReportFileNotice(conv, ndx_path, 1);
-    return 0;
+    ctx.output.FileNotice(ndx_path, 1);
+    return {};
   }
   const std::uint64_t size = file->Size();
   if (size < kNdxHeaderBytes) {
-    ReportFileNotice(conv, ndx_path, 1);
-    return 0;
+    ctx.output.FileNotice(ndx_path, 1);
+    return {};
   }
-  const RunParameters& p = conv.params;
+  const RunParameters& p = ctx.params;
   const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.BegDateWritten));
   const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.EndDateWritten));
-  PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv);
-  conv.price.Symbol = symbol;                // set once: a passed-over record leaves it
-  conv.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
+  PeriodSelection selection(ctx.output, p);
+  ResetPriceRecord(ctx.price);
+  ctx.price.Symbol = symbol;                // set once: a passed-over record leaves it
+  ctx.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
-  std::int16_t result = 0;
   std::uint64_t offset = kNdxHeaderBytes;
   while (std::size_t records = ReadNdxRecords(*file, offset, block, kNdxBlockRecords)) {
     offset += records * kNdxRecordBytes;
     for (std::size_t i = 0; i < records; ++i) {
-      if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
-      result = selection.Offer(conv.price);
-      if (result != 0) return result;
+      if (!ConvertNdxRecord(ctx, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
+      if (Status offered = selection.Offer(ctx.price); !offered.ok()) return offered;
     }
     if (records < kNdxBlockRecords) break;
   }
-  result = selection.Finish();
+  Status result = selection.Finish();
   // A piece of a record at the end: the file was cut or grew wrongly.
   const std::uint64_t records = (size - kNdxHeaderBytes) / kNdxRecordBytes;
   if ((size - kNdxHeaderBytes) % kNdxRecordBytes != 0) {
-    ReportFileNotice(conv, ndx_path, static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
+    ctx.output.FileNotice(ndx_path, static_cast<long>(std::min<std::uint64_t>(records + 1, 32767)));
   } else {
     whole = true;
   }
   return result;
 }
 
-Status ReadTeleChartDatabase(Conversion& conv, DatabaseFiles& files) {
+Status ReadTeleChartDatabase(DatabaseContext& ctx) {
   std::string data_dir;
-  std::int16_t result = FindTeleChartDataDir(conv, files, data_dir);
-  if (result == 0) result = ReadTeleChartSymbols(conv, files, data_dir);
-  return Status::FromCode(result);
-}
-
-Status ReadTeleChartDatabase(Conversion& conv) {
-  FolderDatabaseFiles files(conv.paths);
-  return ReadTeleChartDatabase(conv, files);
+  if (Status found = FindTeleChartDataDir(ctx, data_dir); !found.ok()) return found;
+  return ReadTeleChartSymbols(ctx, data_dir);
 }
 
 }  // namespace qrfx

@@ -10,36 +10,34 @@
 
 namespace qrfx {
 
-struct Conversion;
 class DatabaseFiles;
+struct DatabaseContext;
 
-/// Reads the whole input and emits its prices; the reader's result.
-Status ReadTeleChartDatabase(Conversion& conv);
-/// The same from the files given (held in memory by a test).
-Status ReadTeleChartDatabase(Conversion& conv, DatabaseFiles& files);
+/// Reads the whole directory and emits its prices; the reader's result.
+Status ReadTeleChartDatabase(DatabaseContext& ctx);
 /// Volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kTeleChartVolumeDivisor = 100;
 /// The directory read when ServiceDir is empty.
 inline constexpr const char* kTeleChartDefaultDir = "\\TC2000";
 
-/// The data directory (at most 127 characters) from ServiceDir (made "\TC2000"
+/// The data directory (at most 127 characters) from ServiceDir ("\TC2000"
 /// when empty): ServiceDir itself when it holds BASENAME, else the directory its
-/// TELEFILE names on line 10. 0, or 2 after a fatal error.
-std::int16_t FindTeleChartDataDir(Conversion& conv, const DatabaseFiles& files, std::string& data_dir);
+/// TELEFILE names on line 10. Not ok after a fatal error.
+Status FindTeleChartDataDir(DatabaseContext& ctx, std::string& data_dir);
 
 /// Converts every BASENAME symbol that the TickData list (when there is one)
-/// names; 0, 2 after a fatal error, or the first non-zero ReadNdxFile result.
-std::int16_t ReadTeleChartSymbols(Conversion& conv, DatabaseFiles& files, std::string data_dir);
+/// names; not ok after a fatal error or a failed write.
+Status ReadTeleChartSymbols(DatabaseContext& ctx, std::string data_dir);
 
 /// Emits the prices of one NDX file (ndx_path for messages, located to
 /// open, as DatabaseFiles::Locate gave it, empty when no file can be there) within the date window and
 /// frequency. A file that is missing or shorter than its header is reported
 /// as an "Error in File" of line 1 and passed over; a piece of a record at
 /// its end is reported with the line of that record, after the records
-/// before it. whole tells whether the file was read without either. 0, or
-/// EmitPriceRecord's first non-zero result.
-std::int16_t ReadNdxFile(Conversion& conv, const DatabaseFiles& files, std::string_view ndx_path,
-                         const std::string& located, std::string_view symbol, bool& whole);
+/// before it. whole tells whether the file was read without either. Not ok
+/// when a write failed.
+Status ReadNdxFile(DatabaseContext& ctx, std::string_view ndx_path, const std::string& located,
+                   std::string_view symbol, bool& whole);
 
 /// A BASENAME symbol and where its NDX file is, as DatabaseFiles::Locate
 /// gives it (empty when no file can be there).

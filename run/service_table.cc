@@ -1,5 +1,6 @@
 #include "run/service_table.h"
 
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/ascii.h"
@@ -27,8 +28,8 @@ constexpr ServiceInfo kServices[] = {
 
     {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
 
-    {"TELECHART", ReadTeleChartDatabase, kDatabase, kTeleChartDefaultDir, kTeleChartVolumeDivisor,
-     "&Telechart", kHelpTeleChart},
+    {"TELECHART", ReadDatabaseInRun<ReadTeleChartDatabase>, kDatabase, kTeleChartDefaultDir,
+     kTeleChartVolumeDivisor, "&Telechart", kHelpTeleChart},
 
     {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
      "&Metastock", kHelpMetaStock},

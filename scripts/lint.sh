@@ -16,6 +16,13 @@ if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
+# So does the TeleChart reader, through DatabaseContext, with what the
+# database readers share (the MetaStock reader still takes the whole run).
+if git grep -n '#include "core/conversion.h"' -- databases/telechart.cc databases/period_selection.cc \
+    databases/ticker_list.cc databases/database_progress.cc databases/database_files.cc; then
+  echo "lint: a database reader includes core/conversion.h; it takes a DatabaseContext" >&2
+  exit 1
+fi
 
 cmake --preset tidy >/dev/null
 # The layers and the test writers; a header is checked where it is included.

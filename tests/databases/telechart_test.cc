@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "databases/database_files.h"
+#include "databases/database_context.h"
 #include "databases/mbf.h"
 #include "test_support.h"
 #include "testing/telechart_writer.h"
@@ -31,6 +31,12 @@ NdxPrice Price(int year, int month, int day, float close, float volume = 12300.0
   return {NdxDate(year, month, day), close + 1.0f, close * 0.75f, close, volume, close * 0.875f};
 }
 
+// FindTeleChartDataDir over a run's conversion; its result code.
+std::int16_t FindDataDir(Conversion& conv, std::string& data_dir) {
+  ConversionDatabaseContext reading(conv);
+  return FindTeleChartDataDir(reading.context(), data_dir).code();
+}
+
 void WriteNdxIn(test::TestConversion& t, const std::string& rel, const std::vector<NdxPrice>& prices) {
   fs::create_directories(fs::path(t.dir / rel).parent_path());
   test::WriteFile(t.dir / rel, NdxFileBytes(prices));
@@ -54,7 +60,7 @@ class TeleChartTest : public ::testing::Test {
   // The window's text up to the summary line that ends every reading of
   // BASENAME's symbols, which goes to summary.
   std::string Run() {
-    result = ReadTeleChartDatabase(t.conv).code();
+    result = ReadDatabaseInRun<ReadTeleChartDatabase>(t.conv).code();
     std::string text = t.console.text();
     summary.clear();
     if (std::size_t at = text.rfind("Symbols converted: "); at != std::string::npos) {
@@ -104,7 +110,7 @@ TEST_F(TeleChartTest, FindsTheDataDirectory) {
                       Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", c.line10.c_str(), "11"}));
     }
     std::string data_dir;
-    EXPECT_EQ(FindTeleChartDataDir(t.conv, FolderDatabaseFiles(t.conv.paths), data_dir), 0) << c.service_dir;
+    EXPECT_EQ(FindDataDir(t.conv, data_dir), 0) << c.service_dir;
     EXPECT_EQ(data_dir, c.expected) << c.service_dir << " " << c.line10;
   }
   EXPECT_EQ(t.console.text(), "");
@@ -114,7 +120,7 @@ TEST_F(TeleChartTest, TeleFileErrors) {
   Dir("tc");
   std::string data_dir;
   // No BASENAME and no TELEFILE: the conversion ends.
-  EXPECT_EQ(FindTeleChartDataDir(t.conv, FolderDatabaseFiles(t.conv.paths), data_dir), 2);
+  EXPECT_EQ(FindDataDir(t.conv, data_dir), 2);
   EXPECT_EQ(t.console.text(), Box("Can't Process File:C:\\TC\\TELEFILE"));
   EXPECT_EQ(t.conv.report.StatusCode, 2);
 
@@ -125,7 +131,7 @@ TEST_F(TeleChartTest, TeleFileErrors) {
     local.conv.params.ServiceDir = "C:\\TC";
     fs::create_directories(local.dir / "tc");
     test::WriteFile(local.dir / "tc/TELEFILE", telefile);
-    EXPECT_EQ(FindTeleChartDataDir(local.conv, FolderDatabaseFiles(local.conv.paths), data_dir), 0);
+    EXPECT_EQ(FindDataDir(local.conv, data_dir), 0);
     EXPECT_EQ(data_dir, "C:\\TC");
     EXPECT_EQ(local.console.text(), Box("Error in File:C:\\TC\\TELEFILE (Line 10)"));
     EXPECT_EQ(local.conv.report.StatusCode, 0);
@@ -138,8 +144,8 @@ TEST_F(TeleChartTest, EmptyServiceDirMeansTc2000) {
   std::string data_dir;
   // The root of the real file system holds no TeleChart directory here.
   ASSERT_FALSE(fs::exists("/TC2000"));
-  EXPECT_EQ(FindTeleChartDataDir(t.conv, FolderDatabaseFiles(t.conv.paths), data_dir), 2);
-  EXPECT_EQ(t.conv.params.ServiceDir, "\\TC2000");
+  EXPECT_EQ(FindDataDir(t.conv, data_dir), 2);
+  EXPECT_EQ(data_dir, "\\TC2000");
   EXPECT_EQ(t.console.text(), Box("Can't Process File:\\TC2000\\TELEFILE"));
 }
 
@@ -310,7 +316,7 @@ TEST_F(TeleChartTest, SymbolList) {
       test::WriteFile(local.dir / "tickers.txt", c.tickdata);
       local.conv.params.TickData = "C:\\TICKERS.TXT";
     }
-    EXPECT_EQ(ReadTeleChartDatabase(local.conv).code(), 0) << c.basename;
+    EXPECT_EQ(ReadDatabaseInRun<ReadTeleChartDatabase>(local.conv).code(), 0) << c.basename;
     EXPECT_EQ(local.console.text(), c.expected) << c.basename;
     EXPECT_EQ(local.conv.report.StatusCode, 0);
   }
@@ -379,7 +385,7 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   test::WriteFile(dir / "C/CD.NDX", NdxFileBytes({Price(1996, 3, 15, 2.0f)}));
   test::WriteFile(dir / "TICK.TXT", "ab\r\nzz\r\ncd\r\nmm\r\n");
   conv.params.TickData = "C:\\TICK.TXT";
-  EXPECT_EQ(ReadTeleChartDatabase(conv).code(), 0);
+  EXPECT_EQ(ReadDatabaseInRun<ReadTeleChartDatabase>(conv).code(), 0);
   EXPECT_EQ(console.lines,
             (std::vector<std::string>{"Symbol 1 of 3, 0 price lines", "Symbol 3 of 3, 2 price lines", ""}));
   EXPECT_EQ(conv.emitted_count, 3);
@@ -450,7 +456,8 @@ TEST(TeleChartFromMemory, DirectoriesHeldInMemory) {
       files.Add("C:\\TC\\" + f.path, f.bytes);
       if (f.bytes.empty()) files.Remove("C:\\TC\\" + f.path);
     }
-    EXPECT_EQ(ReadTeleChartDatabase(conv, files).code(), c.code) << c.name;
+    ConversionDatabaseContext reading(conv, files);
+    EXPECT_EQ(ReadTeleChartDatabase(reading.context()).code(), c.code) << c.name;
     EXPECT_EQ(console.text(), c.window) << c.name;
   }
 }
@@ -466,11 +473,12 @@ TEST(TeleChartFromMemory, TheTeleFileNamesTheDataDirectory) {
   files.Add("C:\\TC\\TELEFILE", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "\\QUOTES", "11"}));
   for (const TeleChartFile& f : TeleChartDirectoryFiles({{"IBM", {Price(1996, 3, 15, 3.0f)}}}))
     files.Add("C:\\QUOTES\\" + f.path, f.bytes);
+  ConversionDatabaseContext reading(conv, files);
   std::string data_dir;
-  EXPECT_EQ(FindTeleChartDataDir(conv, files, data_dir), 0);
+  EXPECT_TRUE(FindTeleChartDataDir(reading.context(), data_dir).ok());
   // The drive of ServiceDir is put before a directory named without one.
   EXPECT_EQ(data_dir, "C:\\QUOTES");
-  EXPECT_EQ(ReadTeleChartDatabase(conv, files).code(), 0);
+  EXPECT_TRUE(ReadTeleChartDatabase(reading.context()).ok());
   EXPECT_EQ(console.text(),
             "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\nSymbols converted: 1, not converted: 0\n");
 }
