@@ -395,6 +395,21 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
                 "the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
 }
 
+// A conversion of files held in memory, without a folder: ServiceDir C:\TC,
+// every date, the price lines to the window.
+struct MemoryConversion {
+  MemoryConversion() {
+    conv.params.ServiceDir = "C:\\TC";
+    conv.params.BegDate = "01/01/90";
+    conv.params.EndDate = "12/31/30";
+  }
+  RecordingConsole console;
+  FixedClock clock{{1996, 3, 15}};
+  Conversion conv{console, clock};
+  MemoryDatabaseFiles files;
+  ConversionDatabaseContext reading{conv, files};
+};
+
 // A directory held in memory: the symbols' files below C:\TC, then the
 // changes of a case (a file replaced, or removed when its bytes are empty).
 // The frequencies and the date window are the same for any directory.
@@ -443,43 +458,30 @@ TEST(TeleChartFromMemory, DirectoriesHeldInMemory) {
       {"no BASENAME and no TELEFILE", {{"BASENAME", ""}}, Box("Can't Process File:C:\\TC\\TELEFILE"), 2},
   };
   for (const MemoryCase& c : cases) {
-    RecordingConsole console;
-    FixedClock clock({1996, 3, 15});
-    Conversion conv(console, clock);
-    conv.params.ServiceDir = "C:\\TC";
-    conv.params.BegDate = "01/01/90";
-    conv.params.EndDate = "12/31/30";
-    MemoryDatabaseFiles files;
+    MemoryConversion m;
     for (const TeleChartFile& f : TeleChartDirectoryFiles(securities))
-      files.Add("C:\\TC\\" + f.path, f.bytes);
+      m.files.Add("C:\\TC\\" + f.path, f.bytes);
     for (const TeleChartFile& f : c.changes) {
-      files.Add("C:\\TC\\" + f.path, f.bytes);
-      if (f.bytes.empty()) files.Remove("C:\\TC\\" + f.path);
+      m.files.Add("C:\\TC\\" + f.path, f.bytes);
+      if (f.bytes.empty()) m.files.Remove("C:\\TC\\" + f.path);
     }
-    ConversionDatabaseContext reading(conv, files);
-    EXPECT_EQ(ReadTeleChartDatabase(reading.context()).code(), c.code) << c.name;
-    EXPECT_EQ(console.text(), c.window) << c.name;
+    EXPECT_EQ(ReadTeleChartDatabase(m.reading.context()).code(), c.code) << c.name;
+    EXPECT_EQ(m.console.text(), c.window) << c.name;
   }
 }
 
 TEST(TeleChartFromMemory, TheTeleFileNamesTheDataDirectory) {
-  RecordingConsole console;
-  FixedClock clock({1996, 3, 15});
-  Conversion conv(console, clock);
-  conv.params.ServiceDir = "C:\\TC";
-  conv.params.BegDate = "01/01/90";
-  conv.params.EndDate = "12/31/30";
-  MemoryDatabaseFiles files;
+  MemoryConversion m;
+  MemoryDatabaseFiles& files = m.files;
   files.Add("C:\\TC\\TELEFILE", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "\\QUOTES", "11"}));
   for (const TeleChartFile& f : TeleChartDirectoryFiles({{"IBM", {Price(1996, 3, 15, 3.0f)}}}))
     files.Add("C:\\QUOTES\\" + f.path, f.bytes);
-  ConversionDatabaseContext reading(conv, files);
   std::string data_dir;
-  EXPECT_TRUE(FindTeleChartDataDir(reading.context(), data_dir).ok());
+  EXPECT_TRUE(FindTeleChartDataDir(m.reading.context(), data_dir).ok());
   // The drive of ServiceDir is put before a directory named without one.
   EXPECT_EQ(data_dir, "C:\\QUOTES");
-  EXPECT_TRUE(ReadTeleChartDatabase(reading.context()).ok());
-  EXPECT_EQ(console.text(),
+  EXPECT_TRUE(ReadTeleChartDatabase(m.reading.context()).ok());
+  EXPECT_EQ(m.console.text(),
             "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\nSymbols converted: 1, not converted: 0\n");
 }
 
