@@ -652,6 +652,7 @@ std::int16_t BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
       block.conv.download.lines_ended = lines_ended_;
       FillBlock(input, block);
       lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
+      input.StartCount(line_number_, lines_ended_);  // for the input's progress
       HandOut(block);
       continue;
     }
