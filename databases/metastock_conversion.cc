@@ -58,7 +58,7 @@ std::uint8_t HeldValues(std::uint8_t field_bits) {
 class MetaStockRun {
  public:
   explicit MetaStockRun(Conversion& conv)
-      : reading_(conv), progress(reading_.context().output, "Issue"), conv_(conv) {}
+      : reading(conv), progress(reading.context().output, "Issue"), conv_(conv) {}
 
   void Note(const MetaStockError& error) {
     if (noted_) return;
@@ -72,10 +72,7 @@ class MetaStockRun {
   // Prints an error's lines and notes it.
   void Raise(int code) { Note(ShowMetaStockError(conv_, code)); }
 
- private:
-  ConversionDatabaseContext reading_;  // where the progress is shown
-
- public:
+  ConversionDatabaseContext reading;  // where the progress is shown
   DatabaseProgress progress;
 
  private:
