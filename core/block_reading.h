@@ -9,27 +9,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include "core/price_record.h"
 #include "core/status.h"
 
 namespace qrfx {
 
 struct Conversion;
 struct InputLine;
-struct PriceRecord;
 struct ReaderContext;
 
 /// Reads a layout from its first line (already read) to the end of the input.
 using LayoutReader = Status (*)(ReaderContext& ctx, InputLine& first);
-/// The same for a reader that takes the whole run.
-using RunLayoutReader = Status (*)(Conversion& conv, InputLine& first);
 
-/// Settles what the first price a RunLayoutReader read depends on, which a
-/// block read on another core cannot know: called in input order, after
-/// the reader ran, with the last price before what it read (the price
-/// record as it was before) and the conversion it read into.
-using LayoutSettler = void (*)(const PriceRecord& before, Conversion& reader);
+/// The first price a reader read in a block on another core, which does not
+/// know the price before the block: it is checked against that price once
+/// the block is written out, in input order.
+struct BlockStart {
+  bool priced = false;    ///< The block gave a price; else the price before it stays the last.
+  PriceRecord first;      ///< That price.
+  std::size_t notes = 0;  ///< The notes the reader made before it.
+  std::string note;       ///< The note that goes there when the check fails.
+};
+
+/// Checks a block's first price against the last price before it: true
+/// when the block's note is due.
+using LayoutSettler = bool (*)(const PriceRecord& before, const PriceRecord& first);
 
 /// Where a layout whose lines depend on the few before them may be cut: after
 /// `lines` short lines (each one piece for ReadInputLine) of which none
@@ -45,24 +52,18 @@ class BlockReader {
   virtual ~BlockReader() = default;
   /// Reads the input of ctx from first on with read, as read(ctx, first)
   /// would, and returns its result; cut says where a block may end
-  /// (nullptr: after any line).
-  virtual Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                              const LayoutCut* cut) = 0;
-  /// The same for a reader that takes the whole run, reading the run's
-  /// download; settle, when given, settles each block's first price.
-  virtual Status ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                 LayoutSettler settle) = 0;
+  /// (nullptr: after any line); settle, when given, checks each block's
+  /// first price (the reader fills ctx.block_start).
+  virtual Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut,
+                              LayoutSettler settle) = 0;
 };
 
 /// Reads a layout in which every line stands on its own: a price depends on
 /// nothing that an earlier line set. In blocks where the run allows it,
-/// else straight through.
-Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read);
-
-/// Reads a layout of one-line quotes of a reader that takes the whole run, as
-/// ReadStatelessLayout does; settle, when given, settles what the first price
-/// read depends on (in blocks: each block's, in input order).
-Status ReadStatelessLayout(Conversion& conv, InputLine& first, RunLayoutReader read,
+/// else straight through. settle, when given, checks the first price of
+/// each block against the price before it, as the reader checks each later
+/// one against its predecessor.
+Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader read,
                            LayoutSettler settle = nullptr);
 
 /// Reads a layout in which a line depends at most on the cut.lines lines

@@ -48,13 +48,6 @@ struct DelimitedLayout {
   BoundedText<79> file_symbol;
   /// The file's name as written, for the notes.
   BoundedText<255> file_name;
-
-  // Kept by the reader of a run of lines for the check of their first
-  // price against the one before them (made once that one is known).
-  long first_line = 0;         ///< Its line number; 0 when the lines gave no price.
-  std::size_t first_note = 0;  ///< The notes made before it.
-  long long first_key = -1;    ///< Its date and time; -1 for a date without century.
-  BoundedText<79> first_symbol;
 };
 
 /// The column a header name stands for, as qrfx's own styles and common

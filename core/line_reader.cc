@@ -17,13 +17,15 @@ long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* 
 }
 
 std::int16_t ReadInputLine(LineSource& lines, InputLine& line) {
-  long n = ReadTextLine(lines, line.data, kMaxLinePiece);
+  bool ended = false;
+  long n = ReadTextLine(lines, line.data, kMaxLinePiece, &ended);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';
     return -1;
   }
   line.size = static_cast<std::size_t>(n);
+  lines.CountPiece(ended);
   return 0;
 }
 

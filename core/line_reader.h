@@ -33,6 +33,26 @@ class LineSource {
   virtual std::size_t ReadRaw(char* out, std::size_t max_bytes) = 0;
   /// The size of the whole input when known, else 0.
   virtual std::size_t Bytes() const = 0;
+
+  /// The number of the line the last piece ReadInputLine read belongs to, from 1.
+  long line_number() const { return line_number_; }
+  /// The line ends ReadInputLine has read, counted from those given to StartCount.
+  long lines_ended() const { return lines_ended_; }
+  /// Counts the lines from here on as if line_number and lines_ended had
+  /// been read (a block of a longer input).
+  void StartCount(long line_number, long lines_ended) {
+    line_number_ = line_number;
+    lines_ended_ = lines_ended;
+  }
+  /// Counts a piece ReadInputLine read; ended when it ended its line.
+  void CountPiece(bool ended) {
+    line_number_ = lines_ended_ + 1;
+    if (ended) ++lines_ended_;
+  }
+
+ private:
+  long line_number_ = 0;
+  long lines_ended_ = 0;
 };
 
 /// The lines of an open text file (a run's download, or memory it was opened on).
@@ -64,7 +84,7 @@ class StringLines final : public LineSource {
   TextFileReader file_;
 };
 
-/// Reads the next line piece into line; 0, or -1 at the end of the lines.
+/// Reads the next line piece into line, counting the lines; 0, or -1 at the end of the lines.
 std::int16_t ReadInputLine(LineSource& lines, InputLine& line);
 
 /// Reads a line piece of at most max_chars from any line source and removes

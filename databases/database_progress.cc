@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "core/conversion.h"
+#include "databases/database_context.h"
 
 namespace qrfx {
 
-DatabaseProgress::~DatabaseProgress() { conv_.window.ShowProgress({.kind = ProgressKind::kDone}); }
+DatabaseProgress::~DatabaseProgress() { output_.ShowProgress({.kind = ProgressKind::kDone}); }
 
 void DatabaseProgress::Show(long position, long count) {
-  conv_.window.ShowProgress({.kind = ProgressKind::kPosition,
-                             .name = noun_,
-                             .position = position,
-                             .total = count,
-                             .lines = conv_.emitted_count});
+  output_.ShowProgress({.kind = ProgressKind::kPosition,
+                        .name = noun_,
+                        .position = position,
+                        .total = count,
+                        .lines = output_.Emitted()});
 }
 
 void DatabaseProgress::PrintSummary() {
@@ -23,7 +23,7 @@ void DatabaseProgress::PrintSummary() {
   line.append(", not converted: ");
   line.append(std::to_string(not_converted_));
   line.append("\n");
-  conv_.PrintText(line.view());
+  output_.PrintText(line.view());
 }
 
 }  // namespace qrfx

@@ -7,12 +7,12 @@
 
 namespace qrfx {
 
-struct Conversion;
+class DatabaseOutput;
 
 class DatabaseProgress {
  public:
-  /// noun names the securities in the messages: "Issue" or "Symbol".
-  DatabaseProgress(Conversion& conv, std::string_view noun) : conv_(conv), noun_(noun) {}
+  /// Shows on output; noun names the securities in the messages: "Issue" or "Symbol".
+  DatabaseProgress(DatabaseOutput& output, std::string_view noun) : output_(output), noun_(noun) {}
   /// Clears the status line however the reader ends.
   ~DatabaseProgress();
   DatabaseProgress(const DatabaseProgress&) = delete;
@@ -28,7 +28,7 @@ class DatabaseProgress {
   void PrintSummary();
 
  private:
-  Conversion& conv_;
+  DatabaseOutput& output_;
   std::string_view noun_;
   long converted_ = 0;
   long not_converted_ = 0;

@@ -13,6 +13,7 @@
 #include "core/sqlite_output.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
+#include "databases/database_context.h"
 #include "databases/database_progress.h"
 #include "databases/metastock_files.h"
 #include "databases/period_selection.h"
@@ -58,7 +59,8 @@ std::uint8_t HeldValues(std::uint8_t field_bits) {
 // which becomes the run's status and exit status.
 class MetaStockRun {
  public:
-  explicit MetaStockRun(Conversion& conv) : progress(conv, "Issue"), conv_(conv) {}
+  explicit MetaStockRun(Conversion& conv)
+      : reading(conv), progress(reading.context().output, "Issue"), conv_(conv) {}
 
   void Note(const MetaStockError& error) {
     if (noted_) return;
@@ -72,6 +74,7 @@ class MetaStockRun {
   // Prints an error's lines and notes it.
   void Raise(int code) { Note(ShowMetaStockError(conv_, code)); }
 
+  ConversionDatabaseContext reading;  // where the progress is shown
   DatabaseProgress progress;
 
  private:
@@ -206,7 +209,8 @@ std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir) {
   MetaStockDirectory directory;
   ReadMetaStockDirectory(conv, dir, directory);
   std::optional<TickerList> list;
-  if (std::int16_t result = ReadRunTickerList(conv, list); result != 0) return result;
+  ConversionDatabaseContext reading(conv);
+  if (Status listed = ReadRunTickerList(reading.context(), list); !listed.ok()) return listed.code();
 
   if (directory.emaster_notice_line != 0) {
     // MASTER cannot be used; EMASTER lists the same issues.
@@ -249,7 +253,8 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
   const auto end = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.end_date_written));
   const std::int32_t divisor = VolumeDivisor(p, kMetaStockVolumeDivisor);
   const bool has_time = (info.field_bits & kTimeField) != 0;
-  PeriodSelection selection(conv, p.Frequency);
+  ConversionDatabaseContext reading(conv);
+  PeriodSelection selection(reading.context().output, p);
   ResetPriceRecord(conv.price);
   PriceRecord& price = conv.price;
   price.Symbol = symbol;  // every record of the issue carries it
@@ -275,9 +280,9 @@ std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& info, std::string_vie
     price.Open = record.open;
     price.OpenInt = record.open_interest;
     price.Time = has_time ? TimeOfDay(record.time) : -1;
-    result = selection.Offer(price);
+    result = selection.Offer(price).code();
   }
-  if (result == 0) result = selection.Finish();
+  if (result == 0) result = selection.Finish().code();
   CloseIssue(info);
   if (damage) throw *damage;
   return result;

@@ -2,20 +2,19 @@
 
 #include <charconv>
 
-#include "core/conversion.h"
-#include "core/price_output.h"
+#include "core/reader_context.h"
 #include "core/value_parsers.h"
 
 namespace qrfx {
 
-PeriodSelection::PeriodSelection(Conversion& conv, char frequency)
-    : conv_(conv), frequency_(ToUpperAscii(frequency)), one_a_day_(conv.params.form.one_price_a_day) {
+PeriodSelection::PeriodSelection(ReaderOutput& output, const RunParameters& params)
+    : output_(output), frequency_(ToUpperAscii(params.Frequency)), one_a_day_(params.form.one_price_a_day) {
   held_.Date = "00/00/00";
 }
 
-std::int16_t PeriodSelection::Offer(PriceRecord& current) {
+Status PeriodSelection::Offer(PriceRecord& current) {
   if (!one_a_day_) return OfferDay(current);
-  std::int16_t result = 0;
+  Status result;
   if (day_open_ && (day_.Date.view() != current.Date.view() || day_.Year != current.Year))
     result = OfferDay(day_);
   day_ = current;
@@ -23,13 +22,13 @@ std::int16_t PeriodSelection::Offer(PriceRecord& current) {
   return result;
 }
 
-std::int16_t PeriodSelection::OfferDay(PriceRecord& current) {
+Status PeriodSelection::OfferDay(PriceRecord& current) {
   // The last bar of a day stands for the day.
   if (one_a_day_ && current.Period == 'I') current.Period = 'D';
   if (frequency_ != 'M' && frequency_ != 'W') {
     // Daily: every price is written, and nothing need be held for later.
     output_flag_ = true;
-    return EmitPriceRecord(conv_, current).code();
+    return output_.Emit(current);
   }
   last_offered_ = current;
   offered_ = true;
@@ -44,23 +43,23 @@ std::int16_t PeriodSelection::OfferDay(PriceRecord& current) {
   } else {
     write_current = true;
   }
-  if (!write_held && !write_current) return 0;
+  if (!write_held && !write_current) return {};
   output_flag_ = true;
-  std::int16_t result = EmitPriceRecord(conv_, write_held ? held_ : current).code();
+  Status result = output_.Emit(write_held ? held_ : current);
   held_ = current;
   return result;
 }
 
-std::int16_t PeriodSelection::Finish() {
+Status PeriodSelection::Finish() {
   if (day_open_) {
     day_open_ = false;
-    if (std::int16_t result = OfferDay(day_); result != 0) return result;
+    if (Status result = OfferDay(day_); !result.ok()) return result;
   }
   // In monthly mode the held price is never yet written: it is the first price
   // of the last month seen, also when that month began with the last record.
-  if (frequency_ == 'M') return EmitPriceRecord(conv_, held_).code();
-  if (frequency_ == 'W' && offered_ && !output_flag_) return EmitPriceRecord(conv_, last_offered_).code();
-  return 0;
+  if (frequency_ == 'M') return output_.Emit(held_);
+  if (frequency_ == 'W' && offered_ && !output_flag_) return output_.Emit(last_offered_);
+  return {};
 }
 
 long FourDigitYear(std::string_view written) {

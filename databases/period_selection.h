@@ -7,10 +7,12 @@
 
 #include "core/dates.h"
 #include "core/price_record.h"
+#include "core/status.h"
 
 namespace qrfx {
 
-struct Conversion;
+class ReaderOutput;
+struct RunParameters;
 
 /// The period selection of one security, fed its prices in date order.
 /// For a form that keeps one price a day, a day of several prices (intraday
@@ -18,25 +20,26 @@ struct Conversion;
 /// among the days.
 class PeriodSelection {
  public:
-  /// frequency: "M" monthly, "W" weekly, anything else daily (upper-cased here).
-  /// The first held price is an empty record dated 00/00/00.
-  PeriodSelection(Conversion& conv, char frequency);
+  /// The prices go to output at the parameters' Frequency ("M" monthly, "W"
+  /// weekly, anything else daily, upper-cased here) and in their form's
+  /// days. The first held price is an empty record dated 00/00/00.
+  PeriodSelection(ReaderOutput& output, const RunParameters& params);
 
   /// Offers the next price of the security; emits what the frequency asks for
-  /// (current, or the price held since the last change). Returns
-  /// EmitPriceRecord's result.
-  std::int16_t Offer(PriceRecord& current);
+  /// (current, or the price held since the last change). Not ok when a
+  /// write failed.
+  Status Offer(PriceRecord& current);
 
   /// The end of the security: the last day's price where days are kept
   /// whole; monthly, the first price of the last month seen (not yet
   /// written); weekly, the last price offered when it wrote nothing (the
   /// week in progress ends with it).
-  std::int16_t Finish();
+  Status Finish();
 
  private:
-  std::int16_t OfferDay(PriceRecord& day);
+  Status OfferDay(PriceRecord& day);
 
-  Conversion& conv_;
+  ReaderOutput& output_;
   char frequency_;
   bool one_a_day_;
   PriceRecord held_;

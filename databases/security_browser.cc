@@ -6,6 +6,7 @@
 #include "core/conversion.h"
 #include "core/run_files.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/period_selection.h"
 #include "databases/text_encoding.h"
@@ -87,6 +88,8 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
     return db;
   }
   // TeleChart: the data directory is dir itself or the one its TELEFILE names.
+  ConversionDatabaseContext reading(conv);
+  DatabaseFiles& files = reading.context().files;
   std::string data_dir(dir);
   AppendBackslash(data_dir);
   if (TestPath(conv, data_dir + "BASENAME") != kPathFile) {
@@ -95,12 +98,12 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
       return nullptr;
     }
     conv.params.ServiceDir = dir;
-    if (FindTeleChartDataDir(conv, data_dir) != 0) {
+    if (!FindTeleChartDataDir(reading.context(), data_dir).ok()) {
       *why = "the TELEFILE of " + std::string(dir) + " cannot be read";
       return nullptr;
     }
   }
-  if (!ListTeleChartSymbols(conv, data_dir, db->symbols_)) {
+  if (!ListTeleChartSymbols(files, data_dir, db->symbols_)) {
     *why = "the BASENAME of " + data_dir + " cannot be read";
     return nullptr;
   }

@@ -8,19 +8,14 @@
 #include <memory>
 #include <optional>
 
-#include "core/conversion.h"
 #include "core/run_files.h"
-#include "core/run_report.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
+#include "databases/database_context.h"
 #include "databases/database_progress.h"
 #include "databases/mbf.h"
 #include "databases/period_selection.h"
-#include "databases/security_reading.h"
 #include "databases/ticker_list.h"
-#include "platform/binary_file.h"
-#include "platform/directory_listing.h"
-#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -40,9 +35,10 @@ std::string UpperCased(std::string text) {
 
 // Opens TELEFILE or BASENAME: only a regular file, so that a pipe in its
 // place cannot stop the run waiting for a writer.
-bool OpenTextFile(Conversion& conv, TextFileReader& file, const std::string& dos_path) {
-  if (TestPath(conv, dos_path) == kPathFile && file.Open(conv.paths.Resolve(dos_path))) return true;
-  NoteFileError(conv, "open", dos_path, TestPath(conv, dos_path) == kPathMissing ? ENOENT : file.error());
+bool OpenTextFile(DatabaseContext& ctx, TextFileReader& file, const std::string& dos_path) {
+  int error = 0;
+  if (ctx.files.OpenText(dos_path, {}, file, error)) return true;
+  ctx.output.NoteFileError("open", dos_path, error);
   return false;
 }
 
@@ -54,20 +50,21 @@ std::string_view ReadTrimmedLine(TextFileReader& file, char (&buffer)[kTextLineC
   return TrimAndUnquote(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// Reads whole NDX records into buffer; their count, 0 at the end (a trailing
-// part of a record is dropped).
-std::size_t ReadNdxRecords(BinaryFile& file, std::uint8_t* buffer, std::size_t capacity_records) {
-  return file.Read(buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
+// Reads whole NDX records at offset into buffer; their count, 0 at the end
+// (a trailing part of a record is dropped).
+std::size_t ReadNdxRecords(const DatabaseFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                           std::size_t capacity_records) {
+  return file.ReadAt(offset, buffer, capacity_records * kNdxRecordBytes) / kNdxRecordBytes;
 }
 
-// The record's prices into conv.price; false when the record is passed over:
+// The record's prices into ctx.price; false when the record is passed over:
 // a value stored as zero, a date out of range or outside the window, a value
 // that is not finite or a volume beyond the 64-bit range.
-bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_bound, float end_bound) {
+bool ConvertNdxRecord(DatabaseContext& ctx, const std::uint8_t* record, float begin_bound, float end_bound) {
   NdxValues v;
   if (!DecodeNdxRecord(record, v) || v.date < begin_bound || v.date > end_bound) return false;
-  PriceRecord& price = conv.price;
-  if (!RoundVolume(v.volume, VolumeDivisor(conv.params, kTeleChartVolumeDivisor), price.Volume)) return false;
+  PriceRecord& price = ctx.price;
+  if (!RoundVolume(v.volume, VolumeDivisor(ctx.params, kTeleChartVolumeDivisor), price.Volume)) return false;
   SetDatabaseDate(v.date, price);
   price.High = v.high;
   price.Low = v.low;
@@ -78,19 +75,17 @@ bool ConvertNdxRecord(Conversion& conv, const std::uint8_t* record, float begin_
 
 }  // namespace
 
-std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
-  RunParameters& p = conv.params;
-  if (p.ServiceDir.empty()) p.ServiceDir = kTeleChartDefaultDir;
-  data_dir.assign(p.ServiceDir.view().substr(0, kDataDirChars));
+Status FindTeleChartDataDir(DatabaseContext& ctx, std::string& data_dir) {
+  const std::string_view service_dir =
+      ctx.params.ServiceDir.empty() ? std::string_view(kTeleChartDefaultDir) : ctx.params.ServiceDir.view();
+  data_dir.assign(service_dir.substr(0, kDataDirChars));
   std::string dir = data_dir;
   AppendBackslash(dir);
-  if (TestPath(conv, dir + "BASENAME") == kPathFile) return 0;
+  if (ctx.files.Test(dir + "BASENAME", {}) == kPathFile) return {};
 
   std::string telefile_path = UpperCased(dir + "TELEFILE");
   TextFileReader telefile;
-  if (!OpenTextFile(conv, telefile, telefile_path)) {
-    return ReportRunError(conv, kFileError, telefile_path).code();
-  }
+  if (!OpenTextFile(ctx, telefile, telefile_path)) return ctx.output.ReportError(kFileError, telefile_path);
   char buffer[kTextLineChars + 1];
   std::string_view line;
   bool at_end = false;
@@ -98,101 +93,65 @@ std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir) {
     line = ReadTrimmedLine(telefile, buffer, at_end);
   if (at_end || line.empty()) {
     // Only shown: the search goes on in ServiceDir itself.
-    ReportFileNotice(conv, telefile_path, static_cast<std::int16_t>(kTeleFileDirLine));
-    return 0;
+    ctx.output.FileNotice(telefile_path, kTeleFileDirLine);
+    return {};
   }
   std::string named(line);
-  if (p.ServiceDir.size() >= 2 && p.ServiceDir[1] == ':' && !(named.size() >= 2 && named[1] == ':')) {
-    named.insert(0, std::string{p.ServiceDir[0], ':'});
+  if (service_dir.size() >= 2 && service_dir[1] == ':' && !(named.size() >= 2 && named[1] == ':')) {
+    named.insert(0, std::string{service_dir[0], ':'});
   }
   data_dir.assign(named.substr(0, kDataDirChars));
-  return 0;
+  return {};
 }
 
 namespace {
 
-// The data directory and its letter directories, each listed once: NDX
-// files are found in the listings.
-class TeleChartDirectory {
- public:
-  explicit TeleChartDirectory(std::string real_dir) : real_dir_(std::move(real_dir)) {
-    while (real_dir_.size() > 1 && real_dir_.back() == '/') real_dir_.pop_back();
-    listing_.Read(real_dir_);
+// Where the symbol's NDX file is, "<letter>\<symbol>.NDX" below the data
+// directory: a symbol holding "\" or "/" names a file further down, which
+// is followed; empty when one of the symbol's components is "." or "..",
+// which could lead out of the letter directory (a letter "." is the data
+// directory itself).
+std::string LocateNdx(DatabaseFiles& files, const std::string& data_dir, std::string_view symbol) {
+  std::string relative(1, symbol[0]);
+  relative += '\\';
+  relative.append(symbol);
+  relative += ".NDX";
+  for (std::size_t pos = 2; pos < relative.size();) {
+    const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
+    const std::string_view part = std::string_view(relative).substr(pos, end - pos);
+    if (part == "." || part == "..") return {};
+    pos = end + 1;
   }
-
-  // The real path of the symbol's NDX file, "<letter>\<symbol>.NDX" below
-  // the data directory: each component matched in its directory's listing,
-  // spelled as built where no entry matches. A symbol holding "\" or "/"
-  // names a file further down, which is followed; empty when one of the
-  // symbol's components is "." or "..", which could lead out of the letter
-  // directory (a letter "." is the data directory itself).
-  std::string NdxPath(std::string_view symbol) {
-    std::string relative(1, symbol[0]);
-    relative += '\\';
-    relative.append(symbol);
-    relative += ".NDX";
-    std::string path = real_dir_;
-    const DirectoryListing* listing = &listing_;
-    for (std::size_t pos = 0; pos < relative.size();) {
-      const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
-      const std::string part = relative.substr(pos, end - pos);
-      const bool letter = pos == 0;
-      pos = end + 1;
-      if (part.empty()) continue;
-      if (!letter && (part == "." || part == "..")) return {};
-      const std::string* entry = listing->Find(part);
-      path = Join(path, entry ? *entry : part);
-      if (pos < relative.size()) {
-        auto [it, added] = below_.try_emplace(path);
-        if (added && entry) it->second.Read(path);
-        listing = &it->second;
-      }
-    }
-    return path;
-  }
-
- private:
-  static std::string Join(const std::string& dir, const std::string& name) {
-    return dir.empty() ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
-  }
-
-  std::string real_dir_;
-  DirectoryListing listing_;
-  // The listings of the directories below, by real path.
-  std::map<std::string, DirectoryListing> below_;
-};
+  return files.Locate(data_dir, relative);
+}
 
 }  // namespace
 
-std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
+Status ReadTeleChartSymbols(DatabaseContext& ctx, std::string data_dir) {
   AppendBackslash(data_dir);
   std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (!OpenTextFile(conv, basename, basename_path)) {
-    return ReportRunError(conv, kFileError, basename_path).code();
-  }
+  if (!OpenTextFile(ctx, basename, basename_path)) return ctx.output.ReportError(kFileError, basename_path);
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
   if (count <= 0) {
-    ReportFileNotice(conv, basename_path, 1);
-    return 0;
+    ctx.output.FileNotice(basename_path, 1);
+    return {};
   }
 
   std::optional<TickerList> tickers;
-  if (std::int16_t result = ReadRunTickerList(conv, tickers); result != 0) return result;
+  if (Status listed = ReadRunTickerList(ctx, tickers); !listed.ok()) return listed;
 
-  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
-  DatabaseProgress progress(conv, "Symbol");
-  PlanSecurities(conv, static_cast<std::size_t>(count));
+  DatabaseProgress progress(ctx.output, "Symbol");
+  ctx.securities.Plan(static_cast<std::size_t>(count));
   std::string ndx_path;
-  std::int16_t result = 0;
-  for (std::int32_t entry = 1; entry <= count && result == 0; ++entry) {
+  Status result;
+  for (std::int32_t entry = 1; entry <= count && result.ok(); ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) {
-      result = FinishSecurities(conv);
-      if (result == 0)
-        ReportFileNotice(conv, basename_path, static_cast<std::int16_t>(std::min(entry, 32767)));
+      result = ctx.securities.Finish();
+      if (result.ok()) ctx.output.FileNotice(basename_path, std::min(entry, 32767));
       break;
     }
     BoundedText<kSymbolChars> symbol(line);
@@ -209,9 +168,9 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
     // Each symbol's file stands on its own: symbols may be read side by side,
     // and each is counted once it is written out.
     auto whole = std::make_shared<bool>(false);
-    auto read = [whole, shown = ndx_path, real = directory.NdxPath(symbol.view()),
-                 name = std::string(symbol.view())](Conversion& c) {
-      return ReadNdxFile(c, shown, real, name, *whole);
+    auto read = [whole, shown = ndx_path, located = LocateNdx(ctx.files, data_dir, symbol.view()),
+                 name = std::string(symbol.view())](DatabaseContext& c) {
+      return ReadNdxFile(c, shown, located, name, *whole);
     };
     auto count_it = [whole, &progress](bool ended) {
       if (*whole && !ended) {
@@ -220,31 +179,30 @@ std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir) {
         progress.NotConverted();
       }
     };
-    result = ConvertSecurity(conv, std::move(read), std::move(count_it), entry == count);
+    result = ctx.securities.Convert(std::move(read), std::move(count_it), entry == count);
   }
-  if (std::int16_t finished = FinishSecurities(conv); result == 0) result = finished;
-  if (tickers && result == 0) NoteUnmatchedTickers(conv, tickers->Unmatched());
+  if (Status finished = ctx.securities.Finish(); result.ok()) result = std::move(finished);
+  if (tickers && result.ok()) ctx.output.NoteUnmatchedTickers(tickers->Unmatched());
   progress.PrintSummary();
   return result;
 }
 
-bool ListTeleChartSymbols(Conversion& conv, std::string data_dir, std::vector<TeleChartSymbol>& out) {
+bool ListTeleChartSymbols(DatabaseFiles& files, std::string data_dir, std::vector<TeleChartSymbol>& out) {
   AppendBackslash(data_dir);
   const std::string basename_path = UpperCased(data_dir + "BASENAME");
   TextFileReader basename;
-  if (TestPath(conv, basename_path) != kPathFile || !basename.Open(conv.paths.Resolve(basename_path)))
-    return false;
+  int error = 0;
+  if (!files.OpenText(basename_path, {}, basename, error)) return false;
   char buffer[kTextLineChars + 1];
   bool at_end = false;
   const std::int32_t count = ParseInteger(ReadTrimmedLine(basename, buffer, at_end));
   if (count <= 0) return false;
-  TeleChartDirectory directory(conv.paths.Resolve(data_dir));
   for (std::int32_t entry = 1; entry <= count; ++entry) {
     std::string_view line = ReadTrimmedLine(basename, buffer, at_end);
     if (line.empty()) break;
     BoundedText<kSymbolChars> symbol(line);
     UpperCaseInPlace(symbol);
-    out.push_back({std::string(symbol.view()), directory.NdxPath(symbol.view())});
+    out.push_back({std::string(symbol.view()), LocateNdx(files, data_dir, symbol.view())});
   }
   return true;
 }
@@ -261,60 +219,54 @@ bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out) {
   return true;
 }
 
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol) {
-  bool whole = false;
-  return ReadNdxFile(conv, ndx_path, conv.paths.Resolve(ndx_path), symbol, whole);
-}
-
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
-                         std::string_view symbol, bool& whole) {
+Status ReadNdxFile(DatabaseContext& ctx, std::string_view ndx_path, const std::string& located,
+                   std::string_view symbol, bool& whole) {
   whole = false;
-  BinaryFile file;
-  if (real_path.empty() || !file.Open(real_path)) {
+  const std::unique_ptr<DatabaseFile> file = located.empty() ? nullptr : ctx.files.Open(located);
+  if (file == nullptr) {
     // Missing, a path that cannot name it, a folder, or a FIFO or device in
     // its place: no records.
-    ReportFileNotice(conv, ndx_path, 1);
-    return 0;
+    ctx.output.FileNotice(ndx_path, 1);
+    return {};
   }
-  const std::uint64_t size = file.Size();
-  if (size < kNdxHeaderBytes || !file.Seek(kNdxHeaderBytes)) {
-    ReportFileNotice(conv, ndx_path, 1);
-    return 0;
+  const std::uint64_t size = file->Size();
+  if (size < kNdxHeaderBytes) {
+    ctx.output.FileNotice(ndx_path, 1);
+    return {};
   }
-  const RunParameters& p = conv.params;
+  const RunParameters& p = ctx.params;
   const float begin_bound = static_cast<float>(DatabaseDateBound(p.BegDate.view(), p.beg_date_written));
   const float end_bound = static_cast<float>(DatabaseDateBound(p.EndDate.view(), p.end_date_written));
-  PeriodSelection selection(conv, p.Frequency);
-  ResetPriceRecord(conv.price);
-  conv.price.Symbol = symbol;                // set once: a passed-over record leaves it
-  conv.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
+  PeriodSelection selection(ctx.output, p);
+  ResetPriceRecord(ctx.price);
+  ctx.price.Symbol = symbol;                // set once: a passed-over record leaves it
+  ctx.price.Held = kHeldOpen | kHeldQuote;  // a record has all five values, or is passed over
 
   std::uint8_t block[kNdxBlockRecords * kNdxRecordBytes];
-  std::int16_t result = 0;
-  while (std::size_t records = ReadNdxRecords(file, block, kNdxBlockRecords)) {
+  std::uint64_t offset = kNdxHeaderBytes;
+  while (std::size_t records = ReadNdxRecords(*file, offset, block, kNdxBlockRecords)) {
+    offset += records * kNdxRecordBytes;
     for (std::size_t i = 0; i < records; ++i) {
-      if (!ConvertNdxRecord(conv, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
-      result = selection.Offer(conv.price);
-      if (result != 0) return result;
+      if (!ConvertNdxRecord(ctx, block + i * kNdxRecordBytes, begin_bound, end_bound)) continue;
+      if (Status offered = selection.Offer(ctx.price); !offered.ok()) return offered;
     }
     if (records < kNdxBlockRecords) break;
   }
-  result = selection.Finish();
+  Status result = selection.Finish();
   // A piece of a record at the end: the file was cut or grew wrongly.
   const std::uint64_t records = (size - kNdxHeaderBytes) / kNdxRecordBytes;
   if ((size - kNdxHeaderBytes) % kNdxRecordBytes != 0) {
-    ReportFileNotice(conv, ndx_path, static_cast<std::int16_t>(std::min<std::uint64_t>(records + 1, 32767)));
+    ctx.output.FileNotice(ndx_path, static_cast<long>(std::min<std::uint64_t>(records + 1, 32767)));
   } else {
     whole = true;
   }
   return result;
 }
 
-Status ReadTeleChartDatabase(Conversion& conv) {
+Status ReadTeleChartDatabase(DatabaseContext& ctx) {
   std::string data_dir;
-  std::int16_t result = FindTeleChartDataDir(conv, data_dir);
-  if (result == 0) result = ReadTeleChartSymbols(conv, data_dir);
-  return Status::FromCode(result);
+  if (Status found = FindTeleChartDataDir(ctx, data_dir); !found.ok()) return found;
+  return ReadTeleChartSymbols(ctx, data_dir);
 }
 
 }  // namespace qrfx

@@ -10,36 +10,37 @@
 
 namespace qrfx {
 
-struct Conversion;
+class DatabaseFiles;
+struct DatabaseContext;
 
-/// Reads the whole input and emits its prices; the reader's result.
-Status ReadTeleChartDatabase(Conversion& conv);
+/// Reads the whole directory and emits its prices; the reader's result.
+Status ReadTeleChartDatabase(DatabaseContext& ctx);
 /// Volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kTeleChartVolumeDivisor = 100;
 /// The directory read when ServiceDir is empty.
 inline constexpr const char* kTeleChartDefaultDir = "\\TC2000";
 
-/// The data directory (at most 127 characters) from ServiceDir (made "\TC2000"
+/// The data directory (at most 127 characters) from ServiceDir ("\TC2000"
 /// when empty): ServiceDir itself when it holds BASENAME, else the directory its
-/// TELEFILE names on line 10. 0, or 2 after a fatal error.
-std::int16_t FindTeleChartDataDir(Conversion& conv, std::string& data_dir);
+/// TELEFILE names on line 10. Not ok after a fatal error.
+Status FindTeleChartDataDir(DatabaseContext& ctx, std::string& data_dir);
 
 /// Converts every BASENAME symbol that the TickData list (when there is one)
-/// names; 0, 2 after a fatal error, or the first non-zero ReadNdxFile result.
-std::int16_t ReadTeleChartSymbols(Conversion& conv, std::string data_dir);
+/// names; not ok after a fatal error or a failed write.
+Status ReadTeleChartSymbols(DatabaseContext& ctx, std::string data_dir);
 
-/// Emits the prices of one NDX file (ndx_path for messages, real_path to
-/// read, empty when no file can be there) within the date window and
+/// Emits the prices of one NDX file (ndx_path for messages, located to
+/// open, as DatabaseFiles::Locate gave it, empty when no file can be there) within the date window and
 /// frequency. A file that is missing or shorter than its header is reported
 /// as an "Error in File" of line 1 and passed over; a piece of a record at
 /// its end is reported with the line of that record, after the records
-/// before it. whole tells whether the file was read without either. 0, or
-/// EmitPriceRecord's first non-zero result.
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, const std::string& real_path,
-                         std::string_view symbol, bool& whole);
+/// before it. whole tells whether the file was read without either. Not ok
+/// when a write failed.
+Status ReadNdxFile(DatabaseContext& ctx, std::string_view ndx_path, const std::string& located,
+                   std::string_view symbol, bool& whole);
 
-/// A BASENAME symbol and the real path of its NDX file (empty when no file
-/// can be there).
+/// A BASENAME symbol and where its NDX file is, as DatabaseFiles::Locate
+/// gives it (empty when no file can be there).
 struct TeleChartSymbol {
   std::string symbol;
   std::string ndx_path;
@@ -48,7 +49,7 @@ struct TeleChartSymbol {
 /// The symbols of the data directory's BASENAME, upper-cased, in its order,
 /// up to its count or its first empty line; false, with nothing reported,
 /// when BASENAME cannot be read or gives no count.
-bool ListTeleChartSymbols(Conversion& conv, std::string data_dir, std::vector<TeleChartSymbol>& out);
+bool ListTeleChartSymbols(DatabaseFiles& files, std::string data_dir, std::vector<TeleChartSymbol>& out);
 
 /// The bytes of an NDX file's header and of each record.
 inline constexpr std::size_t kNdxHeaderSize = 24;
@@ -61,8 +62,5 @@ struct NdxValues {
   float date = 0.0f, high = 0.0f, low = 0.0f, close = 0.0f, volume = 0.0f, open = 0.0f;
 };
 bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out);
-
-/// The same with the DOS path alone.
-std::int16_t ReadNdxFile(Conversion& conv, std::string_view ndx_path, std::string_view symbol);
 
 }  // namespace qrfx

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/run_report.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 
 namespace qrfx {
 namespace {
@@ -42,17 +41,18 @@ std::vector<std::string> TickerList::Unmatched() const {
   return out;
 }
 
-std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list) {
+Status ReadRunTickerList(DatabaseContext& ctx, std::optional<TickerList>& list) {
   list.reset();
-  const RunParameters& p = conv.params;
-  if (p.TickData.empty() || p.TickData.Test(conv.paths) != kPathFile) return 0;
+  const RunParameters& p = ctx.params;
+  if (p.TickData.empty() || ctx.files.Test(p.TickData.view(), p.TickData.written()) != kPathFile) return {};
   TextFileReader file;
-  if (!file.Open(p.TickData.Resolve(conv.paths))) {
-    NoteFileError(conv, "open", p.TickData.written(), file.error());
-    return ReportRunError(conv, kFileError, p.TickData.view()).code();
+  int error = 0;
+  if (!ctx.files.OpenText(p.TickData.view(), p.TickData.written(), file, error)) {
+    ctx.output.NoteFileError("open", p.TickData.written(), error);
+    return ctx.output.ReportError(kFileError, p.TickData.view());
   }
   list.emplace().Read(file);
-  return 0;
+  return {};
 }
 
 }  // namespace qrfx

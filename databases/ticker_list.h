@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 namespace qrfx {
 
-struct Conversion;
+struct DatabaseContext;
 class TextFileReader;
 
 /// The tickers of a list, upper-cased: its lines up to the first empty one.
@@ -29,8 +31,7 @@ class TickerList {
 
 /// Reads the run's ticker list into list when TickData names a regular file;
 /// list stays empty (every issue taken) when TickData is empty or names no
-/// regular file. 0, or the result of the "Can't Process File" report when
-/// the file cannot be opened.
-std::int16_t ReadRunTickerList(Conversion& conv, std::optional<TickerList>& list);
+/// regular file. Not ok, reported "Can't Process File", when the file cannot be opened.
+Status ReadRunTickerList(DatabaseContext& ctx, std::optional<TickerList>& list);
 
 }  // namespace qrfx

@@ -118,6 +118,7 @@ struct Block {
   InputLine line;
   std::vector<BlockSecurity> securities;  // securities to convert instead of input to read
   std::vector<BlockPart> parts;           // one per security converted, or one for the input
+  BlockStart start;                       // the first price of a layout reader that settles it
   bool read = false;                      // the reader ran on at least one line
   bool done = false;
   std::exception_ptr failure;
@@ -140,9 +141,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   BlockPipeline(Conversion& run, int jobs, std::size_t block_bytes, std::size_t batch)
       : run_conv_(run), jobs_(jobs), block_bytes_(block_bytes), timed_(batch == 0), batch_(batch) {}
   ~BlockPipeline() override { Stop(); }
-  Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut) override;
-  Status ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                         LayoutSettler settle) override;
+  Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* cut,
+                      LayoutSettler settle) override;
   Status Convert(Conversion& conv, SecurityTask task, SecurityWritten written) override;
   void Plan(std::size_t securities) override { securities_ = securities; }
   Status Finish(Conversion& conv) override;
@@ -165,6 +165,7 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::size_t LayoutCutIn(const Block& block) const;
   bool IsDone(const Block& block);
   Status ReadAll(LineSource& input, InputLine& first);
+  void Settle(Conversion& conv, Block& block);
   Status ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written);
   Status WriteBlock(Conversion& conv, Block& block);
   Status WriteOut(Conversion& conv, Block& block);
@@ -182,11 +183,11 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   std::size_t batch_;           // securities in one block
   std::size_t securities_ = 0;  // the securities the run may convert
   std::size_t converted_here_ = 0;
-  Stopwatch::duration time_here_{};     // what those took
-  LayoutReader read_ = nullptr;         // the reader of the blocks, or
-  RunLayoutReader run_read_ = nullptr;  // that of a reader that takes the whole run
+  Stopwatch::duration time_here_{};  // what those took
+  LayoutReader read_ = nullptr;      // the reader of the blocks
   const LayoutCut* cut_ = nullptr;
   LayoutSettler settle_ = nullptr;
+  const RunParameters* params_ = nullptr;       // those the blocks are read with
   std::vector<std::unique_ptr<Block>> blocks_;  // block n is blocks_[n % size], built when first used
   const Conversion* run_ = nullptr;             // what a new block copies its settings from
   bool started_ = false;
@@ -195,7 +196,8 @@ class BlockPipeline final : public BlockReader, public SecurityReader {
   bool input_left_ = true;
   bool pipe_waits_ = false;  // the last read gave less than it asked for
   std::size_t written_ = 0;  // blocks written out
-  long lines_ended_ = 0;     // line ends of the input before the next block, for line numbers
+  long line_number_ = 0;     // the line of the reader's first line, for line numbers
+  long lines_ended_ = 0;     // line ends of the input before the next block
   Status ended_;             // the error that ended the run (a failed write)
 
   Mutex mutex_;
@@ -264,13 +266,11 @@ void BlockPipeline::ReadBlock(Block& block) {
     return;
   }
   block.read = true;
+  block.start = {};
+  RunReaderContext reading(c);
+  if (settle_ != nullptr) reading.context().block_start = &block.start;
   // A failed write is found when the block is written.
-  if (run_read_ != nullptr) {
-    static_cast<void>(run_read_(c, block.line));
-  } else {
-    RunReaderContext reading(c);
-    static_cast<void>(read_(reading.context(), block.line));
-  }
+  static_cast<void>(read_(reading.context(), block.line));
 }
 
 // Converts the batch's securities one after the other into the block's
@@ -404,13 +404,23 @@ Status BlockPipeline::WriteBlock(Conversion& conv, Block& block) {
   return result;
 }
 
-Status BlockPipeline::WriteOut(Conversion& conv, Block& block) {
-  if (block.read && block.securities.empty() && settle_ != nullptr) {
-    // The notes settling adds belong to the block's one part.
-    const std::size_t notes = block.conv.report.notes.size();
-    settle_(conv.price, block.conv);
-    if (!block.parts.empty()) block.parts.back().notes_end += block.conv.report.notes.size() - notes;
+// Checks the first price of a block against the last one written before it;
+// the note of a failed check goes before the notes from that price on. A
+// block without a price leaves the one before it the last.
+void BlockPipeline::Settle(Conversion& conv, Block& block) {
+  if (!block.start.priced) {
+    block.conv.price = conv.price;
+    return;
   }
+  if (!settle_(conv.price, block.start.first)) return;
+  std::vector<std::string>& notes = block.conv.report.notes;
+  notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(block.start.notes), std::move(block.start.note));
+  // The note belongs to the block's one part.
+  if (!block.parts.empty()) ++block.parts.back().notes_end;
+}
+
+Status BlockPipeline::WriteOut(Conversion& conv, Block& block) {
+  if (block.read && block.securities.empty() && settle_ != nullptr) Settle(conv, block);
   if (block.read) conv.price = block.conv.price;
   BlockPart from;
   ShownText shown;
@@ -496,6 +506,7 @@ Block& BlockPipeline::Slot(std::size_t n) {
   if (!slot) {
     slot = std::make_unique<Block>(run_->clock);
     static_cast<RunSettings&>(slot->conv) = *run_;
+    if (params_ != nullptr) slot->conv.params = *params_;
     slot->conv.output.sink = run_->output.sink->NewPart();
   }
   return *slot;
@@ -589,36 +600,22 @@ Status BlockPipeline::Finish(Conversion& conv) {
 }
 
 Status BlockPipeline::ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read,
-                                   const LayoutCut* cut) {
+                                   const LayoutCut* cut, LayoutSettler settle) {
   // An input of less than two blocks gains nothing from the threads.
   const std::size_t bytes = ctx.lines.Bytes();
   if (bytes > 0 && bytes < 2 * block_bytes_) return read(ctx, first);
   read_ = read;
-  run_read_ = nullptr;
   cut_ = cut;
-  settle_ = nullptr;
-  return ReadAll(ctx.lines, first);
-}
-
-Status BlockPipeline::ReadRunInBlocks(Conversion& conv, InputLine& first, RunLayoutReader read,
-                                      LayoutSettler settle) {
-  // An input of less than two blocks gains nothing from the threads.
-  const std::size_t bytes = conv.download.file.FileBytes();
-  if (bytes > 0 && bytes < 2 * block_bytes_) {
-    const PriceRecord before = conv.price;
-    Status result = read(conv, first);
-    if (settle != nullptr) settle(before, conv);
-    return result;
-  }
-  read_ = nullptr;
-  run_read_ = read;
-  cut_ = nullptr;
   settle_ = settle;
-  FileLines input(conv.download.file);
-  return ReadAll(input, first);
+  params_ = &ctx.params;
+  line_number_ = ctx.lines.line_number();
+  lines_ended_ = ctx.lines.lines_ended();
+  Status result = ReadAll(ctx.lines, first);
+  params_ = nullptr;
+  return result;
 }
 
-// Reads the input in blocks with read_ or run_read_, and writes them out.
+// Reads the input in blocks with read_, and writes them out.
 Status BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
   Conversion& conv = run_conv_;
   // Joins the workers however this ends, an exception of the window included.
@@ -627,7 +624,6 @@ Status BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
     ~Joiner() { pipeline.Stop(); }
   } joiner{*this};
   Start(conv);
-  lines_ended_ = conv.download.lines_ended;
 
   const PriceRecord start = conv.price;
   Status result;
@@ -653,10 +649,11 @@ Status BlockPipeline::ReadAll(LineSource& input, InputLine& first) {
       if (block.has_first) block.first = first;
       block.done = false;
       block.failure = nullptr;
-      block.conv.download.line_number = conv.download.line_number;
+      block.conv.download.line_number = line_number_;
       block.conv.download.lines_ended = lines_ended_;
       FillBlock(input, block);
       lines_ended_ += std::count(block.input.get(), block.input.get() + block.size, '\n');
+      input.StartCount(line_number_, lines_ended_);  // for the input's progress
       HandOut(block);
       continue;
     }

@@ -12,6 +12,7 @@
 #include "platform/file_status.h"
 #include "platform/output_file.h"
 #include "run/block_pipeline.h"
+#include "run/run_reader_context.h"
 #include "run/service_table.h"
 #include "services/csv_prices.h"
 
@@ -152,9 +153,10 @@ Status ConvertData(Conversion& conv) {
     AddNote(conv, "TickData \"" + p.TickData.written() + "\" names no file: every security is converted");
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
+  RunInputFiles inputs(conv);
   if (p.form.time_when_intraday &&
       ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
-       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(conv)))) {
+       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(inputs, p)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (Status opened = OpenRunFiles(conv); !opened.ok()) return EndEarly(conv, opened);

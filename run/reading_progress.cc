@@ -29,8 +29,10 @@ long ReadingProgress::ReadLine(char* out, std::size_t max_chars) {
 }
 
 std::size_t ReadingProgress::ReadRaw(char* out, std::size_t max_bytes) {
+  // The line ends of raw bytes are counted by the reader that cuts them into
+  // lines (StartCount), which counts them anyway.
   const std::size_t n = lines_.ReadRaw(out, max_bytes);
-  Count(std::count(out, out + n, '\n'), n);
+  Count(0, n);
   return n;
 }
 
@@ -49,7 +51,7 @@ void ReadingProgress::Count(std::int64_t lines, std::size_t bytes) {
       {.kind = ProgressKind::kReading,
        .position = static_cast<long>(total > 0 && bytes_read_ > total ? total : bytes_read_),
        .total = static_cast<long>(total),
-       .lines = lines_read_,
+       .lines = std::max<std::int64_t>(lines_read_, lines_ended()),
        .rate = seconds > 0 ? static_cast<std::int64_t>(static_cast<double>(bytes_read_) / seconds) : 0});
   showing_ = true;
 }

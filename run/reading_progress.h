@@ -1,6 +1,7 @@
 #pragma once
 // The lines of a download, counted as they are read, so that the window can
 // show a text service's run: lines read, bytes of the file's size, speed.
+// Lines read as raw bytes are those the reader counted (StartCount).
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,12 @@
 #pragma once
-// A reader's context over a run's conversion: the download is its lines,
-// its prices go through EmitPriceRecord and its notes into the run's report.
+// A reader's context over a run's conversion: the download is its lines (or
+// DnldData names its files), its prices go through EmitPriceRecord and its
+// notes into the run's report.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/reader_context.h"
 #include "run/reading_progress.h"
@@ -11,6 +14,27 @@
 namespace qrfx {
 
 struct Conversion;
+
+/// The files DnldData names, as a file, a folder or a wildcard, through the
+/// run's paths; each is shown in the window as it is read.
+class RunInputFiles final : public InputFiles {
+ public:
+  explicit RunInputFiles(Conversion& conv) : conv_(conv) {}
+  ~RunInputFiles() override { Close(); }
+  RunInputFiles(const RunInputFiles&) = delete;
+  RunInputFiles& operator=(const RunInputFiles&) = delete;
+
+  bool List(std::vector<InputFile>& inputs) override;
+  void Protect(const InputFile& file) override;
+  LineSource* Open(const InputFile& file) override;
+  void NoteOpenFailure(const InputFile& file) override;
+  void Close() override;
+
+ private:
+  Conversion& conv_;
+  std::optional<FileLines> file_lines_;
+  std::optional<ReadingProgress> lines_;
+};
 
 class RunReaderContext {
  public:
@@ -26,6 +50,7 @@ class RunReaderContext {
     explicit Output(Conversion& conv) : conv_(conv) {}
     Status Emit(PriceRecord& record) override;
     void Note(std::string text) override;
+    Status ReportError(ReportKind kind, std::string_view name) override;
 
    private:
     Conversion& conv_;
@@ -34,6 +59,7 @@ class RunReaderContext {
   Output output_;
   FileLines file_lines_;
   ReadingProgress lines_;  // shown in the window as they are read
+  RunInputFiles files_;
   ReaderContext context_;
 };
 

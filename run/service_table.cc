@@ -1,5 +1,6 @@
 #include "run/service_table.h"
 
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/telechart.h"
 #include "platform/ascii.h"
@@ -20,12 +21,6 @@ constexpr ServiceKind kFileSet = ServiceKind::kFileSet;
 // AOL's portfolio display shows no volume: there is nothing to divide.
 constexpr std::int32_t kAolVolumeDivisor = 1;
 
-// A reader that still takes the whole run and gives a result code.
-template <std::int16_t (*Read)(Conversion&)>
-Status ReadWholeRun(Conversion& conv) {
-  return Status::FromCode(Read(conv));
-}
-
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
     {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
@@ -33,8 +28,8 @@ constexpr ServiceInfo kServices[] = {
 
     {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
 
-    {"TELECHART", ReadTeleChartDatabase, kDatabase, kTeleChartDefaultDir, kTeleChartVolumeDivisor,
-     "&Telechart", kHelpTeleChart},
+    {"TELECHART", ReadDatabaseInRun<ReadTeleChartDatabase>, kDatabase, kTeleChartDefaultDir,
+     kTeleChartVolumeDivisor, "&Telechart", kHelpTeleChart},
 
     {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
      "&Metastock", kHelpMetaStock},
@@ -45,7 +40,7 @@ constexpr ServiceInfo kServices[] = {
 
     {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
 
-    {"CSV", ReadWholeRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
+    {"CSV", ReadInRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
 };
 
 }  // namespace

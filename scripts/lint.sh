@@ -10,14 +10,21 @@ for tool in clang-format clang-tidy run-clang-tidy clang++; do
 done
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 echo "lint: every source is formatted"
-# A reader of an online service sees its run through ReaderContext alone
-# (the delimited-file reader still takes the whole run).
-if git grep -n '#include "core/conversion.h"' -- 'services/*' ':!services/csv_prices.cc'; then
+# A reader of an online service or of delimited files sees its run through
+# ReaderContext alone.
+if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
 # No file the run's state headers include includes them back.
 python3 scripts/core_include_graph.py
+# So does the TeleChart reader, through DatabaseContext, with what the
+# database readers share (the MetaStock reader still takes the whole run).
+if git grep -n '#include "core/conversion.h"' -- databases/telechart.cc databases/period_selection.cc \
+    databases/ticker_list.cc databases/database_progress.cc databases/database_files.cc; then
+  echo "lint: a database reader includes core/conversion.h; it takes a DatabaseContext" >&2
+  exit 1
+fi
 
 cmake --preset tidy >/dev/null
 # The layers, the test writers, the tests, benchmarks and fuzz targets; a

@@ -6,15 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/block_reading.h"
-#include "core/conversion.h"
-#include "core/price_output.h"
-#include "core/run_report.h"
+#include "core/reader_context.h"
 #include "core/value_parsers.h"
 #include "core/volume.h"
 #include "platform/ascii.h"
-#include "platform/file_set.h"
-#include "platform/file_status.h"
 
 namespace qrfx {
 namespace {
@@ -175,13 +170,19 @@ long long PriceKey(const PriceRecord& r) {
   return ((FullYear(r) * 100LL + month) * 100 + day) * 1000000LL + (r.Time < 0 ? 0 : r.Time);
 }
 
-// Where a note of this line says it is.
-std::string Where(const Conversion& conv) {
-  return "\"" + std::string(conv.params.dnld_layout.file_name.view()) + "\" line " +
-         std::to_string(conv.download.line_number) + ": ";
-}
+// The lines of one file being read, and the notes made of them.
+struct CsvReading {
+  ReaderContext& ctx;
+  const DelimitedLayout& layout;
+  std::size_t notes = 0;  // made so far
 
-void NoteLine(Conversion& conv, const std::string& what) { AddNote(conv, Where(conv) + what); }
+  // A note of the line last read, saying where it is.
+  void NoteLine(const std::string& what) {
+    ctx.Note("\"" + std::string(layout.file_name.view()) + "\" line " +
+             std::to_string(ctx.lines.line_number()) + ": " + what);
+    ++notes;
+  }
+};
 
 // The key prices of one security are ordered by; -1 for a date without its
 // century, which cannot be ordered.
@@ -195,13 +196,12 @@ std::string BackwardsNote(const DelimitedLayout& layout, long line, std::string_
          std::string(symbol) + " goes back from the price before it; the price is kept";
 }
 
-// Notes a price dated before the one before it of the same security.
-void NoteIfBackwards(Conversion& conv, const PriceRecord& before, const PriceRecord& r) {
-  if (before.Symbol != r.Symbol.view()) return;
+// True when r is dated before the price before it of the same security.
+bool GoesBack(const PriceRecord& before, const PriceRecord& r) {
+  if (before.Symbol != r.Symbol.view()) return false;
   const long long key = OrderKey(r);
   const long long before_key = OrderKey(before);
-  if (key >= 0 && before_key >= 0 && key < before_key)
-    AddNote(conv, BackwardsNote(conv.params.dnld_layout, conv.download.line_number, r.Symbol.view()));
+  return key >= 0 && before_key >= 0 && key < before_key;
 }
 
 // Copies a field's text, a doubled quote of a quoted field made one.
@@ -215,18 +215,19 @@ void CopyText(BoundedText<N>& to, std::string_view text, bool quoted) {
 }
 
 // The price of one value column; false (noted) when the text is no number.
-bool TakeValue(Conversion& conv, std::string_view text, std::int16_t column, double& value) {
-  if (ParseInputNumber(text, conv.params.dnld_layout.decimal_comma, value)) return true;
+bool TakeValue(CsvReading& reading, std::string_view text, std::int16_t column, double& value) {
+  const bool decimal_comma = reading.layout.decimal_comma;
+  if (ParseInputNumber(text, decimal_comma, value)) return true;
   std::string why = "\"" + std::string(text) + "\" is not a number in column " + ColumnName(column);
-  if (!conv.params.dnld_layout.decimal_comma && text.find(',') != std::string_view::npos)
+  if (!decimal_comma && text.find(',') != std::string_view::npos)
     why += " (a decimal comma is read with DecimalComma=YES)";
-  NoteLine(conv, why + "; the line is skipped");
+  reading.NoteLine(why + "; the line is skipped");
   return false;
 }
 
 // Fills the price record from one line's fields; false (noted) when the line holds no price.
-bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
-  const DelimitedLayout& layout = conv.params.dnld_layout;
+bool FillPrice(CsvReading& reading, const SplitLine& line, PriceRecord& r) {
+  const DelimitedLayout& layout = reading.layout;
   r.Symbol = layout.file_symbol.view();
   r.Date.clear();
   r.Year = 0;
@@ -249,7 +250,7 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
         const DateAndTime parts = SplitDateAndTime(text);
         if (!ParseInputDate(parts.date, layout, r.Date, r.Year) ||
             (!parts.time.empty() && !ParseInputTime(parts.time, r.Time))) {
-          NoteLine(conv, "\"" + std::string(text) + "\" is not a date; the line is skipped");
+          reading.NoteLine("\"" + std::string(text) + "\" is not a date; the line is skipped");
           return false;
         }
         break;
@@ -257,7 +258,7 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
       case kTimeColumn:
         if (text.empty()) break;
         if (!ParseInputTime(text, r.Time)) {
-          NoteLine(conv, "\"" + std::string(text) + "\" is not a time; the line is skipped");
+          reading.NoteLine("\"" + std::string(text) + "\" is not a time; the line is skipped");
           return false;
         }
         break;
@@ -273,7 +274,7 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
       case kChangeColumn:
         // An empty value is one the file does not hold.
         if (text.empty()) break;
-        if (!TakeValue(conv, text, column, value)) return false;
+        if (!TakeValue(reading, text, column, value)) return false;
         // Prices from text pass through single precision, as every reader's do.
         if (column == kOpenColumn) r.Open = static_cast<float>(value), r.Held |= kHeldOpen;
         if (column == kHighColumn) r.High = static_cast<float>(value), r.Held |= kHeldHigh;
@@ -283,10 +284,10 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
         if (column == kChangeColumn) r.Change = static_cast<float>(value), r.Held |= kHeldChange;
         if (column == kVolumeColumn) {
           if (!(std::fabs(value) < 9.2e18)) {
-            NoteLine(conv, "the volume \"" + std::string(text) + "\" is out of range; the line is skipped");
+            reading.NoteLine("the volume \"" + std::string(text) + "\" is out of range; the line is skipped");
             return false;
           }
-          r.Volume = DivideVolume(std::llround(value), VolumeDivisor(conv.params, kCsvVolumeDivisor));
+          r.Volume = DivideVolume(std::llround(value), VolumeDivisor(reading.ctx.params, kCsvVolumeDivisor));
           r.Held |= kHeldVolume;
         }
         break;
@@ -295,15 +296,15 @@ bool FillPrice(Conversion& conv, const SplitLine& line, PriceRecord& r) {
     }
   }
   if (r.Symbol.empty()) {
-    NoteLine(conv, "no symbol; the line is skipped");
+    reading.NoteLine("no symbol; the line is skipped");
     return false;
   }
   if (r.Date.empty()) {
-    NoteLine(conv, "no date; the line is skipped");
+    reading.NoteLine("no date; the line is skipped");
     return false;
   }
   if (!has_close) {
-    NoteLine(conv, "no close; the line is skipped");
+    reading.NoteLine("no close; the line is skipped");
     return false;
   }
   if (r.Period != 'D' && r.Period != 'W' && r.Period != 'M' && r.Period != 'I')
@@ -388,15 +389,13 @@ enum class FileHead { kPrices, kNoPrices, kUnusable };
 
 // Reads the head of the open file: its columns into the run's layout and
 // its first price line into line; why says what makes it unusable.
-FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view real_path, InputLine& line,
-                      std::string& why) {
-  DelimitedLayout& layout = conv.params.dnld_layout;
-  layout.file_name = name;
-  layout.file_symbol = NameSymbol(real_path);
+FileHead ReadFileHead(LineSource& lines, const RunParameters& p, const InputFile& input,
+                      DelimitedLayout& layout, InputLine& line, std::string& why) {
+  layout.file_name = input.written;
+  layout.file_symbol = NameSymbol(input.real);
   std::string amibroker_format;
   for (bool first = true;; first = false) {
-    if (ReadInputLine(conv.download, line) == LineRead::kEnd)
-      return FileHead::kNoPrices;  // nothing but commands
+    if (ReadInputLine(lines, line) != 0) return FileHead::kNoPrices;  // nothing but commands
     // The byte-order mark a Windows program may begin UTF-8 text with.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (first && line.view().starts_with(kByteOrderMark)) {
@@ -429,7 +428,7 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
         "Volume, OpenInt)";
     return FileHead::kUnusable;
   }
-  if (header == HeaderResult::kNoHeader) UseListedColumns(conv.params, layout);
+  if (header == HeaderResult::kNoHeader) UseListedColumns(p, layout);
   if (layout.symbol_from_file) {
     for (std::int16_t i = 0; i < layout.field_count; ++i)
       if (layout.field_column[static_cast<std::size_t>(i)] == kSymbolColumn)
@@ -445,51 +444,25 @@ FileHead ReadFileHead(Conversion& conv, std::string_view name, std::string_view 
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
     do {
-      if (ReadInputLine(conv.download, line) == LineRead::kEnd) return FileHead::kNoPrices;
+      if (ReadInputLine(lines, line) != 0) return FileHead::kNoPrices;
     } while (TrimBlanks(line.view(), layout.separator).empty());
   }
   return FileHead::kPrices;
 }
 
-// One file to read, under the names it is shown by.
-struct Input {
-  std::string real;
-  std::string written;   // for the notes
-  std::string reported;  // for the framed message and the status
-};
-
-// The files DnldData names; false when a set of files holds none.
-bool ListInputs(Conversion& conv, std::vector<Input>& inputs) {
-  const RunParameters& p = conv.params;
-  FileSet set = ListFileSet(conv.paths, p.DnldData.view(), p.DnldData.written());
-  if (!set.is_set) {
-    inputs.push_back({conv.paths.Resolve(p.DnldData.view(), p.DnldData.written()), p.DnldData.written(),
-                      std::string(p.DnldData.view())});
-    return true;
-  }
-  const std::string output = p.OutputData.empty() ? std::string() : conv.paths.Resolve(p.OutputData.view());
-  for (std::string& real : set.files) {
-    // The output being replaced is no input.
-    if (!output.empty() && IsSameFile(real, output)) continue;
-    inputs.push_back({real, real, real});
-  }
-  return !set.files.empty();
-}
-
 }  // namespace
 
-bool CsvHoldsTimes(Conversion& conv) {
-  const DelimitedLayout keys = conv.params.dnld_layout;
-  std::vector<Input> inputs;
-  static_cast<void>(ListInputs(conv, inputs));
+bool CsvHoldsTimes(InputFiles& files, const RunParameters& params) {
+  std::vector<InputFile> inputs;
+  static_cast<void>(files.List(inputs));
   bool times = false;
-  for (const Input& input : inputs) {
-    if (times || !conv.download.file.Open(input.real)) continue;
-    conv.params.dnld_layout = keys;
+  for (const InputFile& input : inputs) {
+    LineSource* lines = files.Open(input);
+    if (lines == nullptr) continue;
+    DelimitedLayout layout = params.dnld_layout;
     InputLine line;
     std::string why;
-    if (ReadFileHead(conv, input.written, input.real, line, why) == FileHead::kPrices) {
-      const DelimitedLayout& layout = conv.params.dnld_layout;
+    if (ReadFileHead(*lines, params, input, layout, line, why) == FileHead::kPrices) {
       SplitLine split;
       Split(line.view(), layout.separator, split);
       for (std::size_t i = 0; i < split.count && i < static_cast<std::size_t>(layout.field_count); ++i) {
@@ -498,9 +471,9 @@ bool CsvHoldsTimes(Conversion& conv) {
         if (column == kDateColumn && !SplitDateAndTime(split.field[i]).time.empty()) times = true;
       }
     }
-    CloseDownloadFile(conv.download);
+    files.Close();
+    if (times) break;
   }
-  conv.params.dnld_layout = keys;
   return times;
 }
 
@@ -593,11 +566,16 @@ bool ParseInputDate(std::string_view text, const DelimitedLayout& layout, DateTe
   return true;
 }
 
-Status ReadCsvLines(Conversion& conv, InputLine& line) {
-  DelimitedLayout& layout = conv.params.dnld_layout;
-  layout.first_line = 0;
+namespace {
+
+// Reads the price lines of one file from line (already read) to its end,
+// with the file's layout in ctx.params; each line stands on its own.
+Status ReadCsvLines(ReaderContext& ctx, InputLine& line) {
+  CsvReading reading{ctx, ctx.params.dnld_layout};
+  const DelimitedLayout& layout = reading.layout;
   SplitLine split;
-  PriceRecord r = conv.price;
+  PriceRecord r = ctx.price;
+  bool first = true;
   do {
     if (TrimBlanks(line.view(), layout.separator).empty()) continue;
     Split(line.view(), layout.separator, split);
@@ -611,74 +589,66 @@ Status ReadCsvLines(Conversion& conv, InputLine& line) {
                                                 : std::to_string(used) + " fields";
       const std::string counted = "the line has " + fields + ", the columns " + std::to_string(expected);
       if (used > expected || split.too_many) {
-        NoteLine(conv, counted + "; the line is skipped");
+        reading.NoteLine(counted + "; the line is skipped");
         continue;
       }
-      if (used < expected) NoteLine(conv, counted + "; the missing values are taken as empty");
+      if (used < expected) reading.NoteLine(counted + "; the missing values are taken as empty");
     }
-    if (!FillPrice(conv, split, r)) continue;
-    if (layout.first_line == 0) {
-      // Checked against the price before these lines once that is known (SettleCsvLines).
-      layout.first_line = conv.download.line_number;
-      layout.first_note = conv.report.notes.size();
-      layout.first_key = OrderKey(r);
-      layout.first_symbol = r.Symbol.view();
-    } else {
-      NoteIfBackwards(conv, conv.price, r);
+    if (!FillPrice(reading, split, r)) continue;
+    if (first && ctx.block_start != nullptr) {
+      // A block on another core: checked once the price before it is known.
+      *ctx.block_start = {.priced = true,
+                          .first = r,
+                          .notes = reading.notes,
+                          .note = BackwardsNote(layout, ctx.lines.line_number(), r.Symbol.view())};
+    } else if (GoesBack(ctx.price, r)) {
+      ctx.Note(BackwardsNote(layout, ctx.lines.line_number(), r.Symbol.view()));
+      ++reading.notes;
     }
-    conv.price = r;
-    if (Status emitted = EmitPriceRecord(conv, conv.price); !emitted.ok()) return emitted;
-  } while (ReadInputLine(conv.download, line) == LineRead::kLine);
+    first = false;
+    ctx.price = r;
+    if (Status written = ctx.Emit(ctx.price); !written.ok()) return written;
+  } while (ReadInputLine(ctx, line) == 0);
   return {};
 }
 
-void SettleCsvLines(const PriceRecord& before, Conversion& reader) {
-  const DelimitedLayout& layout = reader.params.dnld_layout;
-  if (layout.first_line == 0) {
-    reader.price = before;  // no price: the one before stays the last
-    return;
-  }
-  if (layout.first_key < 0 || before.Symbol != layout.first_symbol.view()) return;
-  const long long before_key = OrderKey(before);
-  if (before_key < 0 || layout.first_key >= before_key) return;
-  auto at = reader.report.notes.begin() + static_cast<std::ptrdiff_t>(layout.first_note);
-  reader.report.notes.insert(at, BackwardsNote(layout, layout.first_line, layout.first_symbol.view()));
-}
+}  // namespace
 
-std::int16_t ReadCsvPrices(Conversion& conv) {
-  RunParameters& p = conv.params;
-  const DelimitedLayout keys = p.dnld_layout;
-  std::vector<Input> inputs;
-  if (!ListInputs(conv, inputs)) {
-    AddNote(conv, "\"" + p.DnldData.written() + "\": no file matches");
-    return ReportRunError(conv, kFileError, p.DnldData.view()).code();
+Status ReadCsvPrices(ReaderContext& ctx) {
+  const RunParameters& p = ctx.params;
+  InputFiles& files = *ctx.files;
+  std::vector<InputFile> inputs;
+  if (!files.List(inputs)) {
+    ctx.Note("\"" + p.DnldData.written() + "\": no file matches");
+    return ctx.output.ReportError(kFileError, p.DnldData.view());
   }
   // A file per security must not replace a file the run reads.
-  for (const Input& input : inputs) conv.output.sink->ProtectInput(input.real);
-  std::int16_t result = 0;
-  for (const Input& input : inputs) {
-    p.dnld_layout = keys;
-    conv.download.name = input.reported;
-    if (!conv.download.file.Open(input.real)) {
-      NoteFileError(conv, "open", input.written, conv.download.file.error());
-      result = ReportRunError(conv, kFileError, input.reported).code();
-      break;
+  for (const InputFile& input : inputs) files.Protect(input);
+  RunParameters file_params = p;  // with the layout of the file being read
+  for (const InputFile& input : inputs) {
+    LineSource* lines = files.Open(input);
+    if (lines == nullptr) {
+      files.NoteOpenFailure(input);
+      return ctx.output.ReportError(kFileError, input.reported);
     }
-    conv.download.line_number = conv.download.lines_ended = 0;
+    file_params.dnld_layout = p.dnld_layout;
     InputLine line;
     std::string why;
-    const FileHead head = ReadFileHead(conv, input.written, input.real, line, why);
+    const FileHead head = ReadFileHead(*lines, p, input, file_params.dnld_layout, line, why);
+    Status result;
     if (head == FileHead::kUnusable) {
-      AddNote(conv, "\"" + input.written + "\": " + why);
-      result = ReportRunError(conv, kFileError, input.reported).code();
+      ctx.Note("\"" + input.written + "\": " + why);
+      result = ctx.output.ReportError(kFileError, input.reported);
     } else if (head == FileHead::kPrices) {
-      result = ReadStatelessLayout(conv, line, ReadCsvLines, SettleCsvLines).code();
+      ReaderContext file{*lines, ctx.fields, ctx.price, ctx.output, file_params, ctx.clock, ctx.block_reader};
+      result = ReadStatelessLayout(file, line, ReadCsvLines, CsvPriceGoesBack);
     }
-    CloseDownloadFile(conv.download);
-    if (result != 0) break;
+    files.Close();
+    if (!result.ok()) return result;
   }
-  p.dnld_layout = keys;
-  return result;
+  return {};
 }
+
+bool CsvPriceGoesBack(const PriceRecord& before, const PriceRecord& first) { return GoesBack(before, first); }
 
 }  // namespace qrfx

@@ -9,31 +9,23 @@
 #include <string_view>
 
 #include "core/dates.h"
-#include "core/status.h"
+#include "core/reader_context.h"
 
 namespace qrfx {
 
-struct Conversion;
-struct DelimitedLayout;
-struct InputLine;
-struct PriceRecord;
-
-/// Reads every file DnldData names and emits its prices; the reader's result.
-std::int16_t ReadCsvPrices(Conversion& conv);
+/// Reads every file of ctx.files and emits its prices; the reader's result.
+Status ReadCsvPrices(ReaderContext& ctx);
 /// Volumes are kept as the file gives them unless VolumeDiv is above 0.
 inline constexpr std::int32_t kCsvVolumeDivisor = 1;
 
-/// True when the first price of a file DnldData names has a time of day:
-/// the run then writes a Time column where its form asks for one.
-bool CsvHoldsTimes(Conversion& conv);
+/// True when the first price of one of the files has a time of day: the
+/// run then writes a Time column where its form asks for one.
+bool CsvHoldsTimes(InputFiles& files, const RunParameters& params);
 
-/// Reads the price lines from line (already read) to the end of the input
-/// with the run's dnld_layout; each line stands on its own.
-Status ReadCsvLines(Conversion& conv, InputLine& line);
-
-/// Checks the first price ReadCsvLines read against the price before it,
-/// as ReadCsvLines checks each later one against its predecessor.
-void SettleCsvLines(const PriceRecord& before, Conversion& reader);
+/// True when first, a file's first price read in a block on another core,
+/// is dated before the price before it of the same security, which the
+/// reader checks for every later price itself.
+bool CsvPriceGoesBack(const PriceRecord& before, const PriceRecord& first);
 
 /// Reads a date of one of the forms the layout takes ("2024-01-31",
 /// "20240131", "01/31/2024", "01/31/24", "31.01.2024", "2024/01/31") into

@@ -25,21 +25,29 @@ std::string NdxFileBytes(const std::vector<NdxPrice>& prices) {
   return bytes;
 }
 
-bool WriteTeleChartDirectory(const std::string& real_dir, const std::vector<TeleChartSecurity>& securities) {
-  std::string list = std::to_string(securities.size()) + "\n";
-  for (const TeleChartSecurity& s : securities) list += s.symbol + "\n";
-  FileWriter basename;
-  if (!basename.Create(real_dir + "/BASENAME")) return false;
-  basename.WriteText(list);
-  bool ok = basename.Close();
+std::vector<TeleChartFile> TeleChartDirectoryFiles(const std::vector<TeleChartSecurity>& securities) {
+  std::string list = std::to_string(securities.size()) + "\r\n";
+  for (const TeleChartSecurity& s : securities) list += s.symbol + "\r\n";
+  std::vector<TeleChartFile> files{{"BASENAME", std::move(list)}};
   for (const TeleChartSecurity& s : securities) {
     if (s.symbol.empty()) continue;
-    std::string letter_dir = real_dir + "/" + s.symbol.substr(0, 1);
-    ::mkdir(letter_dir.c_str(), 0755);
-    FileWriter ndx;
-    if (!ndx.Create(letter_dir + "/" + s.symbol + ".NDX")) return false;
-    ndx.Write(NdxFileBytes(s.prices));
-    ok = ndx.Close() && ok;
+    files.push_back({s.symbol.substr(0, 1) + "\\" + s.symbol + ".NDX", NdxFileBytes(s.prices)});
+  }
+  return files;
+}
+
+bool WriteTeleChartDirectory(const std::string& real_dir, const std::vector<TeleChartSecurity>& securities) {
+  bool ok = true;
+  for (const TeleChartFile& file : TeleChartDirectoryFiles(securities)) {
+    std::string path = real_dir + "/" + file.path;
+    if (const std::size_t slash = path.find('\\'); slash != std::string::npos) {
+      path[slash] = '/';
+      ::mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    FileWriter out;
+    if (!out.Create(path)) return false;
+    out.Write(file.bytes);
+    ok = out.Close() && ok;
   }
   return ok;
 }

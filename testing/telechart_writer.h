@@ -27,6 +27,16 @@ struct TeleChartSecurity {
   std::vector<NdxPrice> prices;
 };
 
+/// One file of a data directory: its path below the directory ("A\\AB.NDX") and bytes.
+struct TeleChartFile {
+  std::string path;
+  std::string bytes;
+};
+
+/// The files of a data directory: BASENAME with the count and one symbol
+/// per line (CR LF), and each symbol's NDX file in the directory of its first letter.
+std::vector<TeleChartFile> TeleChartDirectoryFiles(const std::vector<TeleChartSecurity>& securities);
+
 /// Writes a data directory below real_dir (which must exist): BASENAME with
 /// the count and one symbol per line, and each symbol's NDX file in the
 /// directory of its first letter. False when a file cannot be written.

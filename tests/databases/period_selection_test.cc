@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/database_context.h"
 #include "test_support.h"
 
 namespace qrfx {
@@ -62,15 +63,17 @@ TEST(DatabaseDates, FourDigitYearsKeepTheirCentury) {
 std::string Select(char frequency, std::initializer_list<const char*> dates) {
   test::TestConversion t;
   t.conv.params.OutputFmt = {kDateColumn};
-  PeriodSelection selection(t.conv, frequency);
+  t.conv.params.Frequency = frequency;
+  ConversionDatabaseContext reading(t.conv);
+  PeriodSelection selection(reading.context().output, t.conv.params);
   for (const char* d : dates) {
     PriceRecord price;
     price.Symbol = "X";
     price.Date = d;
     price.Close = 1.0;
-    selection.Offer(price);
+    EXPECT_TRUE(selection.Offer(price).ok());
   }
-  selection.Finish();
+  EXPECT_TRUE(selection.Finish().ok());
   return t.console.text();
 }
 
@@ -105,7 +108,8 @@ std::string SelectDays(char frequency, std::initializer_list<Bar> bars) {
   t.conv.params.form.one_price_a_day = true;
   t.conv.params.Frequency = frequency;
   t.conv.params.OutputFmt = {kDateColumn, kCloseColumn, kPeriodColumn};
-  PeriodSelection selection(t.conv, frequency);
+  ConversionDatabaseContext reading(t.conv);
+  PeriodSelection selection(reading.context().output, t.conv.params);
   std::int32_t time = 90000;
   for (const Bar& bar : bars) {
     PriceRecord price;
@@ -114,9 +118,9 @@ std::string SelectDays(char frequency, std::initializer_list<Bar> bars) {
     price.Close = bar.close;
     price.Time = time++;
     price.Period = 'I';
-    selection.Offer(price);
+    EXPECT_TRUE(selection.Offer(price).ok());
   }
-  selection.Finish();
+  EXPECT_TRUE(selection.Finish().ok());
   return t.console.text();
 }
 

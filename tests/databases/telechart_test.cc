@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/parameter_file.h"
+#include "databases/database_context.h"
 #include "databases/mbf.h"
 #include "test_support.h"
 #include "testing/telechart_writer.h"
@@ -31,6 +32,12 @@ NdxPrice Price(int year, int month, int day, float close, float volume = 12300.0
   return {NdxDate(year, month, day), close + 1.0f, close * 0.75f, close, volume, close * 0.875f};
 }
 
+// FindTeleChartDataDir over a run's conversion; its result code.
+std::int16_t FindDataDir(Conversion& conv, std::string& data_dir) {
+  ConversionDatabaseContext reading(conv);
+  return FindTeleChartDataDir(reading.context(), data_dir).code();
+}
+
 void WriteNdxIn(test::TestConversion& t, const std::string& rel, const std::vector<NdxPrice>& prices) {
   fs::create_directories(fs::path(t.dir / rel).parent_path());
   test::WriteFile(t.dir / rel, NdxFileBytes(prices));
@@ -54,7 +61,7 @@ class TeleChartTest : public ::testing::Test {
   // The window's text up to the summary line that ends every reading of
   // BASENAME's symbols, which goes to summary.
   std::string Run() {
-    result = ReadTeleChartDatabase(t.conv).code();
+    result = ReadDatabaseInRun<ReadTeleChartDatabase>(t.conv).code();
     std::string text = t.console.text();
     summary.clear();
     if (std::size_t at = text.rfind("Symbols converted: "); at != std::string::npos) {
@@ -104,7 +111,7 @@ TEST_F(TeleChartTest, FindsTheDataDirectory) {
                       Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", c.line10.c_str(), "11"}));
     }
     std::string data_dir;
-    EXPECT_EQ(FindTeleChartDataDir(t.conv, data_dir), 0) << c.service_dir;
+    EXPECT_EQ(FindDataDir(t.conv, data_dir), 0) << c.service_dir;
     EXPECT_EQ(data_dir, c.expected) << c.service_dir << " " << c.line10;
   }
   EXPECT_EQ(t.console.text(), "");
@@ -114,7 +121,7 @@ TEST_F(TeleChartTest, TeleFileErrors) {
   Dir("tc");
   std::string data_dir;
   // No BASENAME and no TELEFILE: the conversion ends.
-  EXPECT_EQ(FindTeleChartDataDir(t.conv, data_dir), 2);
+  EXPECT_EQ(FindDataDir(t.conv, data_dir), 2);
   EXPECT_EQ(t.console.text(), Box("Can't Process File:C:\\TC\\TELEFILE"));
   EXPECT_EQ(t.conv.report.StatusCode, 2);
 
@@ -125,7 +132,7 @@ TEST_F(TeleChartTest, TeleFileErrors) {
     local.conv.params.ServiceDir = "C:\\TC";
     fs::create_directories(local.dir / "tc");
     test::WriteFile(local.dir / "tc/TELEFILE", telefile);
-    EXPECT_EQ(FindTeleChartDataDir(local.conv, data_dir), 0);
+    EXPECT_EQ(FindDataDir(local.conv, data_dir), 0);
     EXPECT_EQ(data_dir, "C:\\TC");
     EXPECT_EQ(local.console.text(), Box("Error in File:C:\\TC\\TELEFILE (Line 10)"));
     EXPECT_EQ(local.conv.report.StatusCode, 0);
@@ -138,8 +145,8 @@ TEST_F(TeleChartTest, EmptyServiceDirMeansTc2000) {
   std::string data_dir;
   // The root of the real file system holds no TeleChart directory here.
   ASSERT_FALSE(fs::exists("/TC2000"));
-  EXPECT_EQ(FindTeleChartDataDir(t.conv, data_dir), 2);
-  EXPECT_EQ(t.conv.params.ServiceDir, "\\TC2000");
+  EXPECT_EQ(FindDataDir(t.conv, data_dir), 2);
+  EXPECT_EQ(data_dir, "\\TC2000");
   EXPECT_EQ(t.console.text(), Box("Can't Process File:\\TC2000\\TELEFILE"));
 }
 
@@ -310,7 +317,7 @@ TEST_F(TeleChartTest, SymbolList) {
       test::WriteFile(local.dir / "tickers.txt", c.tickdata);
       local.conv.params.TickData = "C:\\TICKERS.TXT";
     }
-    EXPECT_EQ(ReadTeleChartDatabase(local.conv).code(), 0) << c.basename;
+    EXPECT_EQ(ReadDatabaseInRun<ReadTeleChartDatabase>(local.conv).code(), 0) << c.basename;
     EXPECT_EQ(local.console.text(), c.expected) << c.basename;
     EXPECT_EQ(local.conv.report.StatusCode, 0);
   }
@@ -379,7 +386,7 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   test::WriteFile(dir / "C/CD.NDX", NdxFileBytes({Price(1996, 3, 15, 2.0f)}));
   test::WriteFile(dir / "TICK.TXT", "ab\r\nzz\r\ncd\r\nmm\r\n");
   conv.params.TickData = "C:\\TICK.TXT";
-  EXPECT_EQ(ReadTeleChartDatabase(conv).code(), 0);
+  EXPECT_EQ(ReadDatabaseInRun<ReadTeleChartDatabase>(conv).code(), 0);
   EXPECT_EQ(console.lines,
             (std::vector<std::string>{"Symbol 1 of 3, 0 price lines", "Symbol 3 of 3, 2 price lines", ""}));
   EXPECT_EQ(conv.emitted_count, 3);
@@ -387,6 +394,96 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
   EXPECT_EQ(conv.report.notes,
             std::vector<std::string>{
                 "the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
+}
+
+// A conversion of files held in memory, without a folder: ServiceDir C:\TC,
+// every date, the price lines to the window.
+struct MemoryConversion {
+  MemoryConversion() {
+    conv.params.ServiceDir = "C:\\TC";
+    conv.params.BegDate = "01/01/90";
+    conv.params.EndDate = "12/31/30";
+  }
+  RecordingConsole console;
+  FixedClock clock{{1996, 3, 15}};
+  Conversion conv{console, clock};
+  MemoryDatabaseFiles files;
+  ConversionDatabaseContext reading{conv, files};
+};
+
+// A directory held in memory: the symbols' files below C:\TC, then the
+// changes of a case (a file replaced, or removed when its bytes are empty).
+// The frequencies and the date window are the same for any directory.
+struct MemoryCase {
+  const char* name;
+  std::vector<TeleChartFile> changes;
+  std::string window;  // the text shown, the summary line included
+  std::int16_t code;
+};
+
+TEST(TeleChartFromMemory, DirectoriesHeldInMemory) {
+  const std::vector<TeleChartSecurity> securities = {
+      {"AAA", {Price(1996, 3, 14, 1.0f), Price(1996, 3, 15, 1.5f)}},
+      {"BBB", {Price(1996, 3, 1, 2.0f), Price(1996, 3, 8, 2.5f), Price(1996, 3, 15, 3.0f)}},
+  };
+  const std::string aaa =
+      "\"AAA\",1.0000,\"03/14/96\",\"PRC\",123\n\"AAA\",1.5000,\"03/15/96\",\"PRC\",123\n";
+  const std::string bbb =
+      "\"BBB\",2.0000,\"03/01/96\",\"PRC\",123\n\"BBB\",2.5000,\"03/08/96\",\"PRC\",123\n"
+      "\"BBB\",3.0000,\"03/15/96\",\"PRC\",123\n";
+  const std::string cut_ndx = NdxFileBytes(securities[1].prices).substr(0, 24 + 24 + 10);
+  const MemoryCase cases[] = {
+      {"every symbol", {}, aaa + bbb + "Symbols converted: 2, not converted: 0\n", 0},
+      {"a missing NDX file",
+       {{"B\\BBB.NDX", ""}},
+       aaa + Box("Error in File:C:\\TC\\B\\BBB.NDX (Line 1)") + "Symbols converted: 1, not converted: 1\n",
+       0},
+      {"an NDX file cut in its second record",
+       {{"B\\BBB.NDX", cut_ndx}},
+       aaa + "\"BBB\",2.0000,\"03/01/96\",\"PRC\",123\n" + Box("Error in File:C:\\TC\\B\\BBB.NDX (Line 2)") +
+           "Symbols converted: 1, not converted: 1\n",
+       0},
+      {"an NDX file shorter than its header",
+       {{"A\\AAA.NDX", std::string(10, '\0')}},
+       Box("Error in File:C:\\TC\\A\\AAA.NDX (Line 1)") + bbb + "Symbols converted: 1, not converted: 1\n",
+       0},
+      {"symbols that lead out of their letter",
+       {{"BASENAME", "2\r\nA\\..\\..\\AAA\r\nbbb\r\n"}},
+       Box("Error in File:C:\\TC\\A\\A\\..\\..\\AAA.NDX (Line 1)") + bbb +
+           "Symbols converted: 1, not converted: 1\n",
+       0},
+      {"a BASENAME without a count",
+       {{"BASENAME", "AAA\r\n"}},
+       Box("Error in File:C:\\TC\\BASENAME (Line 1)"),
+       0},
+      {"no BASENAME and no TELEFILE", {{"BASENAME", ""}}, Box("Can't Process File:C:\\TC\\TELEFILE"), 2},
+  };
+  for (const MemoryCase& c : cases) {
+    MemoryConversion m;
+    for (const TeleChartFile& f : TeleChartDirectoryFiles(securities))
+      m.files.Add("C:\\TC\\" + f.path, f.bytes);
+    for (const TeleChartFile& f : c.changes) {
+      m.files.Add("C:\\TC\\" + f.path, f.bytes);
+      if (f.bytes.empty()) m.files.Remove("C:\\TC\\" + f.path);
+    }
+    EXPECT_EQ(ReadTeleChartDatabase(m.reading.context()).code(), c.code) << c.name;
+    EXPECT_EQ(m.console.text(), c.window) << c.name;
+  }
+}
+
+TEST(TeleChartFromMemory, TheTeleFileNamesTheDataDirectory) {
+  MemoryConversion m;
+  MemoryDatabaseFiles& files = m.files;
+  files.Add("C:\\TC\\TELEFILE", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "\\QUOTES", "11"}));
+  for (const TeleChartFile& f : TeleChartDirectoryFiles({{"IBM", {Price(1996, 3, 15, 3.0f)}}}))
+    files.Add("C:\\QUOTES\\" + f.path, f.bytes);
+  std::string data_dir;
+  EXPECT_TRUE(FindTeleChartDataDir(m.reading.context(), data_dir).ok());
+  // The drive of ServiceDir is put before a directory named without one.
+  EXPECT_EQ(data_dir, "C:\\QUOTES");
+  EXPECT_TRUE(ReadTeleChartDatabase(m.reading.context()).ok());
+  EXPECT_EQ(m.console.text(),
+            "\"IBM\",3.0000,\"03/15/96\",\"PRC\",123\nSymbols converted: 1, not converted: 0\n");
 }
 
 }  // namespace

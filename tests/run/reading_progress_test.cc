@@ -66,17 +66,21 @@ TEST(ReadingProgress, CountsWhatPassesAndClearsTheLineAtTheEnd) {
   EXPECT_EQ(window.shown[3], "") << "cleared when the reading ends";
 }
 
-TEST(ReadingProgress, RawBlocksCountTheirLineEnds) {
-  const std::string text = "a\nb\nc\n";
+TEST(ReadingProgress, RawBlocksShowTheLinesTheirReaderCounted) {
+  const std::string text = "a\nb\nc\nd\n";
   StringLines source(text);
   StatusLines window;
   {
     ReadingProgress lines(source, window, ReadingProgress::Clock::duration::zero());
-    char block[64];
-    EXPECT_EQ(lines.ReadRaw(block, sizeof block), text.size());
+    char block[4];
+    EXPECT_EQ(lines.ReadRaw(block, sizeof block), sizeof block);
+    // The block pipeline counts the line ends of what it cut.
+    lines.StartCount(2, 2);
+    EXPECT_EQ(lines.ReadRaw(block, sizeof block), sizeof block);
   }
-  ASSERT_EQ(window.shown.size(), 2u);
-  EXPECT_EQ(window.shown[0].rfind("Reading: 3 lines,", 0), 0u) << window.shown[0];
+  ASSERT_EQ(window.shown.size(), 3u);
+  EXPECT_EQ(window.shown[0].rfind("Reading: 0 lines, 0.0 of 0.0 MB", 0), 0u) << window.shown[0];
+  EXPECT_EQ(window.shown[1].rfind("Reading: 2 lines,", 0), 0u) << window.shown[1];
 }
 
 TEST(ReadingProgress, NothingShownWithinTheIntervalLeavesTheStatusLineAlone) {

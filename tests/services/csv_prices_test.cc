@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "core/delimited_layout.h"
+#include "string_reading.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -101,6 +103,276 @@ TEST(CsvValues, TimesAndNumbers) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
   }
+}
+
+// The keys of a delimited layout a string-fed case sets.
+struct CsvKeys {
+  const char* separator = "";  // DnldSeparator
+  const char* date = "";       // DnldDateFormat
+  bool decimal_comma = false;  // DecimalComma
+  const char* columns = "";    // DnldFmt
+};
+
+// What reading files from memory gave.
+struct CsvReadingResult {
+  Status status;
+  std::vector<std::string> prices;
+  std::vector<std::string> notes;
+  std::vector<std::string> errors;
+};
+
+CsvReadingResult ReadCsvFiles(const std::map<std::string, std::string>& files, const CsvKeys& keys = {},
+                              int fail_from = -1) {
+  test::StringReading reading("");
+  reading.files.texts = files;
+  reading.fail_from = fail_from;
+  DelimitedLayout& layout = reading.params.dnld_layout;
+  EXPECT_TRUE(*keys.separator == '\0' || SetInputSeparator(layout, keys.separator)) << keys.separator;
+  EXPECT_TRUE(SetInputDateForm(layout, keys.date)) << keys.date;
+  layout.decimal_comma = keys.decimal_comma;
+  EXPECT_TRUE(*keys.columns == '\0' || SetInputColumns(layout, keys.columns)) << keys.columns;
+  reading.params.DnldData = "C:\\QUOTES\\*.CSV";
+  CsvReadingResult result;
+  result.status = reading.Read(ReadCsvPrices);
+  result.prices = reading.prices;
+  result.notes = reading.notes;
+  result.errors = reading.errors;
+  return result;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(CsvFromStrings, HeaderFormsSeparatorsAndDateForms) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* text;
+    CsvKeys keys;
+    Lines prices;  // SYMBOL DATE close high low volume held
+  } cases[] = {
+      {"a header in any case, columns in any order",
+       "Q.CSV",
+       "date,TICKER,close,volume,high,low,open\n2024-01-02,ibm,162.8,4512000,163.2,160.9,161.5\n",
+       {},
+       {"ibm 01/02/24 162.8 163.2 160.9 4512000 15"}},
+      {"semicolons and decimal commas",
+       "Q.CSV",
+       "Symbol;Date;Close\nSAP;02.01.2024;139,5\n",
+       {.decimal_comma = true},
+       {"SAP 01/02/24 139.5 0 0 0 0"}},
+      {"tabs, blanks round the values",
+       "Q.TXT",
+       "Symbol\tDate\tClose\n A B \t20240102\t 7.25 \n",
+       {},
+       {"A B 01/02/24 7.25 0 0 0 0"}},
+      {"MetaStock's ASCII names",
+       "Q.TXT",
+       "<TICKER>,<PER>,<DTYYYYMMDD>,<TIME>,<CLOSE>,<VOL>\r\nES,I,20240102,093000,4705,1200\r\n",
+       {},
+       {"ES 01/02/24 4705 0 0 1200 8"}},
+      {"AmiBroker's commands",
+       "Q.TXT",
+       "$FORMAT Ticker,Date_DMY,Close\r\n$SEPARATOR ;\r\nBMW;05/04/2024;101.5\r\n",
+       {},
+       {"BMW 04/05/24 101.5 0 0 0 0"}},
+      {"the symbol from the file's name",
+       "vow3.de.csv",
+       "Date,Close\n2024-01-02,100\n",
+       {},
+       {"vow3.de 01/02/24 100 0 0 0 0"}},
+      {"no header: DnldFmt",
+       "Q.CSV",
+       "2024-01-02;SAP;skip me;139.5\n",
+       {.columns = "Date,Symbol,Skip,Close"},
+       {"SAP 01/02/24 139.5 0 0 0 0"}},
+      {"DnldSeparator over the separator the line suggests",
+       "Q.CSV",
+       "Symbol;Date;Close\nA,B;2024-01-02;1\n",
+       {.separator = "SEMICOLON"},
+       {"A,B 01/02/24 1 0 0 0 0"}},
+      {"day-first slashes by the key",
+       "Q.CSV",
+       "Symbol,Date,Close\nX,05/04/2024,1\n",
+       {.date = "DD/MM/YYYY"},
+       {"X 04/05/24 1 0 0 0 0"}},
+      {"two-digit years and years before 2000",
+       "Q.CSV",
+       "Symbol,Date,Close\nX,01/31/24,1\nX,1/5/1925,2\n",
+       {},
+       {"X 01/31/24 1 0 0 0 0", "X 01/05/25 2 0 0 0 0"}},
+      {"a byte-order mark, blank lines",
+       "Q.CSV",
+       "\xEF\xBB\xBF"
+       "Date,Close\n\n2024-01-02,1\n\n",
+       {},
+       {"Q 01/02/24 1 0 0 0 0"}},
+      {"a header only", "Q.CSV", "Symbol,Date,Close\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    CsvReadingResult r = ReadCsvFiles({{c.file, c.text}}, c.keys);
+    EXPECT_TRUE(r.status.ok()) << c.name;
+    EXPECT_EQ(r.prices, c.prices) << c.name;
+    EXPECT_EQ(r.notes, Lines{}) << c.name;
+    EXPECT_EQ(r.errors, Lines{}) << c.name;
+  }
+}
+
+TEST(CsvFromStrings, BadLinesAreNotedWithTheirFileAndLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    CsvKeys keys;
+    Lines prices;
+    const char* note;
+  } cases[] = {
+      {"a ragged line, too long",
+       "Symbol,Date,Close\nA,2024-01-02,1,9\nB,2024-01-02,2\n",
+       {},
+       {"B 01/02/24 2 0 0 0 0"},
+       "\"Q.CSV\" line 2: the line has 4 fields, the columns 3; the line is skipped"},
+      {"a ragged line, short of a value",
+       "Symbol,Date,Close,Volume\nA,2024-01-02,1\n",
+       {},
+       {"A 01/02/24 1 0 0 0 0"},
+       "\"Q.CSV\" line 2: the line has 3 fields, the columns 4; the missing values are taken as empty"},
+      {"a price that is no number, after a blank line",
+       "Symbol,Date,Close\n\nA,2024-01-02,n/a\n",
+       {},
+       {},
+       "\"Q.CSV\" line 3: \"n/a\" is not a number in column Close; the line is skipped"},
+      {"a date that is none",
+       "Symbol,Date,Close\nA,2024-02-30,1\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: \"2024-02-30\" is not a date; the line is skipped"},
+      {"a time that is none",
+       "Symbol,Date,Time,Close\nA,2024-01-02,25:00,1\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: \"25:00\" is not a time; the line is skipped"},
+      {"a date out of order is kept",
+       "Symbol,Date,Close\nA,2024-01-03,1\nA,2024-01-02,2\n",
+       {},
+       {"A 01/03/24 1 0 0 0 0", "A 01/02/24 2 0 0 0 0"},
+       "\"Q.CSV\" line 3: the date of A goes back from the price before it; the price is kept"},
+      {"a decimal comma without the key",
+       "Date;Close\n2024-01-02;12,5\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: \"12,5\" is not a number in column Close (a decimal comma is read with "
+       "DecimalComma=YES); the line is skipped"},
+      {"a decimal point with the key",
+       "Date;Close\n2024-01-02;12.5\n",
+       {.decimal_comma = true},
+       {},
+       "\"Q.CSV\" line 2: \"12.5\" is not a number in column Close; the line is skipped"},
+      {"no close",
+       "Symbol,Date,Close\nA,2024-01-02,\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: no close; the line is skipped"},
+      {"no symbol",
+       "Symbol,Date,Close\n,2024-01-02,1\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: no symbol; the line is skipped"},
+      {"a volume out of range",
+       "Symbol,Date,Close,Volume\nA,2024-01-02,1,1e19\n",
+       {},
+       {},
+       "\"Q.CSV\" line 2: the volume \"1e19\" is out of range; the line is skipped"},
+  };
+  for (const Case& c : cases) {
+    CsvReadingResult r = ReadCsvFiles({{"Q.CSV", c.text}}, c.keys);
+    EXPECT_TRUE(r.status.ok()) << c.name;
+    EXPECT_EQ(r.prices, c.prices) << c.name;
+    EXPECT_EQ(r.notes, Lines{c.note}) << c.name;
+  }
+}
+
+TEST(CsvFromStrings, FilesInOrderAndWhatEndsTheReading) {
+  const std::map<std::string, std::string> two = {{"A.CSV", "Date,Close\n2024-01-02,1\n"},
+                                                  {"B.CSV", "Date,Close\n2024-01-03,2\n"}};
+  CsvReadingResult both = ReadCsvFiles(two);
+  EXPECT_TRUE(both.status.ok());
+  EXPECT_EQ(both.prices, (Lines{"A 01/02/24 1 0 0 0 0", "B 01/03/24 2 0 0 0 0"}));
+
+  // A failed write ends the reading: no later price, no later file.
+  CsvReadingResult failed = ReadCsvFiles(two, {}, 0);
+  EXPECT_EQ(failed.status.code(), kFileError);
+  EXPECT_EQ(failed.prices, Lines{});
+
+  CsvReadingResult unusable =
+      ReadCsvFiles({{"A.CSV", "Foo,Bar\na,b\n"}, {"B.CSV", "Date,Close\n2024-01-03,2\n"}});
+  EXPECT_EQ(unusable.status.code(), kFileError);
+  EXPECT_EQ(unusable.errors, Lines{"2 A.CSV"});
+  ASSERT_EQ(unusable.notes.size(), 1u);
+  EXPECT_TRUE(unusable.notes[0].starts_with("\"A.CSV\": the header names no column that is read"))
+      << unusable.notes[0];
+  EXPECT_EQ(unusable.prices, Lines{});
+
+  CsvReadingResult no_close = ReadCsvFiles({{"A.CSV", "Symbol,Date,Open\nA,2024-01-02,1\n"}});
+  EXPECT_EQ(no_close.notes, Lines{"\"A.CSV\": no Close column in the header"});
+
+  test::StringReading missing("");
+  missing.files.texts = {{"A.CSV", "Date,Close\n2024-01-02,1\n"}};
+  missing.files.missing = {"Z.CSV"};
+  EXPECT_EQ(missing.Read(ReadCsvPrices).code(), kFileError);
+  EXPECT_EQ(missing.prices, Lines{"A 01/02/24 1 0 0 0 0"});
+  EXPECT_EQ(missing.notes, Lines{"cannot open \"Z.CSV\""});
+  EXPECT_EQ(missing.errors, Lines{"2 Z.CSV"});
+
+  CsvReadingResult none = ReadCsvFiles({});
+  EXPECT_EQ(none.status.code(), kFileError);
+  EXPECT_EQ(none.notes, Lines{"\"C:\\QUOTES\\*.CSV\": no file matches"});
+  EXPECT_EQ(none.errors, Lines{"2 C:\\QUOTES\\*.CSV"});
+}
+
+// Reads the input as one block read on another core would: the first price
+// is left for the check against the price before the block.
+class OneBlock final : public BlockReader {
+ public:
+  Status ReadInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut* /*cut*/,
+                      LayoutSettler settle) override {
+    settled_by = settle;
+    ctx.block_start = &start;
+    Status result = read(ctx, first);
+    ctx.block_start = nullptr;
+    return result;
+  }
+  BlockStart start;
+  LayoutSettler settled_by = nullptr;
+};
+
+TEST(CsvFromStrings, ABlockLeavesItsFirstPriceToTheCheckAfterIt) {
+  test::StringReading reading("");
+  reading.files.texts = {{"Q.CSV", "Symbol,Date,Close\nA,x,0\nA,2024-01-05,1\nA,2024-01-04,2\n"}};
+  OneBlock block;
+  ReaderContext ctx{reading.lines(), reading.fields,  reading.price, reading,
+                    reading.params,  reading.clock(), &block,        &reading.files};
+  ASSERT_TRUE(ReadCsvPrices(ctx).ok());
+  EXPECT_EQ(reading.prices, (Lines{"A 01/05/24 1 0 0 0 0", "A 01/04/24 2 0 0 0 0"}));
+  // The bad line's note comes before the first price, the later price's check after it.
+  EXPECT_EQ(reading.notes,
+            (Lines{"\"Q.CSV\" line 2: \"x\" is not a date; the line is skipped",
+                   "\"Q.CSV\" line 4: the date of A goes back from the price before it; the price is kept"}));
+  ASSERT_TRUE(block.start.priced);
+  EXPECT_EQ(block.start.notes, 1u);
+  EXPECT_EQ(block.start.note,
+            "\"Q.CSV\" line 3: the date of A goes back from the price before it; the price is kept");
+  ASSERT_EQ(block.settled_by, CsvPriceGoesBack);
+
+  PriceRecord later;
+  later.Symbol = "A";
+  later.Date = "01/06/24";
+  later.Year = 2024;
+  PriceRecord other = later;
+  other.Symbol = "B";
+  EXPECT_TRUE(CsvPriceGoesBack(later, block.start.first));
+  EXPECT_FALSE(CsvPriceGoesBack(other, block.start.first));
+  PriceRecord earlier = later;
+  earlier.Date = "01/04/24";
+  EXPECT_FALSE(CsvPriceGoesBack(earlier, block.start.first));
 }
 
 // What a run of Service=CSV over files left: the output (LF line ends), its

@@ -1,13 +1,16 @@
 #pragma once
 // A reader fed from a string, without a run or a folder: the prices it
 // emits are kept as short text lines ("SYMBOL DATE close high low volume
-// held"), its notes as they come.
+// held"), its notes and the errors it reports as they come. A reader of a
+// set of files reads them from memory (StringFiles).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,39 @@
 
 namespace qrfx::test {
 
+/// Files held in memory, name and text, listed in the order of their names;
+/// a name without a text cannot be opened.
+class StringFiles final : public InputFiles {
+ public:
+  explicit StringFiles(ReaderOutput& output) : output_(output) {}
+
+  std::map<std::string, std::string> texts;
+  /// Names listed but missing.
+  std::vector<std::string> missing;
+
+  bool List(std::vector<InputFile>& files) override {
+    for (const auto& [name, text] : texts) files.push_back({name, name, name});
+    for (const std::string& name : missing) files.push_back({name, name, name});
+    return !files.empty();
+  }
+  void Protect(const InputFile& /*file*/) override {}
+  LineSource* Open(const InputFile& file) override {
+    Close();
+    auto found = texts.find(file.real);
+    if (found == texts.end()) return nullptr;
+    open_ = std::make_unique<StringLines>(found->second);
+    return open_.get();
+  }
+  void NoteOpenFailure(const InputFile& file) override {
+    output_.Note("cannot open \"" + file.written + "\"");
+  }
+  void Close() override { open_.reset(); }
+
+ private:
+  ReaderOutput& output_;
+  std::unique_ptr<StringLines> open_;
+};
+
 class StringReading final : public ReaderOutput {
  public:
   explicit StringReading(std::string input, CivilDate today = {1996, 3, 15})
@@ -25,14 +61,17 @@ class StringReading final : public ReaderOutput {
   RunParameters params;
   FieldTable fields;
   PriceRecord price;
+  StringFiles files{*this};
   std::vector<std::string> prices;
   std::vector<std::string> notes;
+  /// "kind name" of each error reported.
+  std::vector<std::string> errors;
   /// Emit fails (as a failed write does) from this price on; -1 never.
   int fail_from = -1;
 
   /// Runs the reader over the input; its result.
   Status Read(Status (*reader)(ReaderContext&)) {
-    ReaderContext ctx{lines_, fields, price, *this, params, clock_};
+    ReaderContext ctx{lines_, fields, price, *this, params, clock_, nullptr, &files};
     return reader(ctx);
   }
   LineSource& lines() { return lines_; }
@@ -47,6 +86,10 @@ class StringReading final : public ReaderOutput {
     return {};
   }
   void Note(std::string text) override { notes.push_back(std::move(text)); }
+  Status ReportError(ReportKind kind, std::string_view name) override {
+    errors.push_back(std::to_string(kind) + " " + std::string(name));
+    return Status::FromCode(kind);
+  }
 
  private:
   FixedClock clock_;
