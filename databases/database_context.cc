@@ -17,9 +17,7 @@ ConversionDatabaseContext::ConversionDatabaseContext(Conversion& conv, DatabaseF
     : output_(conv), securities_(conv, files), context_{files,       conv.price, output_,
                                                         conv.params, conv.clock, securities_} {}
 
-Status ConversionDatabaseContext::Output::Emit(PriceRecord& record) {
-  return EmitPriceRecord(conv_, record);
-}
+Status ConversionDatabaseContext::Output::Emit(PriceRecord& record) { return EmitPriceRecord(conv_, record); }
 
 void ConversionDatabaseContext::Output::Note(std::string text) { AddNote(conv_, std::move(text)); }
 
