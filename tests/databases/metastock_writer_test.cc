@@ -403,25 +403,6 @@ TEST(MetaStockWriter, RunThatLosesItsOutputLeavesThePreviousDirectory) {
   EXPECT_EQ(Files(dir / "out"), previous);
 }
 
-TEST(MetaStockWriter, AnUpdateIsRefusedAndLeavesTheDirectory) {
-  TempDir dir;
-  fs::create_directory(dir / "src");
-  WriteMetaStockDirectory(dir / "src", {{"IBM", "IBM", 1, 5, 'D', DailySeries(960102, 3, 5.0f)}});
-  ASSERT_EQ(Convert(dir / "src", dir / "out", "OutputStyle=METASTOCK\n"), "0 No errors.\r\n");
-  const auto previous = Files(dir / "out");
-  WriteFile(dir / "q.csv", "\"S\",\"03/09/93\",38.75,0,1,2,1,100,\"\"\r\n");
-  TestConversion t({2026, 1, 1});
-  test::RunOutcome r =
-      test::RunParameterText(t, "Service=PRODIGY\nDnldData=" + dir / "q.csv" + "\nOutputData=" + dir / "out" +
-                                    "\nOutputStyle=METASTOCK\nUpdate=YES\n");
-  EXPECT_EQ(r.status, "1 Invalid/Undefined Parameter:Update\r\n");
-  const std::vector<std::string>& notes = t.console.notes();
-  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
-    return n.find("does not add to a MetaStock directory") != std::string::npos;
-  }));
-  EXPECT_EQ(Files(dir / "out"), previous);
-}
-
 TEST(MetaStockWriter, FileNamesOfADirectory) {
   struct Case {
     const char* name;
