@@ -1,5 +1,6 @@
 #include "databases/metastock_held.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "databases/mbf.h"
@@ -64,6 +65,8 @@ void HeldDirectory::Clear() {
   securities_.clear();
   by_ticker_.clear();
   stored_.clear();
+  loaded_bytes_.clear();
+  loaded_ = -1;
   error_.clear();
 }
 
@@ -150,35 +153,50 @@ int HeldDirectory::Find(std::string_view symbol) const {
   return found == by_ticker_.end() ? -1 : static_cast<int>(found->second);
 }
 
+bool HeldDirectory::ReadWhole(std::size_t i) const {
+  const HeldSecurity& h = securities_[i];
+  loaded_ = -1;
+  BinaryFile file;
+  if (!file.Open(dir_ + "/" + h.file_name)) {
+    error_ = "cannot read " + h.file_name + ", the price file of " + h.entry.ticker;
+    return false;
+  }
+  loaded_bytes_.resize(static_cast<std::size_t>(file.Size()));
+  if (file.ReadAt(0, loaded_bytes_.data(), loaded_bytes_.size()) != loaded_bytes_.size() ||
+      loaded_bytes_.size() < std::max<std::size_t>(h.record_size, ms::kPriceHeaderRead)) {
+    error_ = "cannot read " + h.file_name + ", the price file of " + h.entry.ticker;
+    return false;
+  }
+  const long last = Little16(loaded_bytes_, ms::kPriceLastRecord);
+  const long records = last > 0 ? last - 1 : 0;
+  if (loaded_bytes_.size() < h.record_size * static_cast<std::size_t>(records + 1)) {
+    error_ = h.file_name + ", the price file of " + h.entry.ticker + ", is cut: it counts " +
+             std::to_string(records) + " prices";
+    return false;
+  }
+  // What may follow the counted records is no part of it.
+  loaded_bytes_.resize(h.record_size * static_cast<std::size_t>(records + 1));
+  loaded_ = static_cast<long>(i);
+  return true;
+}
+
 const HeldDirectory::Stored& HeldDirectory::Load(std::size_t i) const {
   Stored& s = stored_[i];
   if (s.records != -2) return s;
   s.records = -1;
+  if (!ReadWhole(i)) return s;
   const HeldSecurity& h = securities_[i];
-  BinaryFile file;
-  std::uint8_t header[ms::kPriceHeaderRead] = {};
-  if (!file.Open(dir_ + "/" + h.file_name) || file.ReadAt(0, header, sizeof header) != sizeof header) {
-    error_ = "cannot read " + h.file_name + ", the price file of " + h.entry.ticker;
-    return s;
-  }
-  const long last = header[ms::kPriceLastRecord] | (header[ms::kPriceLastRecord + 1] << 8);
-  const long records = last > 0 ? last - 1 : 0;
-  if (file.Size() < h.record_size * static_cast<std::uint64_t>(records + 1)) {
-    error_ = h.file_name + ", the price file of " + h.entry.ticker + ", is cut: it counts " +
-             std::to_string(records) + " prices";
-    return s;
-  }
+  const long records = static_cast<long>(loaded_bytes_.size() / h.record_size) - 1;
   if (records > 0) {
-    std::vector<std::uint8_t> record(h.record_size);
-    if (h.record_size < 2 * ms::kValueSize || file.ReadAt(h.record_size * static_cast<std::uint64_t>(records),
-                                                          record.data(), h.record_size) != h.record_size) {
+    if (h.record_size < 2 * ms::kValueSize) {
       error_ = "cannot read " + h.file_name + ", the price file of " + h.entry.ticker;
       return s;
     }
+    const std::uint8_t* record = RecordAt(loaded_bytes_, h.record_size, static_cast<std::size_t>(records));
     const bool has_time = (h.entry.bits & ms::kTimeField) != 0;
-    const long date = static_cast<long>(DecodeMbf(record.data()));
+    const long date = static_cast<long>(DecodeMbf(record));
     // Without times the newest day is held whole.
-    s.newest = has_time ? When(date, static_cast<std::int32_t>(DecodeMbf(record.data() + ms::kValueSize)))
+    s.newest = has_time ? When(date, static_cast<std::int32_t>(DecodeMbf(record + ms::kValueSize)))
                         : When(date, 999999);
   }
   s.records = records;
@@ -193,15 +211,11 @@ bool HeldDirectory::Holds(std::size_t i, long date, std::int32_t time) const {
 long HeldDirectory::Records(std::size_t i) const { return Load(i).records; }
 
 bool HeldDirectory::ReadPriceFile(std::size_t i, std::string& bytes) const {
-  const long records = Records(i);
-  if (records < 0) return false;
-  const HeldSecurity& h = securities_[i];
-  bytes.assign(h.record_size * static_cast<std::size_t>(records + 1), '\0');
-  BinaryFile file;
-  if (file.Open(dir_ + "/" + h.file_name) && file.ReadAt(0, bytes.data(), bytes.size()) == bytes.size())
-    return true;
-  error_ = "cannot read " + h.file_name + ", the price file of " + h.entry.ticker;
-  return false;
+  if (Records(i) < 0) return false;
+  // Read once more only when another file was read since.
+  if (loaded_ != static_cast<long>(i) && !ReadWhole(i)) return false;
+  bytes = loaded_bytes_;
+  return true;
 }
 
 bool HeldDirectory::HasPriceFile(int file_number) const {

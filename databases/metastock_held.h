@@ -73,6 +73,8 @@ class HeldDirectory {
     std::int64_t newest = -1;  ///< When (see Holds) its newest price falls; -1 when it has none.
   };
   const Stored& Load(std::size_t i) const;
+  /// Reads security i's price file into loaded_bytes_, as far as its header counts.
+  bool ReadWhole(std::size_t i) const;
   bool Fail(std::string why);
 
   std::string dir_;
@@ -82,6 +84,8 @@ class HeldDirectory {
   std::unordered_map<std::string, std::size_t> by_ticker_;  ///< Upper-cased, cut to the ticker field.
   // Filled as the run asks; a MetaStock target takes no blocks of other threads.
   mutable std::vector<Stored> stored_;
+  mutable std::string loaded_bytes_;  ///< The price file read last,
+  mutable long loaded_ = -1;          ///< of this security.
   mutable std::string error_;
 };
 
