@@ -2,22 +2,18 @@
 // each security it lists keeps its prices and layout and gets only newer
 // ones appended, new securities take the next free file numbers (MASTER up
 // to 255, then XMASTER), an update with nothing new leaves the directory
-// untouched, and one that fails leaves it as it was.
+// untouched, and one that fails leaves it as it was (the writer used directly:
+// metastock_writer_test.cc).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/conversion.h"
-#include "core/price_record.h"
-#include "databases/metastock_files.h"
-#include "databases/metastock_layout.h"
-#include "databases/metastock_writer.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -25,9 +21,7 @@ namespace qrfx {
 namespace {
 
 namespace fs = std::filesystem;
-namespace ms = metastock;
 using test::ReadFile;
-using test::SortedLines;
 using test::TempDir;
 using test::TestConversion;
 using test::WriteFile;
@@ -146,114 +140,6 @@ TEST(MetaStockUpdate, WithoutADirectoryTheUpdateWritesIt) {
   ASSERT_EQ(Convert(dir / "src", dir / "plain", "METASTOCK").status, kDone);
   ASSERT_EQ(Convert(dir / "src", dir / "updated", "METASTOCK", "Update=YES\n").status, kDone);
   EXPECT_EQ(Files(dir / "updated"), Files(dir / "plain"));
-}
-
-// A writer used directly, as the run does, on records built here.
-class WriterUpdate : public ::testing::Test {
- protected:
-  static PriceRecord Price(const char* symbol, const char* date, double close, std::int32_t time = -1) {
-    PriceRecord r;
-    r.Symbol = symbol;
-    r.Date = date;
-    r.Close = close;
-    r.High = close + 1;
-    r.Low = close - 1;
-    r.Volume = 10;
-    r.Time = time;
-    r.Held = kHeldQuote;
-    return r;
-  }
-  // Writes the prices into a new directory "out".
-  void Write(const std::vector<PriceRecord>& prices, bool update) {
-    MetaStockWriter writer('D');
-    ASSERT_TRUE(writer.Open(dir_ / "out", update)) << writer.error();
-    for (const PriceRecord& r : prices) ASSERT_TRUE(writer.Write(r)) << writer.error();
-    ASSERT_TRUE(writer.Commit()) << writer.error();
-    notes_ = writer.notes();
-  }
-  std::string Lines() {
-    EXPECT_EQ(Convert(dir_ / "out", dir_ / "back.csv", "CSV").status, kDone);
-    return ReadFile(dir_ / "back.csv");
-  }
-
-  TempDir dir_;
-  std::vector<std::string> notes_;
-};
-
-// A price at or before the newest its security holds is not added; a
-// security without times holds its newest day whole.
-TEST_F(WriterUpdate, OnlyPricesAfterTheNewestStoredAreAdded) {
-  struct Case {
-    const char* what;
-    std::vector<PriceRecord> held, update;
-    const char* lines;
-  } cases[] = {
-      {"daily",
-       {Price("A", "01/02/96", 2), Price("A", "01/03/96", 3)},
-       {Price("A", "01/01/96", 9), Price("A", "01/03/96", 9), Price("A", "01/05/96", 5),
-        Price("A", "01/04/96", 4)},
-       "Symbol,Date,Open,High,Low,Close,Volume\n"
-       "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
-       "A,1996-01-03,,4.0000,2.0000,3.0000,10\n"
-       "A,1996-01-04,,5.0000,3.0000,4.0000,10\n"
-       "A,1996-01-05,,6.0000,4.0000,5.0000,10\n"},
-      {"intraday",
-       {Price("ES", "01/02/96", 1, 93000), Price("ES", "01/02/96", 2, 100000)},
-       {Price("ES", "01/02/96", 9, 100000), Price("ES", "01/02/96", 9, 95900), Price("ES", "01/02/96", 9),
-        Price("ES", "01/02/96", 3, 100100)},
-       "Symbol,Date,Time,Open,High,Low,Close,Volume\n"
-       "ES,1996-01-02,09:30:00,,2.0000,0.0000,1.0000,10\n"
-       "ES,1996-01-02,10:00:00,,3.0000,1.0000,2.0000,10\n"
-       "ES,1996-01-02,10:01:00,,4.0000,2.0000,3.0000,10\n"},
-      {"a ticker of other case, a new security",
-       {Price("a", "01/02/96", 2)},
-       {Price("A", "01/02/96", 9), Price("A", "01/03/96", 3), Price("B", "01/01/96", 1)},
-       "Symbol,Date,Open,High,Low,Close,Volume\n"
-       "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
-       "A,1996-01-03,,4.0000,2.0000,3.0000,10\n"
-       "B,1996-01-01,,2.0000,0.0000,1.0000,10\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(dir_ / "out");
-    Write(c.held, false);
-    Write(c.update, true);
-    EXPECT_EQ(Lines(), c.lines);
-  }
-}
-
-// A security keeps the layout its file has: values it has no room for are
-// left out, and the run is told.
-TEST_F(WriterUpdate, StoredLayoutIsKeptAndWhatItCannotHoldIsNoted) {
-  Write({Price("A", "01/02/96", 2)}, false);
-  PriceRecord with_open = Price("A", "01/03/96", 3, 93000);
-  with_open.Open = 2.5;
-  with_open.Held |= kHeldOpen;
-  Write({with_open}, true);
-  EXPECT_EQ(Lines(),
-            "Symbol,Date,Open,High,Low,Close,Volume\n"
-            "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
-            "A,1996-01-03,,4.0000,2.0000,3.0000,10\n");
-  ASSERT_EQ(notes_.size(), 1u);
-  EXPECT_EQ(notes_[0], "A: F1.DAT keeps its layout of 5 values a price, without the new prices' time, open");
-}
-
-// A directory copied from a DOS disk spells its files in lower case: the
-// update writes them under their own names, and a price file no index
-// lists keeps its number.
-TEST_F(WriterUpdate, FilesKeepTheirSpellingAndAnUnlistedPriceFileItsNumber) {
-  fs::create_directory(dir_ / "out");
-  WriteMetaStockDirectory(dir_ / "out", {{"IBM", "IBM", 1, 5, 'D', DailySeries(960102, 3, 5.0f)}},
-                          SampleNames::kLower);
-  WriteFile(dir_ / "out/f2.dat", "not listed");
-  Write({Price("IBM", "02/01/96", 9), Price("NEW", "02/01/96", 1)}, true);
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : Files(dir_ / "out")) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"F3.DAT", "f1.dat", "f2.dat", "master"}));
-  EXPECT_EQ(ReadFile(dir_ / "out/f2.dat"), "not listed");
-  const std::string lines = Lines();
-  EXPECT_NE(lines.find("\nIBM,1996-02-01,"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("\nNEW,1996-02-01,"), std::string::npos) << lines;
 }
 
 // An update that cannot read what the directory holds fails and leaves it as it was.
