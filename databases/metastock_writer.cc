@@ -224,7 +224,9 @@ int MetaStockWriter::StoredSecurity(std::string_view symbol) const {
 bool MetaStockWriter::Holds(const PriceRecord& record) const {
   if (!update_) return false;
   const int stored = StoredSecurity(record.Symbol.view());
-  return stored >= 0 && held_.Holds(static_cast<std::size_t>(stored), StoredDate(record), record.Time);
+  // A date no price file can hold is not held either: writing it fails.
+  const long date = StoredDate(record);
+  return stored >= 0 && date != 0 && held_.Holds(static_cast<std::size_t>(stored), date, record.Time);
 }
 
 int MetaStockWriter::NextFileNumber() {

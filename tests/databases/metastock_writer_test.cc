@@ -395,6 +395,15 @@ TEST_F(WriterRun, OnlyPricesAfterTheNewestStoredAreAdded) {
   }
 }
 
+// An update refuses what a price file cannot hold as a run without one does.
+TEST_F(WriterRun, UpdateRefusesADateAPriceFileCannotHold) {
+  WriteDirectory({Price("A", "01/02/96", 2)}, false);
+  MetaStockWriter writer('D');
+  ASSERT_TRUE(writer.Open(dir_ / "out", true)) << writer.error();
+  EXPECT_FALSE(writer.Write(Price("A", "13/01/96", 3)));
+  EXPECT_NE(writer.error().find("13/01/96"), std::string::npos) << writer.error();
+}
+
 // A security keeps the layout its file has: values it has no room for are
 // left out, and the run is told.
 TEST_F(WriterRun, StoredLayoutIsKeptAndWhatItCannotHoldIsNoted) {
