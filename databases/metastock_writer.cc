@@ -427,12 +427,13 @@ bool MetaStockWriter::Commit() {
 
 namespace {
 
-// Copies the first and last dates of index record 1 of fresh (the bytes
-// of an index file of one entry) into record n of index.
+// Copies the last date, and the first where first says, of index record 1
+// of fresh (the bytes of an index file of one entry) into record n of index.
 void PatchDates(std::string& index, std::size_t n, const std::string& fresh, std::size_t record,
-                std::size_t first_at, std::size_t last_at) {
+                std::size_t first_at, std::size_t last_at, bool first) {
   for (std::size_t at : {first_at, last_at})
-    std::memcpy(index.data() + n * record + at, fresh.data() + record + at, ms::kValueSize);
+    if (at == last_at || first)
+      std::memcpy(index.data() + n * record + at, fresh.data() + record + at, ms::kValueSize);
 }
 
 // Appends the entries of fresh (an index file's bytes) to index, whose
@@ -462,18 +463,20 @@ bool MetaStockWriter::CommitUpdate() {
           .push_back(s.entry);
       continue;
     }
-    // A stored security's records change only where its dates do.
+    // A stored security's records change only where its dates do: the
+    // last, and the first of one whose file held no price.
     const HeldSecurity& h = held_.security(static_cast<std::size_t>(s.stored));
+    const bool first = s.kept == 0;
     if (h.index == IndexFile::kXMaster) {
       PatchDates(xmaster, h.record, XMasterBytes({s.entry}), ms::kXMasterRecordSize, ms::kXMasterFirstDate,
-                 ms::kXMasterLastDate);
+                 ms::kXMasterLastDate, first);
       continue;
     }
     PatchDates(master, h.record, MasterBytes({s.entry}), ms::kMasterRecordSize, ms::kMasterFirstDate,
-               ms::kMasterLastDate);
+               ms::kMasterLastDate, first);
     if (h.emaster_record != 0)
       PatchDates(emaster, h.emaster_record, EMasterBytes({s.entry}), ms::kEMasterRecordSize,
-                 ms::kEMasterFirstDate, ms::kEMasterLastDate);
+                 ms::kEMasterFirstDate, ms::kEMasterLastDate, first);
   }
   AppendEntries(master, MasterBytes(new_master), ms::kMasterRecordSize, ms::kMasterCount,
                 ms::kMasterLastFile);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "databases/metastock_layout.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -21,6 +22,7 @@ namespace qrfx {
 namespace {
 
 namespace fs = std::filesystem;
+namespace ms = metastock;
 using test::ReadFile;
 using test::TempDir;
 using test::TestConversion;
@@ -118,6 +120,15 @@ TEST(MetaStockUpdate, DirectoryUpdatedFromTheWholeSourceReadsBackAsTheSource) {
       if (name[0] == 'F') {
         EXPECT_EQ(after.at(name).substr(4, bytes.size() - 4), bytes.substr(4));
       }
+    }
+    // MASTER's records it held change only in their last date.
+    const std::string& master = before.at("MASTER");
+    for (std::size_t at = ms::kMasterRecordSize; at < master.size(); at += ms::kMasterRecordSize) {
+      std::string was = master.substr(at, ms::kMasterRecordSize);
+      std::string now = after.at("MASTER").substr(at, ms::kMasterRecordSize);
+      was.replace(ms::kMasterLastDate, 4, 4, '-');
+      now.replace(ms::kMasterLastDate, 4, 4, '-');
+      EXPECT_EQ(now, was) << "MASTER record " << at / ms::kMasterRecordSize;
     }
     EXPECT_EQ(after.count("F256.MWD"), c.issues > 255 ? 1u : 0u);
     EXPECT_EQ(after.count("F256.DAT"), 0u);
