@@ -17,7 +17,7 @@ std::unique_ptr<PriceSink> MetaStockSink::For(const Conversion& conv, const std:
 int MetaStockSink::Open(Conversion& conv, const std::string& target) {
   target_ = target;
   while (target_.size() > 1 && target_.back() == '/') target_.pop_back();
-  open_ = writer_.Open(target_);
+  open_ = writer_.Open(target_, conv.params.Update);
   if (open_) return 0;
   AddNote(conv, "cannot write \"" + conv.params.OutputData.written() +
                     "\" as a MetaStock directory: " + writer_.error());
@@ -41,7 +41,10 @@ void MetaStockSink::YieldToInterrupt() {
 bool MetaStockSink::Keep(Conversion& conv) {
   if (!open_) return true;
   open_ = false;
-  if (writer_.Commit()) return true;
+  if (writer_.Commit()) {
+    for (const std::string& note : writer_.notes()) AddNote(conv, note);
+    return true;
+  }
   AddNote(conv, "cannot put the MetaStock directory in place of \"" + conv.params.OutputData.written() +
                     "\": " + writer_.error());
   writer_.Discard();

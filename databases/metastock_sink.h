@@ -2,6 +2,7 @@
 // Prices as a MetaStock data directory (see databases/metastock_writer.h):
 // the directory is built beside OutputData and takes its place whole when
 // the run ends as it should; any other end leaves the previous one as it was.
+// An update adds the newer prices to the directory there.
 
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ class MetaStockSink final : public PriceSink {
   void NameSecurity(std::string_view symbol, std::string_view name) override;
   bool TakesLines() const override { return false; }
   Status WriteRecord(Conversion& conv, const PriceRecord& record) override;
+  /// In an update, true when the directory holds the price already.
+  bool Holds(const PriceRecord& record, std::string_view /*line*/) const override {
+    return writer_.Holds(record);
+  }
   /// A signal that waited ends the run with the previous directory in place.
   void YieldToInterrupt() override;
   /// Puts the new directory in place of the old.

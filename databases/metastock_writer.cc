@@ -180,11 +180,21 @@ bool MetaStockWriter::Fail(std::string why) {
   return false;
 }
 
-bool MetaStockWriter::Open(const std::string& folder) {
+bool MetaStockWriter::Open(const std::string& folder, bool update) {
   Discard();
+  notes_.clear();
   // A link to a directory: the directory it leads to is replaced.
   target_ = FollowLinks(folder);
   if (IsDirectory(target_) || !PathExists(target_)) {
+    update_ = update;
+    if (update_ && !held_.Read(target_)) return Fail("cannot read it to update it: " + held_.error());
+    owner_.assign(held_.size(), kNone);
+    number_used_.assign(kMaxSecurities + 1, false);
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+      const HeldSecurity& h = held_.security(i);
+      number_used_[static_cast<std::size_t>(h.entry.file_number)] = true;
+      if (h.index == IndexFile::kMaster) ++master_count_;
+    }
     RemoveStaleTemporaries(FolderOf(target_));
     if (staged_.Open(FolderOf(target_), kStagedDirectoryName)) return true;
     return Fail("cannot make a folder beside it: " + SystemErrorText(staged_.error()));
@@ -203,19 +213,70 @@ bool MetaStockWriter::WriteFile(const std::string& name, const std::string& byte
   return Fail("cannot write " + name + ": " + SystemErrorText(file.error()));
 }
 
+int MetaStockWriter::StoredSecurity(std::string_view symbol) const {
+  if (symbol != looked_up_) {
+    looked_up_ = symbol;
+    looked_up_as_ = held_.Find(symbol);
+  }
+  return looked_up_as_;
+}
+
+bool MetaStockWriter::Holds(const PriceRecord& record) const {
+  if (!update_) return false;
+  const int stored = StoredSecurity(record.Symbol.view());
+  // A date no price file can hold is not held either: writing it fails.
+  const long date = StoredDate(record);
+  return stored >= 0 && date != 0 && held_.Holds(static_cast<std::size_t>(stored), date, record.Time);
+}
+
+int MetaStockWriter::NextFileNumber() {
+  for (std::size_t n = static_cast<std::size_t>(next_number_); n <= kMaxSecurities; ++n) {
+    // MASTER takes the numbers up to 255 while it lists fewer than 255 securities.
+    if (n <= kMasterEntries && master_count_ >= kMasterEntries) n = kMasterEntries + 1;
+    // A price file no index lists keeps its number too.
+    if (number_used_[n] || held_.HasPriceFile(static_cast<int>(n))) continue;
+    number_used_[n] = true;
+    next_number_ = static_cast<int>(n) + 1;
+    if (n <= kMasterEntries) ++master_count_;
+    return static_cast<int>(n);
+  }
+  return 0;
+}
+
 bool MetaStockWriter::Select(std::string_view symbol, const PriceRecord& record) {
   if (!open_symbol_.empty() && !FinishSecurity()) return false;
+  const int stored = update_ ? StoredSecurity(symbol) : -1;
   auto [it, added] = by_symbol_.try_emplace(std::string(symbol), securities_.size());
+  // Two symbols of one ticker are one stored security.
+  if (added && stored >= 0 && owner_[static_cast<std::size_t>(stored)] != kNone) {
+    it->second = owner_[static_cast<std::size_t>(stored)];
+    added = false;
+  }
   open_ = it->second;
   open_symbol_ = symbol;
   if (!added) return ReadBack(securities_[open_]);
-  if (securities_.size() == kMaxSecurities)
+  if (stored >= 0) {
+    const long records = held_.Records(static_cast<std::size_t>(stored));
+    if (records < 0) return Fail(held_.error());
+    const HeldSecurity& h = held_.security(static_cast<std::size_t>(stored));
+    Security& s = securities_.emplace_back();
+    s.entry = h.entry;
+    s.stored = stored;
+    s.kept = static_cast<std::size_t>(records);
+    s.file_name = h.file_name;
+    owner_[static_cast<std::size_t>(stored)] = open_;
+    return true;
+  }
+  const int number = NextFileNumber();
+  if (number == 0)
     return Fail("a MetaStock directory holds at most " + std::to_string(kMaxSecurities) + " securities");
   Security& s = securities_.emplace_back();
   s.entry.ticker = symbol.substr(0, kTickerWidth);
   const auto named = names_.find(s.entry.name = symbol);
   if (named != names_.end()) s.entry.name = named->second;
-  s.entry.file_number = static_cast<int>(securities_.size());
+  s.entry.file_number = number;
+  s.file_name =
+      "F" + std::to_string(number) + (static_cast<std::size_t>(number) > kMasterEntries ? ".MWD" : ".DAT");
   s.entry.period = frequency_ == 'W' || frequency_ == 'M' ? frequency_
                    : IsAsciiLetter(record.Period)         ? ToUpperAscii(record.Period)
                                                           : 'D';
@@ -228,9 +289,12 @@ void MetaStockWriter::NameSecurity(std::string_view symbol, std::string_view nam
 
 bool MetaStockWriter::Write(const PriceRecord& record) {
   const std::string_view symbol = record.Symbol.view();
+  // An update adds only what is newer than what the directory holds.
+  if (update_ && Holds(record)) return true;
+  if (!held_.error().empty()) return Fail(held_.error());
   if ((open_symbol_.empty() || symbol != open_symbol_) && !Select(symbol, record)) return false;
   Security& s = securities_[open_];
-  if (bars_.size() == kMaxRecords)
+  if (s.kept + bars_.size() == kMaxRecords)
     return Fail(std::string(symbol) + " has more than " + std::to_string(kMaxRecords) +
                 " prices, the most a MetaStock price file holds");
   DatRecord bar;
@@ -260,16 +324,29 @@ bool MetaStockWriter::FinishSecurity() {
     return a.date != b.date ? a.date < b.date : a.time < b.time;
   });
   MetaStockEntry& e = s.entry;
-  if (s.has_time) e.period = ms::kIntradayPeriod;
-  e.bits = LayoutHolding(NeededBits(s.held, s.has_time), e.period);
-  e.first_date = bars_.empty() ? 0 : static_cast<long>(bars_.front().date);
-  e.last_date = bars_.empty() ? 0 : static_cast<long>(bars_.back().date);
+  std::string bytes;  // the header record, and the stored records an update keeps
+  std::size_t record_size = 0;
+  if (s.stored >= 0) {
+    // The security keeps its layout: the new prices are written as its stored ones are.
+    NoteLayout(s);
+    if (!held_.ReadPriceFile(static_cast<std::size_t>(s.stored), bytes)) return Fail(held_.error());
+    record_size = held_.security(static_cast<std::size_t>(s.stored)).record_size;
+    if (s.kept == 0 && !bars_.empty()) e.first_date = static_cast<long>(bars_.front().date);
+    if (!bars_.empty()) e.last_date = static_cast<long>(bars_.back().date);
+  } else {
+    if (s.has_time) e.period = ms::kIntradayPeriod;
+    e.bits = LayoutHolding(NeededBits(s.held, s.has_time), e.period);
+    e.first_date = bars_.empty() ? 0 : static_cast<long>(bars_.front().date);
+    e.last_date = bars_.empty() ? 0 : static_cast<long>(bars_.back().date);
+    record_size = FieldCount(e) * ms::kValueSize;
+    bytes.assign(record_size, '\0');
+  }
   s.records = bars_.size();
 
-  const std::size_t record_size = FieldCount(e) * ms::kValueSize;
-  std::string bytes(record_size * (bars_.size() + 1), '\0');
-  PutLittle16(bytes, ms::kPriceLastRecord, static_cast<unsigned>(bars_.size() + 1));
-  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data()) + record_size;
+  const std::size_t before = bytes.size();
+  bytes.resize(before + record_size * bars_.size(), '\0');
+  PutLittle16(bytes, ms::kPriceLastRecord, static_cast<unsigned>(s.kept + bars_.size() + 1));
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data()) + before;
   for (const DatRecord& b : bars_) {
     const float values[] = {b.date, b.time, b.open, b.high, b.low, b.close, b.volume, b.open_interest};
     for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
@@ -279,22 +356,39 @@ bool MetaStockWriter::FinishSecurity() {
     }
   }
   bars_.clear();
-  const bool extended = static_cast<std::size_t>(e.file_number) > kMasterEntries;
-  return WriteFile("F" + std::to_string(e.file_number) + (extended ? ".MWD" : ".DAT"), bytes);
+  return WriteFile(s.file_name, bytes);
+}
+
+void MetaStockWriter::NoteLayout(const Security& s) {
+  const std::uint8_t missing = NeededBits(s.held, s.has_time) & static_cast<std::uint8_t>(~s.entry.bits);
+  if (missing == 0) return;
+  static constexpr std::pair<std::uint8_t, const char*> kValues[] = {
+      {ms::kTimeField, "time"}, {ms::kOpenField, "open"},     {ms::kHighField, "high"},
+      {ms::kLowField, "low"},   {ms::kVolumeField, "volume"}, {ms::kOpenInterestField, "open interest"}};
+  std::string values;
+  for (const auto& [bit, name] : kValues) {
+    if ((missing & bit) == 0) continue;
+    if (!values.empty()) values += ", ";
+    values += name;
+  }
+  notes_.push_back(s.entry.ticker + ": " + s.file_name + " keeps its layout of " +
+                   std::to_string(FieldCount(s.entry)) + " values a price, without the new prices' " +
+                   values);
 }
 
 bool MetaStockWriter::ReadBack(const Security& s) {
   const MetaStockEntry& e = s.entry;
-  const bool extended = static_cast<std::size_t>(e.file_number) > kMasterEntries;
-  const std::string name = "F" + std::to_string(e.file_number) + (extended ? ".MWD" : ".DAT");
   BinaryFile file;
-  const std::size_t record_size = FieldCount(e) * ms::kValueSize;
-  std::string bytes(record_size * (s.records + 1), '\0');
-  if (!file.Open(staged_.Latest(target_ + "/" + name)) ||
-      file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
-    return Fail("cannot read " + name + " again");
+  // The run's prices follow the header and the stored prices.
+  const std::size_t record_size = s.stored >= 0
+                                      ? held_.security(static_cast<std::size_t>(s.stored)).record_size
+                                      : FieldCount(e) * ms::kValueSize;
+  std::string bytes(record_size * s.records, '\0');
+  if (!file.Open(staged_.Latest(target_ + "/" + s.file_name)) ||
+      file.ReadAt(record_size * (s.kept + 1), bytes.data(), bytes.size()) != bytes.size())
+    return Fail("cannot read " + s.file_name + " again");
   bars_.clear();
-  for (std::size_t k = 1; k <= s.records; ++k) {
+  for (std::size_t k = 0; k < s.records; ++k) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + k * record_size);
     float values[std::size(ms::kStoredOrder)] = {};
     for (std::size_t i = 0; i < std::size(ms::kStoredOrder); ++i) {
@@ -309,6 +403,14 @@ bool MetaStockWriter::ReadBack(const Security& s) {
 
 bool MetaStockWriter::Commit() {
   if (!open_symbol_.empty() && !FinishSecurity()) return false;
+  if (update_ && !held_.empty()) {
+    // Nothing new: the directory stays as it is, not even written again.
+    if (securities_.empty()) {
+      Discard();
+      return true;
+    }
+    return CommitUpdate();
+  }
   std::vector<MetaStockEntry> master, xmaster;
   for (const Security& s : securities_)
     (static_cast<std::size_t>(s.entry.file_number) > kMasterEntries ? xmaster : master).push_back(s.entry);
@@ -323,8 +425,93 @@ bool MetaStockWriter::Commit() {
   return true;
 }
 
+namespace {
+
+// Copies the last date, and the first where first says, of index record 1
+// of fresh (the bytes of an index file of one entry) into record n of index.
+void PatchDates(std::string& index, std::size_t n, const std::string& fresh, std::size_t record,
+                std::size_t first_at, std::size_t last_at, bool first) {
+  for (std::size_t at : {first_at, last_at})
+    if (at == last_at || first)
+      std::memcpy(index.data() + n * record + at, fresh.data() + record + at, ms::kValueSize);
+}
+
+// Appends the entries of fresh (an index file's bytes) to index, whose
+// header then counts them and names the highest file number of both.
+void AppendEntries(std::string& index, const std::string& fresh, std::size_t record, std::size_t count_at,
+                   std::size_t last_at) {
+  const auto little16 = [](const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+           (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+  };
+  if (fresh.size() <= record) return;
+  index.append(fresh, record);
+  PutLittle16(index, count_at, static_cast<unsigned>(index.size() / record - 1));
+  PutLittle16(index, last_at, std::max(little16(index, last_at), little16(fresh, last_at)));
+}
+
+}  // namespace
+
+bool MetaStockWriter::CommitUpdate() {
+  std::string master = held_.master();
+  std::string emaster = held_.emaster();
+  std::string xmaster = held_.xmaster();
+  std::vector<MetaStockEntry> new_master, new_xmaster;
+  for (const Security& s : securities_) {
+    if (s.stored < 0) {
+      (static_cast<std::size_t>(s.entry.file_number) > kMasterEntries ? new_xmaster : new_master)
+          .push_back(s.entry);
+      continue;
+    }
+    // A stored security's records change only where its dates do: the
+    // last, and the first of one whose file held no price.
+    const HeldSecurity& h = held_.security(static_cast<std::size_t>(s.stored));
+    const bool first = s.kept == 0;
+    if (h.index == IndexFile::kXMaster) {
+      PatchDates(xmaster, h.record, XMasterBytes({s.entry}), ms::kXMasterRecordSize, ms::kXMasterFirstDate,
+                 ms::kXMasterLastDate, first);
+      continue;
+    }
+    PatchDates(master, h.record, MasterBytes({s.entry}), ms::kMasterRecordSize, ms::kMasterFirstDate,
+               ms::kMasterLastDate, first);
+    if (h.emaster_record != 0)
+      PatchDates(emaster, h.emaster_record, EMasterBytes({s.entry}), ms::kEMasterRecordSize,
+                 ms::kEMasterFirstDate, ms::kEMasterLastDate, first);
+  }
+  AppendEntries(master, MasterBytes(new_master), ms::kMasterRecordSize, ms::kMasterCount,
+                ms::kMasterLastFile);
+  if (!emaster.empty())
+    AppendEntries(emaster, EMasterBytes(new_master), ms::kEMasterRecordSize, ms::kEMasterCount,
+                  ms::kEMasterLastFile);
+  if (!new_xmaster.empty()) {
+    if (xmaster.empty()) xmaster = XMasterBytes({});
+    AppendEntries(xmaster, XMasterBytes(new_xmaster), ms::kXMasterRecordSize, ms::kXMasterCount,
+                  ms::kXMasterLastFile);
+  }
+  const std::pair<const char*, const std::string*> indexes[] = {
+      {"MASTER", &master}, {"EMASTER", &emaster}, {"XMASTER", &xmaster}};
+  const std::string* stored[] = {&held_.master(), &held_.emaster(), &held_.xmaster()};
+  for (std::size_t i = 0; i < std::size(indexes); ++i) {
+    const auto& [name, bytes] = indexes[i];
+    if (*bytes != *stored[i] && !WriteFile(held_.Spelling(name), *bytes)) return false;
+  }
+  // Every other file of the directory stays as it is.
+  if (!staged_.PutInPlaceAsFolder(target_, [](std::string_view /*name*/) { return true; }))
+    return Fail(SystemErrorText(staged_.error()));
+  Discard();
+  return true;
+}
+
 void MetaStockWriter::Discard() {
   staged_.Discard();
+  update_ = false;
+  held_.Clear();
+  owner_.clear();
+  number_used_.assign(kMaxSecurities + 1, false);
+  next_number_ = 1;
+  master_count_ = 0;
+  looked_up_.clear();
+  looked_up_as_ = -1;
   names_.clear();
   securities_.clear();
   by_symbol_.clear();

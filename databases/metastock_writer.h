@@ -7,6 +7,13 @@
 // directory stays readable as it was until then. Only the open security's
 // prices are kept in memory: a security whose symbol comes back after
 // another's is read again from the file written for it.
+//
+// An update adds to the directory there: each security it lists keeps its
+// price file and index records byte for byte, and only gets the prices
+// newer than its newest appended, in the layout it has; a security new to
+// it takes the next free file number. What gets nothing new is linked
+// into the new directory as it is, and an update that adds nothing leaves
+// the directory untouched.
 
 #include <cstdint>
 #include <string>
@@ -14,21 +21,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "databases/metastock_entry.h"
 #include "databases/metastock_files.h"
+#include "databases/metastock_held.h"
 #include "platform/staging_folder.h"
 
 namespace qrfx {
-
-/// One security as the index files describe it.
-struct MetaStockEntry {
-  std::string ticker;     ///< Cut to the 14 characters EMASTER and XMASTER take.
-  std::string name;       ///< Cut to each index file's width (MASTER's 16, EMASTER's 53, XMASTER's 45).
-  int file_number = 1;    ///< 1 to 255 in MASTER, from 256 in XMASTER.
-  std::uint8_t bits = 0;  ///< The values of a price record (PriceField).
-  char period = 'D';
-  long first_date = 0;  ///< yyymmdd (yyy = year - 1900); 0 when it has no price.
-  long last_date = 0;
-};
 
 /// The bytes of an index file listing entries in order: MASTER and EMASTER
 /// take up to 255 entries, XMASTER any number.
@@ -54,8 +52,12 @@ class MetaStockWriter {
   ~MetaStockWriter();
 
   /// Readies the directory at folder (a real path); nothing there changes
-  /// before Commit. False with the reason in error().
-  [[nodiscard]] bool Open(const std::string& folder);
+  /// before Commit. update: the prices are added to the directory there
+  /// (read here). False with the reason in error().
+  [[nodiscard]] bool Open(const std::string& folder, bool update = false);
+  /// In an update, true when the directory holds the price already: its
+  /// security has one of the same or a later date and time there.
+  bool Holds(const PriceRecord& record) const;
   /// The name of a security (its symbol as its prices carry it), given
   /// before its prices where the source names its securities.
   void NameSecurity(std::string_view symbol, std::string_view name);
@@ -67,22 +69,44 @@ class MetaStockWriter {
   void Discard();
   /// Why the last step failed, for a note.
   const std::string& error() const { return error_; }
+  /// What the run should be told of the directory written (values the stored
+  /// layout of a security cannot take); each once.
+  const std::vector<std::string>& notes() const { return notes_; }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   struct Security {
     MetaStockEntry entry;
     std::uint8_t held = 0;  ///< HeldValue bits of any of its prices.
     bool has_time = false;
-    std::size_t records = 0;
+    std::size_t records = 0;  ///< The run's prices in its file.
+    int stored = -1;          ///< Its security in the directory updated; -1 when it is new.
+    std::size_t kept = 0;     ///< The stored prices before the run's.
+    std::string file_name;    ///< Its price file.
   };
 
   bool Select(std::string_view symbol, const PriceRecord& record);
+  int StoredSecurity(std::string_view symbol) const;
+  int NextFileNumber();
+  void NoteLayout(const Security& security);
+  bool CommitUpdate();
   bool FinishSecurity();
   bool ReadBack(const Security& security);
   bool WriteFile(const std::string& name, const std::string& bytes);
   bool Fail(std::string why);
 
   char frequency_;
+  bool update_ = false;
+  HeldDirectory held_;              ///< What the directory updated holds.
+  std::vector<std::size_t> owner_;  ///< The security taking each of held_'s; kNone while none.
+  std::vector<bool> number_used_;   ///< By file number.
+  int next_number_ = 1;
+  std::size_t master_count_ = 0;  ///< The entries MASTER lists.
+  // The last symbol StoredSecurity looked up, and what it found.
+  mutable std::string looked_up_;
+  mutable int looked_up_as_ = -1;
+  std::vector<std::string> notes_;
   std::string target_;
   StagingFolder staged_;
   std::vector<Security> securities_;

@@ -182,6 +182,8 @@ bool OutputFile::Keep() {
 
 bool OutputFile::Stage(const std::string& staged_path) {
   if (temp_.empty() && !unnamed_) return Close();
+  // The staging folder puts all its files on the disk at once before they take their names.
+  SyncOnClose(false);
   return MoveInto(staged_path);
 }
 

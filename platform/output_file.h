@@ -35,8 +35,9 @@ class OutputFile : public FileWriter {
   /// removed and the target left as it was. A direct output is only closed.
   [[nodiscard]] bool Keep();
   /// As Keep, but the complete file is put at staged_path (a new name in the
-  /// target's file system) instead of over the target; a direct output is
-  /// only closed. ReplacesFile says which it was.
+  /// target's file system, in a StagingFolder, which syncs its files before
+  /// they take their names) instead of over the target, without waiting for
+  /// the disk; a direct output is only closed. ReplacesFile says which it was.
   [[nodiscard]] bool Stage(const std::string& staged_path);
   /// Closes the file and removes the temporary one: the target stays as it was.
   void Discard();

@@ -21,6 +21,8 @@ namespace qrfx {
 namespace {
 
 constexpr int kMaxAttempts = 100;
+// Threads that remove the previous folder's files.
+constexpr std::size_t kRemovingThreads = 16;
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -48,27 +50,51 @@ std::vector<std::string> EntriesOf(const std::string& folder, mode_t kind) {
   return names;
 }
 
-// Puts the files on the disk, several at a time: the file system then
-// commits their metadata together instead of once a file. False with errno
-// at the first that fails.
-bool SyncFiles(const std::vector<std::string>& paths) {
+// Runs work(i) for i from 0 to count - 1 on up to most threads (one for
+// each 64 items); false with errno at the first that fails (work sets
+// errno and returns false), the rest then not begun.
+bool InParallel(std::size_t count, std::size_t most, const std::function<bool(std::size_t)>& work) {
   std::atomic<std::size_t> next{0};
   std::atomic<int> failed{0};
-  auto work = [&]() {
-    for (std::size_t i; (i = next++) < paths.size() && failed == 0;) {
-      const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || ::fdatasync(fd) != 0) failed = errno;
-      if (fd >= 0) ::close(fd);
-    }
+  auto run = [&]() {
+    for (std::size_t i; failed == 0 && (i = next++) < count;)
+      if (!work(i)) failed = errno != 0 ? errno : EIO;
   };
-  const std::size_t threads = std::clamp<std::size_t>(paths.size() / 64, 1, 8);
+  const std::size_t threads = std::clamp<std::size_t>(count / 64, 1, most);
   std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < std::min<std::size_t>(threads, static_cast<std::size_t>(AvailableCores())); ++t)
-    pool.emplace_back(work);
-  work();
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
   for (std::thread& t : pool) t.join();
   errno = failed;
   return failed == 0;
+}
+
+// Puts the files of a folder on the disk: one syncfs of its file system,
+// which writes every file and the names in one journal commit (and reports
+// a write-back error of any), instead of one commit a file; where the
+// system has no syncfs, each file is synced, several at a time. False with
+// errno when that fails.
+bool SyncFiles(const std::string& folder, const std::vector<std::string>& paths) {
+  if (paths.empty()) return true;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool synced = ::syncfs(dir) == 0;
+  const int why = errno;
+  ::close(dir);
+  if (synced) return true;
+  if (why != ENOSYS && why != EINVAL && why != ENOTSUP) {
+    errno = why;
+    return false;
+  }
+  return InParallel(paths.size(), std::min<std::size_t>(8, static_cast<std::size_t>(AvailableCores())),
+                    [&](std::size_t i) {
+                      const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+                      const bool ok = fd >= 0 && ::fdatasync(fd) == 0;
+                      const int error = errno;
+                      if (fd >= 0) ::close(fd);
+                      errno = error;
+                      return ok;
+                    });
 }
 
 // Swaps two folders in one step; false with errno set where the file
@@ -134,7 +160,12 @@ std::string StagingFolder::Latest(const std::string& target) const {
 bool StagingFolder::PutInPlace() {
   if (!IsOpen()) return true;
   std::set<std::string> folders;
-  bool ok = true;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (latest_[targets_[i]] == i) files.push_back(NameOf(i));
+  // On the disk before any takes its name.
+  bool ok = SyncFiles(path_, files);
+  if (!ok) error_ = errno;
   for (std::size_t i = 0; i < targets_.size(); ++i) {
     std::string staged = NameOf(i);
     if (!ok || latest_[targets_[i]] != i) {
@@ -162,11 +193,10 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
     Discard();
     return false;
   };
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < targets_.size(); ++i)
-    if (latest_[targets_[i]] == i) files.push_back(NameOf(i));
-  if (!SyncFiles(files)) return fail();
+  // The files take their names in the hidden folder first: one sync then
+  // puts the files and their names on the disk together.
   std::set<std::string> staged;
+  std::vector<std::string> files;
   for (std::size_t i = 0; i < targets_.size(); ++i) {
     const std::string name = BaseName(targets_[i]);
     if (latest_[targets_[i]] != i) {
@@ -175,6 +205,7 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
       return fail();
     } else {
       staged.insert(name);
+      files.push_back(Below(path_, name));
     }
   }
   struct stat st {};
@@ -193,6 +224,7 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
   const mode_t mask = ::umask(0);
   ::umask(mask);
   static_cast<void>(::chmod(path_.c_str(), existed ? (st.st_mode & 07777) : (0777 & ~mask)));
+  if (!SyncFiles(path_, files)) return fail();
   SyncFolder(path_ + "/.");
   // The previous folder ends where the staging folder was (or, where no swap
   // is offered, beside it under a name no clean-up of leftovers takes).
@@ -215,7 +247,12 @@ bool StagingFolder::PutInPlaceAsFolder(const std::string& target_folder,
   if (existed) {
     for (const std::string& name : EntriesOf(previous, S_IFDIR))
       static_cast<void>(::rename(Below(previous, name).c_str(), Below(target_folder, name).c_str()));
-    for (const std::string& name : EntriesOf(previous, S_IFREG)) ::unlink(Below(previous, name).c_str());
+    // Many at a time: a removal waits on the disk more than it works.
+    const std::vector<std::string> files_left = EntriesOf(previous, S_IFREG);
+    static_cast<void>(InParallel(files_left.size(), kRemovingThreads, [&](std::size_t i) {
+      ::unlink(Below(previous, files_left[i]).c_str());
+      return true;
+    }));
     ::rmdir(previous.c_str());  // stays only when something could not be moved
   }
   path_.clear();

@@ -37,13 +37,15 @@ class StagingFolder {
   std::string Add(const std::string& target);
   /// The name Add last gave for target; empty when none.
   std::string Latest(const std::string& target) const;
-  /// Renames each target's last file over it and removes the folder; false
-  /// at the first rename that fails (error()), the rest then removed.
+  /// Puts the staged files on the disk (one sync of the file system), then
+  /// renames each target's last file over it and removes the folder; false
+  /// when the sync fails (nothing then renamed) or at the first rename that
+  /// fails (error()), the rest then removed.
   [[nodiscard]] bool PutInPlace();
   /// Puts the staging folder itself in place of target_folder, as one
-  /// step where the file system can swap two folders: each target's last
-  /// file (its folder being target_folder) is synced to the disk and takes
-  /// its own name, the previous
+  /// step where the file system can swap two folders: the staged files are
+  /// put on the disk (one sync of the file system), each target's last
+  /// file (its folder being target_folder) takes its own name, the previous
   /// folder's files that carried() names are linked in beside them, and its
   /// subfolders follow once the swap is done; the rest of the previous
   /// folder is removed. False with error() at the first step that fails

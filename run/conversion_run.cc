@@ -136,12 +136,6 @@ Status ConvertData(Conversion& conv) {
   if (const char* fault = OutputParameterFault(p); fault != nullptr) {
     return EndEarly(conv, ReportRunError(conv, kParameterError, fault));
   }
-  // The directory is written whole: an update into it would keep only the new prices.
-  if (p.Update && p.form.sink == OutputSink::kMetaStock) {
-    AddNote(conv,
-            "Update=YES does not add to a MetaStock directory: its prices would be replaced by the new ones");
-    return EndEarly(conv, ReportRunError(conv, kParameterError, "Update"));
-  }
   NormalizeDate(p.BegDate, "", conv.clock);
   NormalizeDate(p.EndDate, "", conv.clock);
   if (IsDatabaseService(p.Service.view())) {

@@ -267,6 +267,35 @@ if [ -f "$real/rudimeier_atem/test/msdir_equis_a.tar.xz" ]; then
   printf '%-24s %8s s %9s KB  (%s; %s)\n' "file per security" "$seconds" "$peak_kb" "no target" "$same"
   measure "$(update_run update/target/ --update)"
   printf '%-24s %8s s %9s KB  (%s)\n' "  again, nothing new" "$seconds" "$peak_kb" "target 0.2 s: $(awk -v s="$seconds" 'BEGIN { print (s <= 0.2) ? "meets" : "MISSES" }')"
+  # A MetaStock directory: the whole conversion's, each price file's last
+  # record taken off (its header then counts one fewer), and the directory
+  # updated, which appends one price to each: every price file is written
+  # again and the one it replaces removed (aim: 0.2 s); it must read back
+  # as the whole conversion. An update with nothing new leaves it as it is.
+  rm -rf update/whole.ms update/cut.ms update/target.ms
+  bash -c "$(update_run update/whole.ms --set OutputStyle=METASTOCK)" >/dev/null
+  cp -r update/whole.ms update/cut.ms
+  python3 - update/cut.ms <<'PY'
+import os, sys
+for name in os.listdir(sys.argv[1]):
+    if not (name.upper().startswith("F") and name.upper().endswith((".DAT", ".MWD"))): continue
+    path = os.path.join(sys.argv[1], name)
+    data = bytearray(open(path, "rb").read())
+    last = data[2] | data[3] << 8
+    if last > 1:
+        size = len(data) // last
+        data[2:4] = (last - 1).to_bytes(2, "little")
+        open(path, "wb").write(bytes(data[: size * (last - 1)]))
+PY
+  measure "rm -rf update/target.ms && cp -r update/cut.ms update/target.ms && $(update_run update/target.ms --set OutputStyle=METASTOCK --update)"
+  bash -c "$(update_run update/target.csv --set ServiceDir="$work/update/target.ms")" >/dev/null
+  bash -c "$(update_run update/whole.ms.csv --set ServiceDir="$work/update/whole.ms")" >/dev/null
+  same="reads back as the whole conversion"
+  cmp -s update/target.csv update/whole.ms.csv || same="READS BACK OTHERWISE"
+  printf '%-24s %8s s %9s KB  (aim 0.2 s: %s; %s)\n' "MetaStock directory" "$seconds" "$peak_kb" \
+    "$(awk -v s="$seconds" 'BEGIN { print (s <= 0.2) ? "meets" : "MISSES" }')" "$same"
+  measure "$(update_run update/target.ms --set OutputStyle=METASTOCK --update)"
+  printf '%-24s %8s s %9s KB\n' "  again, nothing new" "$seconds" "$peak_kb"
 else
   echo "update: skipped: no equis_a directory in $real"
 fi

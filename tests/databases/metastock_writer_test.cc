@@ -1,7 +1,7 @@
 // MetaStock directories as a target: what a run writes reads back to the
 // same price lines as its source, its index entries describe the values and
-// dates each security holds, and the previous directory stays whole until
-// the new one is complete.
+// dates each security holds, the previous directory stays whole until
+// the new one is complete, and an update adds only what is newer.
 
 #include "databases/metastock_writer.h"
 
@@ -256,7 +256,7 @@ TEST(MetaStockWriter, SecuritiesBeyond255GoToXMaster) {
 // A writer used directly, as the run does, on records built here.
 class WriterRun : public ::testing::Test {
  protected:
-  void Add(const char* symbol, const char* date, double close, std::int32_t time = -1) {
+  static PriceRecord Price(const char* symbol, const char* date, double close, std::int32_t time = -1) {
     PriceRecord r;
     r.Symbol = symbol;
     r.Date = date;
@@ -266,7 +266,19 @@ class WriterRun : public ::testing::Test {
     r.Volume = 10;
     r.Time = time;
     r.Held = kHeldQuote;
-    ASSERT_TRUE(writer_.Write(r)) << writer_.error();
+    return r;
+  }
+  void Add(const char* symbol, const char* date, double close, std::int32_t time = -1) {
+    ASSERT_TRUE(writer_.Write(Price(symbol, date, close, time))) << writer_.error();
+  }
+  // Writes the prices into the directory "out" with a writer of their own,
+  // adding to what it holds where update says; the notes it leaves.
+  std::vector<std::string> WriteDirectory(const std::vector<PriceRecord>& prices, bool update) {
+    MetaStockWriter writer('D');
+    EXPECT_TRUE(writer.Open(dir_ / "out", update)) << writer.error();
+    for (const PriceRecord& r : prices) EXPECT_TRUE(writer.Write(r)) << writer.error();
+    EXPECT_TRUE(writer.Commit()) << writer.error();
+    return writer.notes();
   }
   // The written directory's price lines.
   std::string Lines() {
@@ -341,6 +353,91 @@ std::map<std::string, std::string> Files(const std::string& folder) {
   return files;
 }
 
+// A price at or before the newest its security holds is not added; a
+// security without times holds its newest day whole.
+TEST_F(WriterRun, OnlyPricesAfterTheNewestStoredAreAdded) {
+  struct Case {
+    const char* what;
+    std::vector<PriceRecord> held, update;
+    const char* lines;
+  } cases[] = {
+      {"daily",
+       {Price("A", "01/02/96", 2), Price("A", "01/03/96", 3)},
+       {Price("A", "01/01/96", 9), Price("A", "01/03/96", 9), Price("A", "01/05/96", 5),
+        Price("A", "01/04/96", 4)},
+       "Symbol,Date,Open,High,Low,Close,Volume\n"
+       "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
+       "A,1996-01-03,,4.0000,2.0000,3.0000,10\n"
+       "A,1996-01-04,,5.0000,3.0000,4.0000,10\n"
+       "A,1996-01-05,,6.0000,4.0000,5.0000,10\n"},
+      {"intraday",
+       {Price("ES", "01/02/96", 1, 93000), Price("ES", "01/02/96", 2, 100000)},
+       {Price("ES", "01/02/96", 9, 100000), Price("ES", "01/02/96", 9, 95900), Price("ES", "01/02/96", 9),
+        Price("ES", "01/02/96", 3, 100100)},
+       "Symbol,Date,Time,Open,High,Low,Close,Volume\n"
+       "ES,1996-01-02,09:30:00,,2.0000,0.0000,1.0000,10\n"
+       "ES,1996-01-02,10:00:00,,3.0000,1.0000,2.0000,10\n"
+       "ES,1996-01-02,10:01:00,,4.0000,2.0000,3.0000,10\n"},
+      {"a ticker of other case, a new security",
+       {Price("a", "01/02/96", 2)},
+       {Price("A", "01/02/96", 9), Price("A", "01/03/96", 3), Price("B", "01/01/96", 1)},
+       "Symbol,Date,Open,High,Low,Close,Volume\n"
+       "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
+       "A,1996-01-03,,4.0000,2.0000,3.0000,10\n"
+       "B,1996-01-01,,2.0000,0.0000,1.0000,10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "out");
+    WriteDirectory(c.held, false);
+    WriteDirectory(c.update, true);
+    EXPECT_EQ(Lines(), c.lines);
+  }
+}
+
+// An update refuses what a price file cannot hold as a run without one does.
+TEST_F(WriterRun, UpdateRefusesADateAPriceFileCannotHold) {
+  WriteDirectory({Price("A", "01/02/96", 2)}, false);
+  MetaStockWriter writer('D');
+  ASSERT_TRUE(writer.Open(dir_ / "out", true)) << writer.error();
+  EXPECT_FALSE(writer.Write(Price("A", "13/01/96", 3)));
+  EXPECT_NE(writer.error().find("13/01/96"), std::string::npos) << writer.error();
+}
+
+// A security keeps the layout its file has: values it has no room for are
+// left out, and the run is told.
+TEST_F(WriterRun, StoredLayoutIsKeptAndWhatItCannotHoldIsNoted) {
+  WriteDirectory({Price("A", "01/02/96", 2)}, false);
+  PriceRecord with_open = Price("A", "01/03/96", 3, 93000);
+  with_open.Open = 2.5;
+  with_open.Held |= kHeldOpen;
+  const std::vector<std::string> notes = WriteDirectory({with_open}, true);
+  EXPECT_EQ(Lines(),
+            "Symbol,Date,Open,High,Low,Close,Volume\n"
+            "A,1996-01-02,,3.0000,1.0000,2.0000,10\n"
+            "A,1996-01-03,,4.0000,2.0000,3.0000,10\n");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "A: F1.DAT keeps its layout of 5 values a price, without the new prices' time, open");
+}
+
+// A directory copied from a DOS disk spells its files in lower case: the
+// update writes them under their own names, and a price file no index
+// lists keeps its number.
+TEST_F(WriterRun, FilesKeepTheirSpellingAndAnUnlistedPriceFileItsNumber) {
+  fs::create_directory(dir_ / "out");
+  WriteMetaStockDirectory(dir_ / "out", {{"IBM", "IBM", 1, 5, 'D', DailySeries(960102, 3, 5.0f)}},
+                          SampleNames::kLower);
+  WriteFile(dir_ / "out/f2.dat", "not listed");
+  WriteDirectory({Price("IBM", "02/01/96", 9), Price("NEW", "02/01/96", 1)}, true);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : Files(dir_ / "out")) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"F3.DAT", "f1.dat", "f2.dat", "master"}));
+  EXPECT_EQ(ReadFile(dir_ / "out/f2.dat"), "not listed");
+  const std::string lines = Lines();
+  EXPECT_NE(lines.find("\nIBM,1996-02-01,"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\nNEW,1996-02-01,"), std::string::npos) << lines;
+}
+
 TEST_F(WriterRun, PreviousDirectoryStaysUntilTheNewOneIsComplete) {
   ASSERT_TRUE(writer_.Open(dir_ / "out"));
   for (const char* symbol : {"A", "B", "C"}) Add(symbol, "01/02/96", 5);
@@ -399,25 +496,6 @@ TEST(MetaStockWriter, RunThatLosesItsOutputLeavesThePreviousDirectory) {
   const std::vector<std::string>& notes = t.console.notes();
   EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
     return n.find("more than 65534 prices") != std::string::npos;
-  }));
-  EXPECT_EQ(Files(dir / "out"), previous);
-}
-
-TEST(MetaStockWriter, AnUpdateIsRefusedAndLeavesTheDirectory) {
-  TempDir dir;
-  fs::create_directory(dir / "src");
-  WriteMetaStockDirectory(dir / "src", {{"IBM", "IBM", 1, 5, 'D', DailySeries(960102, 3, 5.0f)}});
-  ASSERT_EQ(Convert(dir / "src", dir / "out", "OutputStyle=METASTOCK\n"), "0 No errors.\r\n");
-  const auto previous = Files(dir / "out");
-  WriteFile(dir / "q.csv", "\"S\",\"03/09/93\",38.75,0,1,2,1,100,\"\"\r\n");
-  TestConversion t({2026, 1, 1});
-  test::RunOutcome r =
-      test::RunParameterText(t, "Service=PRODIGY\nDnldData=" + dir / "q.csv" + "\nOutputData=" + dir / "out" +
-                                    "\nOutputStyle=METASTOCK\nUpdate=YES\n");
-  EXPECT_EQ(r.status, "1 Invalid/Undefined Parameter:Update\r\n");
-  const std::vector<std::string>& notes = t.console.notes();
-  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
-    return n.find("does not add to a MetaStock directory") != std::string::npos;
   }));
   EXPECT_EQ(Files(dir / "out"), previous);
 }

@@ -550,10 +550,11 @@ class MetaStockRun : public SignalledRun {
       files[entry.path().filename().string()] = ReadFile(entry.path());
     return files;
   }
-  void RestorePrevious() {
+  void RestorePrevious() { Restore(previous_); }
+  void Restore(const Snapshot& snapshot) {
     fs::remove_all(work_ / "ms");
     fs::create_directory(work_ / "ms");
-    for (const auto& [name, bytes] : previous_) WriteFile(work_ / ("ms/" + name), bytes);
+    for (const auto& [name, bytes] : snapshot) WriteFile(work_ / ("ms/" + name), bytes);
   }
   std::vector<std::string> Strays() const {
     return SignalledRun::Strays(work_.path(), {"q.csv", "run.par", "ms", "status.txt", "one.csv", "one.par"});
@@ -591,6 +592,37 @@ TEST_F(MetaStockRun, KilledOrTerminatedRunLeavesThePreviousDirectoryOrTheWholeNe
   EXPECT_TRUE(killed_in_the_middle) << "no kill came while the run was converting";
   ASSERT_EQ(Wait(Start()), 0);
   EXPECT_EQ(Take(), complete_);
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
+}
+
+// An update killed at any moment leaves the directory it adds to as it
+// was, or with all the new securities added (then the directory a whole
+// run writes, file for file).
+TEST_F(MetaStockRun, KilledUpdateLeavesTheDirectoryAsItWasOrUpdatedWhole) {
+  // The first half of the securities, as a run of the same form wrote them.
+  const std::string all = ReadFile(work_ / "q.csv");
+  WriteFile(work_ / "one.csv", all.substr(0, all.find("\"S150\",")));
+  fs::remove_all(work_ / "ms");
+  ASSERT_EQ(RunQrfx({"--today", "1996-03-15", "one.par"}, work_.path()).exit_code, 0);
+  const Snapshot half = Take();
+  ASSERT_EQ(half.count("XMASTER"), 0u);
+  WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
+  const int points = KillPoints(full_run_);
+  bool killed_in_the_middle = false;
+  for (int i = 0; i <= points; ++i) {
+    double share = 1.2 * i / points;
+    Restore(half);
+    const int exit = StartAndSignal(SIGKILL, share);
+    SCOPED_TRACE("killed after " + std::to_string(share) + " of an update, exit " + std::to_string(exit));
+    const Snapshot now = Take();
+    ASSERT_TRUE(now == half || now == complete_) << now.size() << " files";
+    if (now == half && exit == kSignalled + SIGKILL) killed_in_the_middle = true;
+  }
+  EXPECT_TRUE(killed_in_the_middle) << "no kill came while the update was converting";
+  ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(Take(), complete_);
+  ASSERT_EQ(Wait(Start()), 0);
+  EXPECT_EQ(Take(), complete_) << "a second update adds nothing";
   EXPECT_EQ(Strays(), std::vector<std::string>{});
 }
 

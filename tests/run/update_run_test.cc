@@ -62,10 +62,11 @@ class UpdateRun : public ::testing::Test {
   }
   // Converts the directory up to end_date into output (with the run's extra lines).
   test::RunOutcome Convert(const std::string& output, const std::string& end_date,
-                           const std::string& more = "") {
-    return test::RunParameterText(t_, "Service=METASTOCK\nServiceDir=" + source_ +
+                           const std::string& more = "", const std::string& source = "",
+                           const std::string& style = "CSV") {
+    return test::RunParameterText(t_, "Service=METASTOCK\nServiceDir=" + (source.empty() ? source_ : source) +
                                           "\nBegDate=01/01/1900\nEndDate=" + end_date +
-                                          "\nOutputStyle=CSV\nOutputData=" + output + "\n" + more);
+                                          "\nOutputStyle=" + style + "\nOutputData=" + output + "\n" + more);
   }
   static constexpr char kCut[] = "06/30/2010";  // about two thousand prices come after it
   static constexpr char kAll[] = "12/31/2099";
@@ -142,6 +143,29 @@ TEST_F(UpdateRun, DatabaseCutAndUpdatedStoresThePricesOfTheWholeConversion) {
     ASSERT_EQ(Convert(t_.Path("PART.DB"), kAll, "Update=YES\n").status, kDone);
     EXPECT_EQ(StoredPrices(t_.Path("PART.DB")), complete);
   }
+}
+
+TEST_F(UpdateRun, MetaStockDirectoryCutAndUpdatedReadsBackAsTheWholeConversion) {
+  const std::string all_columns = "OutputFmt=Symbol,Date,Time,Open,High,Low,Close,Volume,OpenInt\n";
+  ASSERT_EQ(Convert(t_.Path("WHOLE"), kAll, "", "", "METASTOCK").status, kDone);
+  ASSERT_EQ(Convert(t_.Path("PART"), kCut, "", "", "METASTOCK").status, kDone);
+  ASSERT_EQ(Convert(t_.Path("WHOLE.CSV"), kAll, all_columns, t_.Path("WHOLE")).status, kDone);
+  const std::string complete = ReadFile(t_.Path("WHOLE.CSV"));
+  const auto cut = FolderFiles(t_.Path("PART"));
+  std::vector<std::pair<std::string, std::string>> updated;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first update" : "second update");
+    ASSERT_EQ(Convert(t_.Path("PART"), kAll, "Update=YES\n", "", "METASTOCK").status, kDone);
+    ASSERT_EQ(Convert(t_.Path("PART.CSV"), kAll, all_columns, t_.Path("PART")).status, kDone);
+    // The securities new to the directory come after the others.
+    EXPECT_EQ(SortedLines(ReadFile(t_.Path("PART.CSV"))), SortedLines(complete));
+    if (run == 1) {
+      EXPECT_TRUE(FolderFiles(t_.Path("PART")) == updated) << "the second update adds nothing";
+    }
+    updated = FolderFiles(t_.Path("PART"));
+  }
+  ASSERT_NE(updated, cut);
+  ASSERT_GT(updated.size(), cut.size()) << "securities whose prices all come after the cut are added";
 }
 
 // A stored price the input has too, with other values, stays as it was: an
