@@ -458,4 +458,28 @@ int ListMetaStockDatabase(Conversion& conv, std::string_view dir_as_typed) {
   }
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kMetaStockHelpLines[] = {
+    "MetaStock Format:",
+    kUnderline,
+    "",
+    "\\METASTOCK_DIR\\DATA",
+    "If DATA\\MASTER file does not exist, then METASTOCK is assumed to be",
+    "the DATA directory.",
+    "In the DATA directory there's:",
+    "    MASTER F1.DAT F1.DOP F2.DAT F2.DOP ...",
+    "Notes:",
+    "    - If ServiceDir not specified in Parameter file, \\MSTOCK used.",
+    "      This must be a quoted string.",
+    "    - ServiceDir can be either the MetaStock program or data directory.",
+    "    - If HistFlg is not specified in Parameter file, then only those",
+    "      prices between BegDate and EndDate in Parameter file retrieved.",
+    "    - The Frequency value in the Parameter file can be used to limit",
+    "      the output data to Weekly or Monthly values.",
+    "    - The volume is assumed to be in hundreds.",
+    "",
+};
+
+const HelpText kMetaStockHelp = kMetaStockHelpLines;
+
 }  // namespace qrfx

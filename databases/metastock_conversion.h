@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -77,5 +78,8 @@ PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo
 /// and its state, value letters, dates, long name in UTF-8) and their
 /// number, converting nothing; the first MetaStock error met, or 0.
 int ListMetaStockDatabase(Conversion& conv, std::string_view dir);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kMetaStockHelp;
 
 }  // namespace qrfx

@@ -269,4 +269,36 @@ Status ReadTeleChartDatabase(DatabaseContext& ctx) {
   return ReadTeleChartSymbols(ctx, data_dir);
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kTeleChartHelpLines[] = {
+    "Telechart 2000 Format:",
+    kUnderline,
+    "",
+    "\\TELEFILE_DIR\\DATA",
+    "In the TELEFILE directory, the TELEFILE file contains the name of the",
+    "data directory on Line #11. If TELEFILE does not exist in TELEFILE_DIR,",
+    "then TELEFILE_DIR is assumed to be the DATA directory.",
+    "In the DATA directory there's:",
+    "    BASENAME A B C D E ...",
+    "BASENAME lists available Ticker Symbols.",
+    "Each subdir (A\\, B\\, etc) contains ticker symbol data files.",
+    "Ticker symbol data files are SYMBOL.NDX, and have this binary format:",
+    "    24 bytes of header",
+    "    date, high, low, close, volume, open",
+    "    date, high, low, close, volume, open",
+    "...",
+    "Notes:",
+    "    - If ServiceDir not specified in Parameter file, \\TC2000 used.",
+    "      This must be a quoted string.",
+    "    - ServiceDir can be either the Telechart program or data directory.",
+    "    - If HistFlg is not specified in Parameter file, then only those",
+    "      prices between BegDate and EndDate in Parameter file retrieved.",
+    "    - The Frequency value in the Parameter file can be used to limit",
+    "      the output data to Weekly or Monthly values.",
+    "    - The volume is assumed to be total, and thus is divided by 100.",
+    "",
+};
+
+const HelpText kTeleChartHelp = kTeleChartHelpLines;
+
 }  // namespace qrfx

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -62,5 +63,8 @@ struct NdxValues {
   float date = 0.0f, high = 0.0f, low = 0.0f, close = 0.0f, volume = 0.0f, open = 0.0f;
 };
 bool DecodeNdxRecord(const std::uint8_t* record, NdxValues& out);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kTeleChartHelp;
 
 }  // namespace qrfx

@@ -23,24 +23,26 @@ constexpr std::int32_t kAolVolumeDivisor = 1;
 
 // One row per service, kept apart so each can be added on its own.
 constexpr ServiceInfo kServices[] = {
-    {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe",
-     kHelpCompuServe},
+    {"COMPUSERVE", ReadInRun<ReadCompuServeFile>, kText, nullptr, kCompuServeVolumeDivisor, "&CompuServe", 18,
+     &kCompuServeHelp},
 
-    {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", kHelpProdigy},
+    {"PRODIGY", ReadInRun<ReadProdigyFile>, kText, nullptr, kProdigyVolumeDivisor, "P&rodigy", 19,
+     &kProdigyHelp},
 
     {"TELECHART", ReadDatabaseInRun<ReadTeleChartDatabase>, kDatabase, kTeleChartDefaultDir,
-     kTeleChartVolumeDivisor, "&Telechart", kHelpTeleChart},
+     kTeleChartVolumeDivisor, "&Telechart", 23, &kTeleChartHelp},
 
     {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
-     "&Metastock", kHelpMetaStock},
+     "&Metastock", 24, &kMetaStockHelp},
 
-    {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
+    {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", 21,
+     &kDelphiHelp},
 
-    {"GENIE", ReadInRun<ReadGenieCapture>, kText, nullptr, kGenieVolumeDivisor, "&GEnie", kHelpGenie},
+    {"GENIE", ReadInRun<ReadGenieCapture>, kText, nullptr, kGenieVolumeDivisor, "&GEnie", 20, &kGenieHelp},
 
-    {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", kHelpAol},
+    {"AOL", ReadInRun<ReadAolCapture>, kText, nullptr, kAolVolumeDivisor, "A&OL", 22, &kAolHelp},
 
-    {"CSV", ReadInRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", kHelpCsv},
+    {"CSV", ReadInRun<ReadCsvPrices>, kFileSet, nullptr, kCsvVolumeDivisor, "C&SV", 25, &kCsvHelp},
 };
 
 }  // namespace

@@ -2,31 +2,25 @@
 // The services a parameter file's Service key can name, one row each: the
 // run picks its reader here, the Help menu its topic, and the manual page's
 // test what the page must say of it. A new service is its reader's file pair
-// and one row of kServices (run/service_table.cc).
+// (the reader, its divisor, default folder and help topic) and one row of
+// kServices (run/service_table.cc).
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
 
 struct Conversion;
 
-/// Help item ids, one per topic: the program's own three, then one per service.
+/// Help item ids of the program's own topics; each service's row gives its own.
 enum HelpTopic : int {
   kHelpDescription = 15,
   kHelpOperation = 16,
   kHelpParameters = 17,
-  kHelpCompuServe = 18,
-  kHelpProdigy = 19,
-  kHelpGenie = 20,
-  kHelpDelphi = 21,
-  kHelpAol = 22,
-  kHelpTeleChart = 23,
-  kHelpMetaStock = 24,
-  kHelpCsv = 25,
 };
 
 /// What a service's reader reads: a downloaded or captured file (DnldData),
@@ -42,7 +36,8 @@ struct ServiceInfo {
   const char* default_folder;   ///< Read when ServiceDir is empty; nullptr for none.
   std::int32_t volume_divisor;  ///< The reader's divisor unless VolumeDiv is above 0.
   const char* help_label;       ///< Its Help menu item ("&" marks the letter).
-  HelpTopic help_topic;
+  int help_topic;               ///< The item's id, above the program's own topics.
+  const HelpText* help_text;    ///< The topic, declared beside the reader.
 };
 
 /// Every service, in the order of the Help menu.

@@ -85,4 +85,26 @@ Status ReadAolCapture(ReaderContext& ctx) {
   return result;
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kAolHelpLines[] = {
+    "AOL Format:",
+    kUnderline,
+    "",
+    "                Curr.           Purch.  Gain/",
+    "Symbol  Qty.    Price   Change  Price   Loss    Value",
+    "",
+    "ABT     ---     41      +1/4                    ",
+    "ABX     ---     29 7/8  0                       ",
+    "BCR     ---     35 1/8  +1/2                    ",
+    "FIIIX   ---     12.17   -0.19",
+    "",
+    "Notes:",
+    "    - The first 3 lines are skipped. All subsequent lines are",
+    "      processed as price lines until a blank line is reached.",
+    "    - BegDate in Parameter file is used since no date is provided.",
+    "",
+};
+
+const HelpText kAolHelp = kAolHelpLines;
+
 }  // namespace qrfx

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -26,5 +27,8 @@ struct AolWords {
 /// tabs, but the price word keeps one inner blank ("29 7/8"); a newline ends
 /// the line. The words point into line.
 AolWords CutAolWords(std::string_view line);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kAolHelp;
 
 }  // namespace qrfx

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -38,5 +39,8 @@ Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line);
 /// True when a quote line's Update text is a date rather than a time of day;
 /// a trailing "*" (and anything after an inner "*") is cut off.
 bool IsUpdateDate(DateText& update);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kCompuServeHelp;
 
 }  // namespace qrfx

@@ -651,4 +651,42 @@ Status ReadCsvPrices(ReaderContext& ctx) {
 
 bool CsvPriceGoesBack(const PriceRecord& before, const PriceRecord& first) { return GoesBack(before, first); }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kCsvHelpLines[] = {
+    "CSV Format (delimited price files):",
+    kUnderline,
+    "",
+    "Symbol,Date,Open,High,Low,Close,Volume",
+    "IBM,2024-01-02,161.5000,163.2000,160.9000,162.8000,4512000",
+    "IBM,2024-01-03,162.9000,164.0000,162.1000,163.4000,3987000",
+    "",
+    "Notes:",
+    "    - DnldData names one file, a folder of files or a wildcard",
+    "      such as QUOTES\\*.CSV; each file is read in name order.",
+    "    - A header line names the columns: Symbol or Ticker, Date,",
+    "      Time, Open, High, Low, Close, Volume, OpenInt, and the names",
+    "      of every OutputStyle (<TICKER>, <DTYYYYMMDD>, AmiBroker's",
+    "      $FORMAT line, Amount, From Symbol...). Other columns are",
+    "      skipped. A file without a header is read in the order of",
+    "      DnldFmt=<column names> (Skip for a column to pass over),",
+    "      else of OutputFmt (InputFmt): the default line reads back.",
+    "    - Without a Symbol column the file name is the symbol;",
+    "      DnldSymbol=FILE takes it always, DnldSymbol=<name> takes",
+    "      the header column of that name.",
+    "    - The separator (comma, semicolon, tab) is found from the",
+    "      first line; DnldSeparator={COMMA|SEMICOLON|TAB} sets it.",
+    "    - Dates are read as YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, MM/DD/YY,",
+    "      DD.MM.YYYY or YYYY/MM/DD; DnldDateFormat=<one of them>",
+    "      accepts only that form. DecimalComma=YES reads 12,5.",
+    "    - A time is read from a Time column or after the date",
+    "      (2024-01-02 09:30:00). An empty value is one the file",
+    "      does not hold.",
+    "    - A line that cannot be read is noted with its line number",
+    "      and skipped; the other lines are converted.",
+    "    - Volumes are not divided unless VolumeDiv is given.",
+    "",
+};
+
+const HelpText kCsvHelp = kCsvHelpLines;
+
 }  // namespace qrfx

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/help_text.h"
 #include "core/reader_context.h"
 
 namespace qrfx {
@@ -39,5 +40,8 @@ bool ParseInputTime(std::string_view text, std::int32_t& hhmmss);
 /// Reads a decimal number with an optional sign (the decimal mark a comma
 /// when decimal_comma is set); false when the text is not one whole number.
 bool ParseInputNumber(std::string_view text, bool decimal_comma, double& value);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kCsvHelp;
 
 }  // namespace qrfx

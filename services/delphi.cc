@@ -64,4 +64,28 @@ Status ReadDelphiCapture(ReaderContext& ctx) {
   return result;
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kDelphiHelpLines[] = {
+    "Delphi Format:",
+    kUnderline,
+    "",
+    "...<other captured stuff>",
+    "Symbol(s), ?, or EXIT> CCBF,CPL,FIIIX",
+    "        Last      Close/Bid Open/Ask  High      Low       Volume",
+    "CCBF     38 1/4    38        38 1/4                              800",
+    "CPL      32 3/8    32 3/8    32 1/2    32 1/2    32 1/4       165100",
+    "FIIIX   Bid/Asked 1217      1217",
+    "...<other captured stuff>",
+    "",
+    "Notes:",
+    "     - Multiple 'blocks' of quotes can exist in download file.",
+    "     - BegDate and EndDate in Parameters file are important:",
+    "       If BegDate=EndDate, Last is closing price on that date.",
+    "       If BegDate<>EndDate, Last is closing price for EndDate,",
+    "           Close is closing price for BegDate.",
+    "",
+};
+
+const HelpText kDelphiHelp = kDelphiHelpLines;
+
 }  // namespace qrfx

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -13,5 +14,8 @@ struct ReaderContext;
 Status ReadDelphiCapture(ReaderContext& ctx);
 /// Volumes are shown in hundreds unless VolumeDiv is above 0.
 inline constexpr std::int32_t kDelphiVolumeDivisor = 100;
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kDelphiHelp;
 
 }  // namespace qrfx

@@ -189,4 +189,34 @@ Status ReadGenieCapture(ReaderContext& ctx) {
   return ReadLayoutInBlocks(ctx, line, ReadGenieLines, kGenieCut);
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kGenieHelpLines[] = {
+    "GEnie Format (Captured terminal session):",
+    kUnderline,
+    "",
+    "...<other captured stuff>",
+    "Enter Ticker Symbol(s) or <CR> to end?",
+    "",
+    "Tick  Description               TP C Date    High     Low      Close  Vol 100s",
+    "CPL   CAROLINA PWR & LT CO           03/26   32.625   32.375   32.500    767",
+    "                                     03/25   32.750   32.375   32.625   5155",
+    "",
+    "Tick  Description               TP C Date    High     Low      Close  Vol 100s",
+    "CPL   CAROLINA PWR & LT CO      PR   03/26   75.250   75.250   75.250      0",
+    "                                     03/25           NOT TRADED",
+    "",
+    "Tick  Description               TP C Date    High     Low      Close  Vol 100s",
+    "FIIIX FINANCIAL INDL INC FD     X    03/26   12.070   12.070",
+    "                                     03/25   12.090   12.090",
+    "...<other captured stuff>",
+    "",
+    "Notes:",
+    "     - Three formats: Stock, Mutual Fund, Nasd.",
+    "     - Second price is for previous day.",
+    "     - 'C' field may contain part of ticker symbol (ie, WANGA, WANGB).",
+    "     - 'TP' field indicates type. We only recognize: blank, X, or F/Z.",
+};
+
+const HelpText kGenieHelp = kGenieHelpLines;
+
 }  // namespace qrfx

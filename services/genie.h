@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/field_splitter.h"
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -36,5 +37,8 @@ struct GenieQuoteFields {
 /// without the fields the reader does not use; with the tick, type and class
 /// letter only when first (the first quote line of a request).
 void SplitGenieQuoteLine(ReaderContext& ctx, std::string_view line, bool first, GenieQuoteFields& fields);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kGenieHelp;
 
 }  // namespace qrfx

@@ -69,4 +69,29 @@ Status ReadProdigyFile(ReaderContext& ctx) {
   return Status::NoInput();
 }
 
+// The Help menu's topic on what the reader reads.
+constexpr const char* kProdigyHelpLines[] = {
+    "Prodigy Format (Current Quotes):",
+    kUnderline,
+    "",
+    "\"SYMBOL\",\"DATE\",\"LAST\",\"CHANGE\",\"OPEN\",\"HIGH\",\"LOW\",\"VOLUME\",\"NOTE\"",
+    "\"CCBF\",\"03/09/93\",38.75,1.375,38.75,38.75,37.75,58200,\"*  \"",
+    "\"CPL\",\"03/09/93\",32.375,-0.25,32.625,32.625,32.25,211400,\"   \"",
+    "",
+    "Prodigy Format (Closing Quotes):",
+    kUnderline,
+    "",
+    "\"SYMBOL\",\"CLOSE PRICE\",\"CLOSE DATE\",\"NOTES\"",
+    "\"CCBF\",36.25,\"06/10/93\",\"   \"",
+    "\"INTC\",54.625,\"06/10/93\",\"   \"",
+    "",
+    "Notes:",
+    "    - We look at the header record to determine the format of the",
+    "      downloaded data.",
+    "    - Options used: Comma Delimited With Headings",
+    "",
+};
+
+const HelpText kProdigyHelp = kProdigyHelpLines;
+
 }  // namespace qrfx

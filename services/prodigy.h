@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/help_text.h"
 #include "core/status.h"
 
 namespace qrfx {
@@ -22,5 +23,8 @@ Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line);
 
 /// The field table of a current-quote line: nine comma-separated fields.
 void ConfigureProdigyCurrentQuotes(FieldTable& t);
+
+/// The Help menu's topic on what the reader reads.
+extern const HelpText kProdigyHelp;
 
 }  // namespace qrfx

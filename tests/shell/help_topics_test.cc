@@ -174,8 +174,8 @@ TEST(HelpTopics, OperationTopicWhole) {
 
 TEST(HelpTopics, SameTopicTwiceOpensTwoWindows) {
   test::TestConversion t;
-  ShowHelpTopic(t.conv, 1, kHelpProdigy);
-  ShowHelpTopic(t.conv, 1, kHelpProdigy);
+  ShowHelpTopic(t.conv, 1, FindService("PRODIGY")->help_topic);
+  ShowHelpTopic(t.conv, 1, FindService("PRODIGY")->help_topic);
   EXPECT_EQ(t.console.text(2), t.console.text(3));
   EXPECT_FALSE(t.console.text(2).empty());
   t.conv.PrintText("after\n");

@@ -117,6 +117,7 @@ TEST(ManualPage, DescribesEveryServiceAsItsTableRowSays) {
   for (const ServiceInfo& s : Services()) {
     SCOPED_TRACE(s.name);
     EXPECT_TRUE(topics.insert(s.help_topic).second) << "a second service with topic " << s.help_topic;
+    EXPECT_GT(s.help_topic, kHelpParameters) << "a service's topic takes an id of the program's own";
     bool in_menu = false;
     for (const HelpItem& item : HelpMenuItems())
       in_menu = in_menu || (item.id == s.help_topic && std::string(item.label) == s.help_label);
