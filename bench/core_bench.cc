@@ -79,9 +79,9 @@ void BM_ReadInputLine(benchmark::State& state) {
   InputLine line;
   std::int64_t lines = 0;
   for (auto _ : state) {
-    if (ReadInputLine(source, line) != 0) {
+    if (ReadInputLine(source, line) == LineRead::kEnd) {
       b.conv.download.file.Rewind();
-      ReadInputLine(source, line);
+      static_cast<void>(ReadInputLine(source, line));
     }
     benchmark::DoNotOptimize(line.data);
     ++lines;

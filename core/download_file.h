@@ -26,9 +26,6 @@ struct DownloadStream {
                                     std::string_view as_written = {});
 void CloseDownloadFile(DownloadStream& download);
 
-/// What ReadInputLine found: a line piece, or the end of the stream.
-enum class LineRead : bool { kLine, kEnd };
-
 /// Reads the next line piece of the run's download into line, counting its
 /// lines. For a reader that takes the whole run; a ReaderContext reads its
 /// LineSource instead.

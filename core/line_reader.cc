@@ -16,17 +16,17 @@ long ReadTextLine(TextFileReader& file, char* out, std::size_t max_chars, bool* 
   return ReadTextLine(lines, out, max_chars, line_ended);
 }
 
-std::int16_t ReadInputLine(LineSource& lines, InputLine& line) {
+LineRead ReadInputLine(LineSource& lines, InputLine& line) {
   bool ended = false;
   long n = ReadTextLine(lines, line.data, kMaxLinePiece, &ended);
   if (n < 0) {
     line.size = 0;
     line.data[0] = '\0';
-    return -1;
+    return LineRead::kEnd;
   }
   line.size = static_cast<std::size_t>(n);
   lines.CountPiece(ended);
-  return 0;
+  return LineRead::kLine;
 }
 
 }  // namespace qrfx

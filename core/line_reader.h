@@ -84,8 +84,11 @@ class StringLines final : public LineSource {
   TextFileReader file_;
 };
 
-/// Reads the next line piece into line, counting the lines; 0, or -1 at the end of the lines.
-std::int16_t ReadInputLine(LineSource& lines, InputLine& line);
+/// What ReadInputLine found: a line piece, or the end of the lines.
+enum class LineRead : bool { kLine, kEnd };
+
+/// Reads the next line piece into line, counting the lines.
+[[nodiscard]] LineRead ReadInputLine(LineSource& lines, InputLine& line);
 
 /// Reads a line piece of at most max_chars from any line source and removes
 /// the trailing characters below 32 (as signed 8-bit values). -1 at the end.

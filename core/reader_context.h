@@ -85,8 +85,8 @@ inline void ConvertField(ReaderContext& ctx, std::int16_t kind, std::string_view
   ConvertField(ctx.fields, ctx.params.BegDate.view(), ctx.clock, kind, raw, value);
 }
 
-/// The next line piece of the context's lines; 0, or -1 at the end.
-inline std::int16_t ReadInputLine(ReaderContext& ctx, InputLine& line) {
+/// The next line piece of the context's lines.
+[[nodiscard]] inline LineRead ReadInputLine(ReaderContext& ctx, InputLine& line) {
   return ReadInputLine(ctx.lines, line);
 }
 

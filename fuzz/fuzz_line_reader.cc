@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FileLines lines(run.conv.download.file);
   InputLine line;
   std::size_t delivered = 0;
-  while (ReadInputLine(lines, line) == 0) {
+  while (ReadInputLine(lines, line) == LineRead::kLine) {
     FUZZ_CHECK(line.size <= 253);
     FUZZ_CHECK(line.data[line.size] == '\0');
     FUZZ_CHECK(line.view().find('\n') == std::string_view::npos);

@@ -64,7 +64,7 @@ Status ReadQuoteTable(ReaderContext& ctx, InputLine& line, std::string_view head
     ctx.price.Symbol = symbol.view();
     TakeQuoteFields(ctx);
     if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
-  } while (ReadInputLine(ctx, line) == 0);
+  } while (ReadInputLine(ctx, line) == LineRead::kLine);
   return {};
 }
 
@@ -135,7 +135,7 @@ Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
   BoundedText<kMaxFieldChars> symbols[kMaxIssueSymbols];
   for (;;) {
     while (!line.view().starts_with("Issue:")) {
-      if (ReadInputLine(ctx, line) != 0) return {};
+      if (ReadInputLine(ctx, line) == LineRead::kEnd) return {};
     }
     for (std::size_t i = 0; i < 6; ++i) line.data[i] = ' ';
     t.ConfigureComma(kMaxFields, kText);
@@ -157,7 +157,7 @@ Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
                       {kText, 70, 77}});
     int counter = 0;
     for (;;) {
-      if (ReadInputLine(ctx, line) != 0) return {};
+      if (ReadInputLine(ctx, line) == LineRead::kEnd) return {};
       std::string_view s = line.view();
       if (s.empty() || s.starts_with("Name") || s.starts_with("------")) continue;
       SplitFields(ctx, s);
@@ -170,7 +170,7 @@ Status ReadBasicQuotes(ReaderContext& ctx, InputLine& line) {
       TakeQuoteFields(ctx);
       if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
     }
-    if (ReadInputLine(ctx, line) != 0) return {};
+    if (ReadInputLine(ctx, line) == LineRead::kEnd) return {};
   }
 }
 
@@ -194,7 +194,7 @@ Status ReadQQuotes(ReaderContext& ctx, InputLine& line) {
     r.Low = v[3].price;
     r.Close = v[4].price;
     if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
-  } while (ReadInputLine(ctx, line) == 0);
+  } while (ReadInputLine(ctx, line) == LineRead::kLine);
   return {};
 }
 
@@ -203,7 +203,7 @@ Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
   PriceRecord& r = ctx.price;
   bool first = true;
   for (;;) {
-    if (!first && ReadInputLine(ctx, line) != 0) return {};
+    if (!first && ReadInputLine(ctx, line) == LineRead::kEnd) return {};
     first = false;
     if (line.empty()) continue;
 
@@ -231,7 +231,7 @@ Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
     r.Held = single_date || frequency == 'D' ? kHeldQuote : kHeldHigh | kHeldLow;
 
     for (std::int16_t i = 0; i < count; ++i) {
-      if (ReadInputLine(ctx, line) != 0) return {};
+      if (ReadInputLine(ctx, line) == LineRead::kEnd) return {};
       SplitFields(ctx, line.view());
       const auto& v = t.Value;
       if (single_date) {
@@ -252,7 +252,7 @@ Status ReadCompuServeHistory(ReaderContext& ctx, InputLine& line) {
 
 Status ReadCompuServeFile(ReaderContext& ctx) {
   InputLine line;
-  while (ReadInputLine(ctx, line) == 0) {
+  while (ReadInputLine(ctx, line) == LineRead::kLine) {
     if (line.empty()) continue;
     switch (ChooseCompuServeLayout(ctx.params.HistFlg, line.view())) {
       // A block header or an "Issue:" line rules the lines after it: read straight through.

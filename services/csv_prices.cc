@@ -395,7 +395,7 @@ FileHead ReadFileHead(LineSource& lines, const RunParameters& p, const InputFile
   layout.file_symbol = NameSymbol(input.real);
   std::string amibroker_format;
   for (bool first = true;; first = false) {
-    if (ReadInputLine(lines, line) != 0) return FileHead::kNoPrices;  // nothing but commands
+    if (ReadInputLine(lines, line) == LineRead::kEnd) return FileHead::kNoPrices;  // nothing but commands
     // The byte-order mark a Windows program may begin UTF-8 text with.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (first && line.view().starts_with(kByteOrderMark)) {
@@ -444,7 +444,7 @@ FileHead ReadFileHead(LineSource& lines, const RunParameters& p, const InputFile
   // A header line is read past; a file without one begins with its first price.
   if (header == HeaderResult::kHeader && amibroker_format.empty()) {
     do {
-      if (ReadInputLine(lines, line) != 0) return FileHead::kNoPrices;
+      if (ReadInputLine(lines, line) == LineRead::kEnd) return FileHead::kNoPrices;
     } while (TrimBlanks(line.view(), layout.separator).empty());
   }
   return FileHead::kPrices;
@@ -608,7 +608,7 @@ Status ReadCsvLines(ReaderContext& ctx, InputLine& line) {
     first = false;
     ctx.price = r;
     if (Status written = ctx.Emit(ctx.price); !written.ok()) return written;
-  } while (ReadInputLine(ctx, line) == 0);
+  } while (ReadInputLine(ctx, line) == LineRead::kLine);
   return {};
 }
 

@@ -34,12 +34,12 @@ Status ReadDelphiCapture(ReaderContext& ctx) {
 
   InputLine line;
   Status result;
-  while (ReadInputLine(ctx, line) == 0) {
+  while (ReadInputLine(ctx, line) == LineRead::kLine) {
     if (!line.view().starts_with(kPromptStart)) continue;
     ConfigureQuoteLine(ctx.fields);
     // The block's lines, up to an empty line.
     while (true) {
-      if (ReadInputLine(ctx, line) != 0) return result;
+      if (ReadInputLine(ctx, line) == LineRead::kEnd) return result;
       if (Contains(line.view(), "Close/Bid")) continue;
       if (line.empty()) break;
       SplitFields(ctx, line.view());

@@ -141,7 +141,7 @@ constexpr LayoutCut kGenieCut{2, IsHeading};
 Status ReadGenieLines(ReaderContext& ctx, InputLine& line) {
   GenieQuoteFields q;
   Status result;
-  for (bool have = true; have; have = ReadInputLine(ctx, line) == 0) {
+  for (bool have = true; have; have = ReadInputLine(ctx, line) == LineRead::kLine) {
     if (!IsHeading(line.view())) continue;
     // The title over the first price column (columns 42 to 50) names the kind.
     GenieQuoteKind kind = QuoteKindOf(TrimAndUnquote(Columns(line.view(), 42, 50)));
@@ -155,7 +155,7 @@ Status ReadGenieLines(ReaderContext& ctx, InputLine& line) {
 
     // The latest day and the day before; an empty line still counts as one.
     for (int quote_line = 0; quote_line < 2; ++quote_line) {
-      if (ReadInputLine(ctx, line) != 0) return result;
+      if (ReadInputLine(ctx, line) == LineRead::kEnd) return result;
       if (line.empty()) continue;
       SplitGenieQuoteLine(ctx, line.view(), quote_line == 0, q);
       if (quote_line == 0) {
@@ -185,7 +185,7 @@ Status ReadGenieLines(ReaderContext& ctx, InputLine& line) {
 
 Status ReadGenieCapture(ReaderContext& ctx) {
   InputLine line;
-  if (ReadInputLine(ctx, line) != 0) return {};
+  if (ReadInputLine(ctx, line) == LineRead::kEnd) return {};
   return ReadLayoutInBlocks(ctx, line, ReadGenieLines, kGenieCut);
 }
 

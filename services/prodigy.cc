@@ -20,7 +20,7 @@ Status ReadProdigyLayout(ReaderContext& ctx, InputLine& line, Configure configur
     if (ctx.price.Symbol == "SYMBOL") continue;
     fill(ctx.fields.Value, ctx.price);
     if (Status emitted = ctx.Emit(ctx.price); !emitted.ok()) return emitted;
-  } while (ReadInputLine(ctx, line) == 0);
+  } while (ReadInputLine(ctx, line) == LineRead::kLine);
   return {};
 }
 
@@ -59,7 +59,7 @@ Status ReadProdigyClosingQuotes(ReaderContext& ctx, InputLine& line) {
 
 Status ReadProdigyFile(ReaderContext& ctx) {
   InputLine line;
-  while (ReadInputLine(ctx, line) == 0) {
+  while (ReadInputLine(ctx, line) == LineRead::kLine) {
     if (line.empty()) continue;
     // Both layouts hold one quote per line: they may be read in blocks.
     if (line.view().find("CLOSE PRICE") != std::string_view::npos)

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> ReadAll(LineSource& source) {
   std::vector<std::string> lines;
   InputLine line;
-  while (ReadInputLine(source, line) == 0) lines.emplace_back(line.view());
+  while (ReadInputLine(source, line) == LineRead::kLine) lines.emplace_back(line.view());
   return lines;
 }
 
@@ -66,7 +66,7 @@ TEST(LineReader, OpenFailures) {
   EXPECT_FALSE(OpenDownloadFile(t.conv.download, t.conv.paths, t.dir.path()));  // a directory
   FileLines source(t.conv.download.file);
   InputLine line;
-  EXPECT_EQ(ReadInputLine(source, line), -1);
+  EXPECT_EQ(ReadInputLine(source, line), LineRead::kEnd);
 }
 
 }  // namespace
