@@ -3,6 +3,7 @@
 #include "core/conversion.h"
 #include "core/output_form.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_sink.h"
 #include "databases/period_selection.h"
@@ -143,9 +144,9 @@ Status ConvertData(Conversion& conv) {
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
   RunInputFiles inputs(conv);
-  if (p.Form.time_when_intraday &&
-      ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
-       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(inputs, p)))) {
+  if (p.Form.time_when_intraday && ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
+                                     MetaStockHoldsIntraday(ConversionDatabaseContext(conv).context())) ||
+                                    (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(inputs, p)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (std::int16_t opened = OpenRunFiles(conv); opened != 0) return EndEarly(conv, opened);

@@ -31,8 +31,8 @@ constexpr ServiceInfo kServices[] = {
     {"TELECHART", ReadDatabaseInRun<ReadTeleChartDatabase>, kDatabase, kTeleChartDefaultDir,
      kTeleChartVolumeDivisor, "&Telechart", kHelpTeleChart},
 
-    {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
-     "&Metastock", kHelpMetaStock},
+    {"METASTOCK", ReadDatabaseInRun<ReadMetaStockDatabase>, kDatabase, kMetaStockDefaultDir,
+     kMetaStockVolumeDivisor, "&Metastock", kHelpMetaStock},
 
     {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", kHelpDelphi},
 

@@ -10,7 +10,7 @@
 #include "console/terminal_type.h"
 #include "core/conversion.h"
 #include "core/value_parsers.h"
-#include "databases/metastock_conversion.h"
+#include "databases/metastock_listing.h"
 #include "platform/clock.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"
