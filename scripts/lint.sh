@@ -16,10 +16,12 @@ if git grep -n '#include "core/conversion.h"' -- 'services/*'; then
   echo "lint: a service reader includes core/conversion.h; it takes a ReaderContext" >&2
   exit 1
 fi
-# So does the TeleChart reader, through DatabaseContext, with what the
-# database readers share (the MetaStock reader still takes the whole run).
-if git grep -n '#include "core/conversion.h"' -- databases/telechart.cc databases/period_selection.cc \
-    databases/ticker_list.cc databases/database_progress.cc databases/database_files.cc; then
+# So do the TeleChart and MetaStock readers, through DatabaseContext, with
+# what the database readers share (the MetaStock listing, the browser and
+# the run's context keep the whole run).
+if git grep -n '#include "core/conversion.h"' -- databases/telechart.{cc,h} databases/period_selection.cc \
+    databases/ticker_list.cc databases/database_progress.cc databases/database_files.cc \
+    databases/metastock_conversion.{cc,h} databases/metastock_files.{cc,h} databases/mbf.cc; then
   echo "lint: a database reader includes core/conversion.h; it takes a DatabaseContext" >&2
   exit 1
 fi
