@@ -64,15 +64,22 @@ const DirectoryListing& FolderDatabaseFiles::ListingOf(const std::string& real_d
   return found->second;
 }
 
+const std::string& FolderDatabaseFiles::RealDirectoryOf(std::string_view dir) {
+  auto found = real_dirs_.find(dir);
+  if (found == real_dirs_.end()) {
+    std::string path = paths_.Resolve(dir);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    found = real_dirs_.emplace(std::string(dir), std::move(path)).first;
+  }
+  return found->second;
+}
+
 bool FolderDatabaseFiles::Holds(std::string_view dir, std::string_view name) {
-  std::string path = paths_.Resolve(dir);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return ListingOf(path).Find(name) != nullptr;
+  return ListingOf(RealDirectoryOf(dir)).Find(name) != nullptr;
 }
 
 std::string FolderDatabaseFiles::Locate(std::string_view dir, std::string_view relative) {
-  std::string path = paths_.Resolve(dir);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string path = RealDirectoryOf(dir);
   const DirectoryListing* listing = &ListingOf(path);
   for (std::size_t pos = 0; pos < relative.size();) {
     const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());

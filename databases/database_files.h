@@ -63,10 +63,13 @@ class FolderDatabaseFiles final : public DatabaseFiles {
   bool Holds(std::string_view dir, std::string_view name) override;
 
  private:
+  // The real directory a DOS directory leads to, resolved the first time it is asked for.
+  const std::string& RealDirectoryOf(std::string_view dir);
   // The listing of a real directory, read the first time it is asked for.
   const DirectoryListing& ListingOf(const std::string& real_dir);
 
   const DosPaths& paths_;
+  std::map<std::string, std::string, std::less<>> real_dirs_;  // by DOS directory
   // The listings of the directories read so far, by real path.
   std::map<std::string, DirectoryListing> listings_;
 };
