@@ -7,12 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/stream_console.h"
 #include "core/conversion.h"
-#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_layout.h"
-#include "platform/clock.h"
+#include "memory_conversion.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -23,20 +21,12 @@ SamplePrice Price(long date, float close, float volume = 100.0f) {
   return {date, close - 0.5f, close + 1.0f, close - 1.0f, close, volume, 7.0f, 0.0f};
 }
 
-// A conversion of files held in memory below C:\MS, every date, the price
-// lines to the window.
-struct MemoryConversion {
-  explicit MemoryConversion(const std::vector<std::pair<const char*, std::string>>& keys) {
-    conv.params.ServiceDir = "C:\\MS";
-    conv.params.BegDate = "01/01/90";
-    conv.params.EndDate = "12/31/30";
+// Files held in memory below C:\MS, the keys of a case applied.
+struct MemoryConversion : test::MemoryConversion {
+  explicit MemoryConversion(const std::vector<std::pair<const char*, std::string>>& keys)
+      : test::MemoryConversion("C:\\MS") {
     for (const auto& [key, value] : keys) EXPECT_TRUE(ApplyParameter(conv, key, value)) << key;
   }
-  RecordingConsole console;
-  FixedClock clock{{1996, 3, 15}};
-  Conversion conv{console, clock};
-  MemoryDatabaseFiles files;
-  ConversionDatabaseContext reading{conv, files};
 };
 
 // A directory held in memory: the files of its issues, then the changes of
