@@ -2,6 +2,7 @@
 
 #include "core/conversion.h"
 #include "core/price_output.h"
+#include "core/run_files.h"
 #include "core/run_report.h"
 #include "databases/security_reading.h"
 
@@ -45,6 +46,17 @@ void ConversionDatabaseContext::Output::ShowProgress(const ProgressEvent& event)
 }
 
 std::int64_t ConversionDatabaseContext::Output::Emitted() const { return conv_.emitted_count; }
+
+void ConversionDatabaseContext::Output::ReserveSecurityNames(std::string_view symbol, std::string_view name) {
+  qrfx::ReserveSecurityNames(conv_, symbol, name);
+}
+
+void ConversionDatabaseContext::Output::NoteDatabaseError(int number, std::string_view text) {
+  conv_.report.StatusCode = kFileError;
+  conv_.report.StatusMessage = "ERROR: ";
+  conv_.report.StatusMessage.append(text);
+  conv_.report.error_number = static_cast<std::int16_t>(number);
+}
 
 void ConversionDatabaseContext::Securities::Plan(std::size_t securities) {
   PlanSecurities(conv_, securities);

@@ -37,6 +37,12 @@ class DatabaseOutput : public ReaderOutput {
   virtual void ShowProgress(const ProgressEvent& event) = 0;
   /// The price lines written so far.
   virtual std::int64_t Emitted() const = 0;
+  /// Gives a security its names in the run's output (a symbol rule's), in
+  /// the database's order, before any of its prices is written.
+  virtual void ReserveSecurityNames(std::string_view symbol, std::string_view name) = 0;
+  /// Makes a database error whose "ERROR: " line is shown the run's status
+  /// (a file error, its message and number) while the reading goes on.
+  virtual void NoteDatabaseError(int number, std::string_view text) = 0;
 };
 
 struct DatabaseContext;
@@ -102,6 +108,8 @@ class ConversionDatabaseContext {
     void PrintText(std::string_view text) override;
     void ShowProgress(const ProgressEvent& event) override;
     std::int64_t Emitted() const override;
+    void ReserveSecurityNames(std::string_view symbol, std::string_view name) override;
+    void NoteDatabaseError(int number, std::string_view text) override;
 
    private:
     Conversion& conv_;

@@ -58,12 +58,29 @@ bool FolderDatabaseFiles::OpenText(std::string_view dos_path, std::string_view a
   return false;
 }
 
+const DirectoryListing& FolderDatabaseFiles::ListingOf(const std::string& real_dir) {
+  auto [found, added] = listings_.try_emplace(real_dir);
+  if (added) found->second.Read(real_dir);
+  return found->second;
+}
+
+const std::string& FolderDatabaseFiles::RealDirectoryOf(std::string_view dir) {
+  auto found = real_dirs_.find(dir);
+  if (found == real_dirs_.end()) {
+    std::string path = paths_.Resolve(dir);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    found = real_dirs_.emplace(std::string(dir), std::move(path)).first;
+  }
+  return found->second;
+}
+
+bool FolderDatabaseFiles::Holds(std::string_view dir, std::string_view name) {
+  return ListingOf(RealDirectoryOf(dir)).Find(name) != nullptr;
+}
+
 std::string FolderDatabaseFiles::Locate(std::string_view dir, std::string_view relative) {
-  std::string path = paths_.Resolve(dir);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  auto [top, listed] = listings_.try_emplace(path);
-  if (listed) top->second.Read(path);
-  const DirectoryListing* listing = &top->second;
+  std::string path = RealDirectoryOf(dir);
+  const DirectoryListing* listing = &ListingOf(path);
   for (std::size_t pos = 0; pos < relative.size();) {
     const std::size_t end = std::min(relative.find_first_of("\\/", pos), relative.size());
     const std::string part(relative.substr(pos, end - pos));
@@ -116,6 +133,10 @@ std::string MemoryDatabaseFiles::Locate(std::string_view dir, std::string_view r
   std::string key = MemoryKey(dir);
   if (!key.empty() && key.back() != '\\') key += '\\';
   return key + MemoryKey(relative);
+}
+
+bool MemoryDatabaseFiles::Holds(std::string_view dir, std::string_view name) {
+  return Test(Locate(dir, name), {}) != kPathMissing;
 }
 
 std::unique_ptr<DatabaseFile> MemoryDatabaseFiles::Open(const std::string& located) const {

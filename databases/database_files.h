@@ -43,6 +43,9 @@ class DatabaseFiles {
   virtual std::string Locate(std::string_view dir, std::string_view relative) = 0;
   /// Opens a file Locate gave; nullptr when it is no regular file that can be read.
   virtual std::unique_ptr<DatabaseFile> Open(const std::string& located) const = 0;
+  /// Whether the DOS directory dir has an entry name, matched as Locate
+  /// matches; the directory is looked at once. Called on the reader's thread only.
+  virtual bool Holds(std::string_view dir, std::string_view name) = 0;
 };
 
 /// The real folders the run's DOS paths lead to; each directory below a
@@ -57,9 +60,16 @@ class FolderDatabaseFiles final : public DatabaseFiles {
                 int& error) const override;
   std::string Locate(std::string_view dir, std::string_view relative) override;
   std::unique_ptr<DatabaseFile> Open(const std::string& located) const override;
+  bool Holds(std::string_view dir, std::string_view name) override;
 
  private:
+  // The real directory a DOS directory leads to, resolved the first time it is asked for.
+  const std::string& RealDirectoryOf(std::string_view dir);
+  // The listing of a real directory, read the first time it is asked for.
+  const DirectoryListing& ListingOf(const std::string& real_dir);
+
   const DosPaths& paths_;
+  std::map<std::string, std::string, std::less<>> real_dirs_;  // by DOS directory
   // The listings of the directories read so far, by real path.
   std::map<std::string, DirectoryListing> listings_;
 };
@@ -76,6 +86,7 @@ class MemoryDatabaseFiles final : public DatabaseFiles {
                 int& error) const override;
   std::string Locate(std::string_view dir, std::string_view relative) override;
   std::unique_ptr<DatabaseFile> Open(const std::string& located) const override;
+  bool Holds(std::string_view dir, std::string_view name) override;
 
  private:
   std::map<std::string, std::string> files_;  // by upper-cased path

@@ -12,12 +12,14 @@
 
 namespace qrfx {
 
-struct Conversion;
+class DatabaseFiles;
+class DatabaseOutput;
+struct DatabaseContext;
 struct IssueInfo;
 struct MetaStockDirectory;
 
 /// Reads the whole input and emits its prices; the reader's result.
-Status ReadMetaStockDatabase(Conversion& conv);
+Status ReadMetaStockDatabase(DatabaseContext& ctx);
 /// Volumes are written as stored (rounded) unless VolumeDiv is above 0.
 inline constexpr std::int32_t kMetaStockVolumeDivisor = 1;
 /// The directory read when ServiceDir is empty.
@@ -25,31 +27,31 @@ inline constexpr const char* kMetaStockDefaultDir = "\\MSTOCK";
 
 /// The data directory: ServiceDir (or "\MSTOCK") when it holds MASTER, else
 /// its DATA subdirectory.
-std::string FindMetaStockDataDir(const Conversion& conv);
+std::string FindMetaStockDataDir(DatabaseContext& ctx);
 
 /// The data directory of a MetaStock directory: dir itself when it holds
 /// MASTER (or, without one, EMASTER), else its DATA subdirectory.
-std::string MetaStockDataDirOf(const Conversion& conv, std::string_view dir);
+std::string MetaStockDataDirOf(DatabaseContext& ctx, std::string_view dir);
 
 /// Converts the issues of the directory that the ticker list takes. A file
 /// problem of one issue or index is reported and the next goes on; the
-/// first MetaStock error becomes the run's status. 0, 2 after a ticker-list
-/// report, or EmitPriceRecord's first non-zero result.
-std::int16_t ReadMetaStockIssues(Conversion& conv, const std::string& dir);
+/// first MetaStock error becomes the run's status. Not ok after a
+/// ticker-list report or a failed write.
+Status ReadMetaStockIssues(DatabaseContext& ctx, const std::string& dir);
 
 /// Opens an issue of dir and writes its prices within the date window and
 /// at the run's frequency, under symbol, then closes it. A price file that
 /// is missing or damaged raises its MetaStockError after the prices before
-/// the damage have been written. 0, or EmitPriceRecord's first non-zero result.
-std::int16_t ConvertIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue,
-                          std::string_view symbol);
+/// the damage have been written. Not ok when a write failed.
+Status ConvertIssue(DatabaseContext& ctx, const MetaStockDirectory& dir, IssueInfo& issue,
+                    std::string_view symbol);
 
 /// Writes the prices of an issue whose price file is open; as ConvertIssue.
-std::int16_t ConvertOpenIssue(Conversion& conv, IssueInfo& issue, std::string_view symbol);
+Status ConvertOpenIssue(DatabaseContext& ctx, IssueInfo& issue, std::string_view symbol);
 
 /// True when an issue of the run's data directory holds intraday bars (a
 /// time of day, or the period I).
-bool MetaStockHoldsIntraday(const Conversion& conv);
+bool MetaStockHoldsIntraday(DatabaseContext& ctx);
 
 /// The symbol an index entry is converted under: its ticker, or, when that
 /// is blank, the first word of its long name (or name); upper-cased. Empty
@@ -72,12 +74,12 @@ struct PriceFileState {
   std::string text;
   std::optional<std::uint64_t> records;  ///< The records it holds; none when it cannot be read.
 };
-PriceFileState ReadPriceFileState(const MetaStockDirectory& dir, const IssueInfo& entry);
+PriceFileState ReadPriceFileState(DatabaseFiles& files, const MetaStockDirectory& dir,
+                                  const IssueInfo& entry);
 
-/// Prints one line per issue of a MetaStock directory (symbol, price file
-/// and its state, value letters, dates, long name in UTF-8) and their
-/// number, converting nothing; the first MetaStock error met, or 0.
-int ListMetaStockDatabase(Conversion& conv, std::string_view dir);
+/// Gives every security of the directory its names in the run's output, in
+/// the directory's order, as the listing names them.
+void ReserveIssueNames(DatabaseOutput& out, const MetaStockDirectory& dir);
 
 /// The Help menu's topic on what the reader reads.
 extern const HelpText kMetaStockHelp;

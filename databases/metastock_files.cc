@@ -6,9 +6,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/conversion.h"
 #include "core/run_files.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 #include "databases/mbf.h"
 
 namespace qrfx {
@@ -22,17 +22,17 @@ constexpr std::size_t kPriceBlock = 64 * 1024;
 // Messages of the MetaStock files are cut to the 255 characters of their buffer.
 using ErrorLine = BoundedText<255>;
 
-void PrintContextLine(Conversion& conv, std::string_view label, std::string_view value) {
+void PrintContextLine(DatabaseOutput& out, std::string_view label, std::string_view value) {
   ErrorLine line(label);
   line.append(value);
   line.append("\n");
-  conv.PrintText(line.view());
+  out.PrintText(line.view());
 }
 
-void PrintContextNumber(Conversion& conv, std::string_view label, long value) {
+void PrintContextNumber(DatabaseOutput& out, std::string_view label, long value) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  PrintContextLine(conv, label, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  PrintContextLine(out, label, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 bool IsWhiteSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -87,21 +87,22 @@ bool SameTicker(std::string_view stored, std::string_view ticker) {
 std::int16_t IssueNumber(std::size_t n) { return static_cast<std::int16_t>(std::min<std::size_t>(n, 32767)); }
 
 // The whole of a small index file; empty when it cannot be opened.
-std::vector<std::uint8_t> ReadIndexFile(const std::string& real_path, bool& opened) {
-  BinaryFile file;
-  opened = file.Open(real_path);
+std::vector<std::uint8_t> ReadIndexFile(const DatabaseFiles& files, const std::string& located,
+                                        bool& opened) {
+  const std::unique_ptr<DatabaseFile> file = files.Open(located);
+  opened = file != nullptr;
   std::vector<std::uint8_t> bytes;
   if (!opened) return bytes;
-  bytes.resize(static_cast<std::size_t>(file.Size()));
-  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file->Size()));
+  bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
   return bytes;
 }
 
 // MASTER's entries up to the first that cannot be read; the error of what
 // stopped it (0 when it was read whole).
-int ReadMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
+int ReadMasterIssues(DatabaseFiles& files, const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
   bool opened = false;
-  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("MASTER"), opened);
+  std::vector<std::uint8_t> bytes = ReadIndexFile(files, dir.Locate(files, "MASTER"), opened);
   if (!opened) return kCantOpenMaster;
   if (bytes.size() < 2) return kCantReadIssueCount;
   // The count is a signed 16-bit number: above 32767 there are no issues.
@@ -117,8 +118,9 @@ int ReadMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issu
 
 // EMASTER's entries; true when it lists at least one issue and holds every
 // record it announces.
-bool ReadEMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues, bool& present) {
-  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("EMASTER"), present);
+bool ReadEMasterIssues(DatabaseFiles& files, const MetaStockDirectory& dir, std::vector<IssueInfo>& issues,
+                       bool& present) {
+  std::vector<std::uint8_t> bytes = ReadIndexFile(files, dir.Locate(files, "EMASTER"), present);
   if (bytes.size() < ms::kEMasterRecordSize) return false;
   const auto count = static_cast<std::int16_t>(Little16(bytes.data() + ms::kEMasterCount));
   std::size_t whole = 0;
@@ -152,9 +154,9 @@ void TakeEMasterDetails(std::vector<IssueInfo>& master, const std::vector<IssueI
 
 // XMASTER's entries, as far as they can be read; the record where reading
 // stopped (1 for a header that cannot be used), 0 when it was read whole.
-int ReadXMasterIssues(const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
+int ReadXMasterIssues(DatabaseFiles& files, const MetaStockDirectory& dir, std::vector<IssueInfo>& issues) {
   bool opened = false;
-  std::vector<std::uint8_t> bytes = ReadIndexFile(dir.RealPath("XMASTER"), opened);
+  std::vector<std::uint8_t> bytes = ReadIndexFile(files, dir.Locate(files, "XMASTER"), opened);
   if (bytes.size() < kXMasterRecordSize ||
       std::memcmp(bytes.data(), ms::kXMasterSignature, sizeof ms::kXMasterSignature) != 0)
     return 1;
@@ -205,21 +207,26 @@ const char* MetaStockErrorText(int code) {
   return "Unknown error code";
 }
 
-MetaStockError ShowMetaStockError(Conversion& conv, int code) {
+MetaStockError ShowMetaStockError(DatabaseOutput& out, int code) {
   const char* text = MetaStockErrorText(code);
-  PrintContextLine(conv, "ERROR: ", text);
+  PrintContextLine(out, "ERROR: ", text);
   return MetaStockError{code, text};
 }
 
-void RaiseMetaStockError(Conversion& conv, int code) { throw ShowMetaStockError(conv, code); }
+void RaiseMetaStockError(DatabaseOutput& out, int code) { throw ShowMetaStockError(out, code); }
 
-MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name) {
-  PrintContextLine(conv, "File: ", file_name);
-  return ShowMetaStockError(conv, kCantFindDat);
+MetaStockError ShowMissingPriceFile(DatabaseOutput& out, std::string_view file_name) {
+  PrintContextLine(out, "File: ", file_name);
+  return ShowMetaStockError(out, kCantFindDat);
 }
 
-bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue) {
-  return dir.listing.Find(issue.price_file_name()) != nullptr;
+bool LocatePriceFile(DatabaseFiles& files, const MetaStockDirectory& dir, IssueInfo& issue) {
+  // The directory is looked at once: a name it does not hold is not there.
+  const std::string name = issue.price_file_name();
+  issue.located.clear();
+  if (!files.Holds(dir.written_path, name)) return false;
+  issue.located = dir.Locate(files, name);
+  return true;
 }
 
 const char* IssueInfo::index_name() const {
@@ -258,17 +265,16 @@ std::string DataFileName(std::string_view dir, std::string_view name) {
   return path;
 }
 
-BinaryFile OpenMasterFile(Conversion& conv, std::string_view dir) {
-  BinaryFile master;
-  if (!master.Open(conv.paths.Resolve(DataFileName(dir, "MASTER"))))
-    RaiseMetaStockError(conv, kCantOpenMaster);
+std::unique_ptr<DatabaseFile> OpenMasterFile(DatabaseContext& ctx, std::string_view dir) {
+  std::unique_ptr<DatabaseFile> master = ctx.files.Open(ctx.files.Locate(dir, "MASTER"));
+  if (!master) RaiseMetaStockError(ctx.output, kCantOpenMaster);
   return master;
 }
 
-std::uint16_t ReadIssueCount(Conversion& conv, const BinaryFile& master) {
+std::uint16_t ReadIssueCount(DatabaseContext& ctx, const DatabaseFile& master) {
   std::uint8_t count[2];
   if (master.ReadAt(ms::kMasterCount, count, sizeof count) != sizeof count)
-    RaiseMetaStockError(conv, kCantReadIssueCount);
+    RaiseMetaStockError(ctx.output, kCantReadIssueCount);
   return Little16(count);
 }
 
@@ -324,36 +330,29 @@ bool HasMasterFileNumber(const IssueInfo& issue) {
   return issue.index == IndexFile::kXMaster && issue.file_number < ms::kFirstXMasterFileNumber;
 }
 
-std::string MetaStockDirectory::RealPath(std::string_view name) const {
-  const std::string* entry = listing.Find(name);
-  std::string real = real_dir;
-  if (!real.empty() && real.back() != '/') real += '/';
-  real.append(entry ? std::string_view(*entry) : name);
-  return real;
+std::string MetaStockDirectory::Locate(DatabaseFiles& files, std::string_view name) const {
+  return files.Locate(written_path, name);
 }
 
-std::string RealDirectory(const Conversion& conv, std::string_view dos_dir) {
-  const std::string& written = conv.params.ServiceDir.written();
-  std::string as_written;
-  if (!written.empty() && StartsWithIgnoreCase(dos_dir, written)) {
-    as_written = written;
-    as_written.append(dos_dir.substr(written.size()));
-  }
-  std::string real = conv.paths.Resolve(dos_dir, as_written);
-  while (real.size() > 1 && real.back() == '/') real.pop_back();
-  return real;
+std::string WrittenDirectory(const DatabaseContext& ctx, std::string_view dos_dir) {
+  const std::string& written = ctx.params.ServiceDir.written();
+  std::string as_written(dos_dir);
+  if (!written.empty() && StartsWithIgnoreCase(dos_dir, written))
+    as_written.replace(0, written.size(), written);
+  return as_written;
 }
 
-void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out) {
+void ReadMetaStockDirectory(DatabaseContext& ctx, std::string_view dir, MetaStockDirectory& out) {
+  DatabaseFiles& files = ctx.files;
   out.path = dir;
   AppendBackslash(out.path);
-  out.real_dir = RealDirectory(conv, out.path);
-  out.listing.Read(out.real_dir);
+  out.written_path = WrittenDirectory(ctx, out.path);
+  out.real_dir = files.Locate(out.written_path, {});
   out.issues.clear();
 
   std::vector<IssueInfo> emaster;
-  const int master_error = ReadMasterIssues(out, out.issues);
-  const bool emaster_whole = ReadEMasterIssues(out, emaster, out.has_emaster);
+  const int master_error = ReadMasterIssues(files, out, out.issues);
+  const bool emaster_whole = ReadEMasterIssues(files, out, emaster, out.has_emaster);
   out.master_error = 0;
   out.emaster_notice_line = 0;
   if (master_error != 0 && emaster_whole) {
@@ -365,29 +364,29 @@ void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaSt
   }
   out.master_issues = static_cast<int>(out.issues.size());
 
-  out.has_xmaster = out.listing.Find("XMASTER") != nullptr;
-  out.xmaster_stop_line = out.has_xmaster ? ReadXMasterIssues(out, out.issues) : 0;
+  out.has_xmaster = files.Holds(out.written_path, "XMASTER");
+  out.xmaster_stop_line = out.has_xmaster ? ReadXMasterIssues(files, out, out.issues) : 0;
 }
 
-void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInfo& info) {
+void ReadIssueRecord(DatabaseContext& ctx, const DatabaseFile& master, int n, IssueInfo& info) {
   std::uint8_t record[kMasterRecordSize];
   std::uint64_t offset = kMasterRecordSize * static_cast<std::uint64_t>(n < 0 ? 0 : n);
   if (n < 0 || master.ReadAt(offset, record, sizeof record) != sizeof record)
-    RaiseMetaStockError(conv, kCantReadIssueRecord);
+    RaiseMetaStockError(ctx.output, kCantReadIssueRecord);
   ParseIssueRecord(record, info);
   info.issue_number = static_cast<std::int16_t>(n);
   info.number_of_records = 0;
   info.path.clear();
 }
 
-bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker, IssueInfo& info,
-                       int first_guess) {
-  int count = ReadIssueCount(conv, master);
+bool FindIssueByTicker(DatabaseContext& ctx, const DatabaseFile& master, std::string_view ticker,
+                       IssueInfo& info, int first_guess) {
+  int count = ReadIssueCount(ctx, master);
   std::uint8_t record[kMasterRecordSize];
   auto matches = [&](int n) {
     if (master.ReadAt(kMasterRecordSize * static_cast<std::uint64_t>(n), record, sizeof record) !=
         sizeof record)
-      RaiseMetaStockError(conv, kCantReadIssueRecord);
+      RaiseMetaStockError(ctx.output, kCantReadIssueRecord);
     if (!SameTicker(StoredText(record + ms::kMasterTicker, ms::kMasterTickerWidth), ticker)) return false;
     ParseIssueRecord(record, info);
     info.issue_number = static_cast<std::int16_t>(n);
@@ -402,54 +401,40 @@ bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_v
   return false;
 }
 
-void OpenIssue(Conversion& conv, std::string_view dir, std::string_view ticker, IssueInfo& info,
+void OpenIssue(DatabaseContext& ctx, std::string_view dir, std::string_view ticker, IssueInfo& info,
                int first_guess) {
-  info.master = OpenMasterFile(conv, dir);
+  info.master = OpenMasterFile(ctx, dir);
   BoundedText<79> upper(ticker);
   UpperCaseInPlace(upper);
-  if (!FindIssueByTicker(conv, info.master, upper.view(), info, first_guess)) {
-    PrintContextLine(conv, "Ticker: ", upper.view());
-    RaiseMetaStockError(conv, kCantFindTicker);
+  if (!FindIssueByTicker(ctx, *info.master, upper.view(), info, first_guess)) {
+    PrintContextLine(ctx.output, "Ticker: ", upper.view());
+    RaiseMetaStockError(ctx.output, kCantFindTicker);
   }
   info.path = dir;
-  info.listing = nullptr;
-  OpenIssueData(conv, info);
+  info.located = info.file_number == 0 ? std::string() : ctx.files.Locate(dir, info.price_file_name());
+  OpenIssueData(ctx, info);
 }
 
-void OpenDirectoryIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue) {
+void OpenDirectoryIssue(DatabaseContext& ctx, const MetaStockDirectory& dir, IssueInfo& issue) {
   issue.path = dir.path;
-  issue.listing = &dir.listing;
-  issue.real_dir = dir.real_dir;
-  OpenIssueData(conv, issue);
+  OpenIssueData(ctx, issue);
 }
 
-void OpenIssueData(Conversion& conv, IssueInfo& info) {
+void OpenIssueData(DatabaseContext& ctx, IssueInfo& info) {
   if (info.file_number == 0) {
-    PrintContextNumber(conv, "File number: ", info.file_number);
-    RaiseMetaStockError(conv, kInvalidFileNumber);
-  }
-  const std::string name = info.price_file_name();
-  const std::string file_name = DataFileName(info.path, name);
-  std::string real_path;
-  const std::string* entry = nullptr;
-  if (info.listing) {
-    // The directory was listed once: a name it does not hold is not there.
-    entry = info.listing->Find(name);
-    real_path = info.real_dir;
-    if (!real_path.empty() && real_path.back() != '/') real_path += '/';
-    if (entry) real_path += *entry;
-  } else {
-    real_path = conv.paths.Resolve(file_name);
+    PrintContextNumber(ctx.output, "File number: ", info.file_number);
+    RaiseMetaStockError(ctx.output, kInvalidFileNumber);
   }
   // Read-only: a price file that may not be written converts all the same.
-  if ((info.listing && !entry) || !info.data.file.Open(real_path))
-    throw ShowMissingPriceFile(conv, file_name);
-  // The first block holds the header and, in most files, every record.
   PriceFile& f = info.data;
+  f.file = info.located.empty() ? nullptr : ctx.files.Open(info.located);
+  if (!f.file) throw ShowMissingPriceFile(ctx.output, DataFileName(info.path, info.price_file_name()));
+  // The first block holds the header and, in most files, every record.
   if (!f.buffer) f.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPriceBlock);
-  f.end = f.file.Read(f.buffer.get(), kPriceBlock);
+  f.end = f.file->ReadAt(0, f.buffer.get(), kPriceBlock);
+  f.offset = f.end;
   f.at_end = f.end < kPriceBlock;
-  if (f.end < ms::kPriceHeaderRead) RaiseMetaStockError(conv, kCantReadRecordCount);
+  if (f.end < ms::kPriceHeaderRead) RaiseMetaStockError(ctx.output, kCantReadRecordCount);
   std::uint16_t last = Little16(f.buffer.get() + ms::kPriceLastRecord);
   info.number_of_records = last == 0 ? 0 : static_cast<std::uint16_t>(last - 1);
   f.record_size = RecordSize(info);
@@ -458,36 +443,36 @@ void OpenIssueData(Conversion& conv, IssueInfo& info) {
   f.next_record = 1;
 }
 
-void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k) {
+void SeekPriceRecord(DatabaseContext& ctx, IssueInfo& info, int k) {
   if (k < 1 || k > info.number_of_records + 1) {
-    PrintContextNumber(conv, "Record number: ", k);
-    RaiseMetaStockError(conv, kRecordOutOfRange);
+    PrintContextNumber(ctx.output, "Record number: ", k);
+    RaiseMetaStockError(ctx.output, kRecordOutOfRange);
   }
-  info.data.begin = info.data.end = 0;
-  info.data.at_end = false;
-  info.data.next_record = static_cast<std::uint32_t>(k);
-  if (k == info.number_of_records + 1) {
-    (void)info.data.file.SeekToEnd();  // the next read finds the end
-  } else {
-    (void)info.data.file.Seek(static_cast<std::uint64_t>(k) * RecordSize(info));  // a failed seek reads short
-  }
+  PriceFile& f = info.data;
+  f.begin = f.end = 0;
+  f.at_end = false;
+  f.next_record = static_cast<std::uint32_t>(k);
+  // Record count + 1 is the end of the file, where the next read finds nothing.
+  f.offset =
+      k == info.number_of_records + 1 ? f.file->Size() : static_cast<std::uint64_t>(k) * RecordSize(info);
 }
 
-void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
+void ReadNextPriceRecord(DatabaseContext& ctx, IssueInfo& info, DatRecord& record) {
   PriceFile& f = info.data;
   const std::size_t size = f.record_size;
   // Past the records the header counts the file ends, whatever follows.
-  if (f.next_record > info.number_of_records) RaiseMetaStockError(conv, kReadPastEnd);
+  if (f.next_record > info.number_of_records) RaiseMetaStockError(ctx.output, kReadPastEnd);
   ++f.next_record;
   if (f.end - f.begin < size) {
-    if (f.at_end) RaiseMetaStockError(conv, kReadPastEnd);
+    if (f.at_end) RaiseMetaStockError(ctx.output, kReadPastEnd);
     std::size_t left = f.end - f.begin;
     std::memmove(f.buffer.get(), f.buffer.get() + f.begin, left);
     f.begin = 0;
-    const std::size_t got = f.file.Read(f.buffer.get() + left, kPriceBlock - left);
+    const std::size_t got = f.file->ReadAt(f.offset, f.buffer.get() + left, kPriceBlock - left);
+    f.offset += got;
     f.at_end = got < kPriceBlock - left;
     f.end = left + got;
-    if (f.end < size) RaiseMetaStockError(conv, kReadPastEnd);
+    if (f.end < size) RaiseMetaStockError(ctx.output, kReadPastEnd);
   }
   const std::uint8_t* p = f.buffer.get() + f.begin;
   f.begin += size;
@@ -504,10 +489,11 @@ void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record) {
 }
 
 void CloseIssue(IssueInfo& info) {
-  info.data.file.Close();
+  info.data.file.reset();
   info.data.buffer.reset();
   info.data.begin = info.data.end = 0;
-  info.master.Close();
+  info.data.offset = 0;
+  info.master.reset();
 }
 
 }  // namespace qrfx

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/bounded_text.h"
+#include "databases/database_files.h"
 #include "databases/metastock_error.h"
 #include "databases/metastock_layout.h"
-#include "platform/binary_file.h"
-#include "platform/directory_listing.h"
 
 namespace qrfx {
 
-struct Conversion;
+class DatabaseOutput;
+struct DatabaseContext;
 
 using metastock::FieldBitsOf;
 using metastock::kCloseField;
@@ -34,7 +34,8 @@ enum class IndexFile : std::uint8_t { kMaster, kEMaster, kXMaster };
 
 /// An issue's price file: its header count and a read buffer of large blocks.
 struct PriceFile {
-  BinaryFile file;
+  std::unique_ptr<DatabaseFile> file;
+  std::uint64_t offset = 0;  ///< Where the next block is read.
   std::unique_ptr<std::uint8_t[]> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -45,13 +46,12 @@ struct PriceFile {
 
 /// One issue, as an index entry describes it and, once opened, with its files.
 struct IssueInfo {
-  BinaryFile master;  ///< The index file the issue was found in (OpenIssue).
-  PriceFile data;     ///< The price file, once opened.
-  std::string path;   ///< The data directory, ending in a backslash.
-  /// The directory's entries when it has been listed: the price file's name
-  /// is matched there instead of being looked up on its own.
-  const DirectoryListing* listing = nullptr;
-  std::string real_dir;           ///< The real data directory, with listing.
+  std::unique_ptr<DatabaseFile> master;  ///< The index file the issue was found in (OpenIssue).
+  PriceFile data;                        ///< The price file, once opened.
+  std::string path;                      ///< The data directory, ending in a backslash.
+  /// Where the price file is, as DatabaseFiles::Locate gave it; empty when
+  /// the directory holds none (LocatePriceFile) or it was not located yet.
+  std::string located;
   std::int16_t issue_number = 0;  ///< 1-based position in its index file.
   std::uint16_t file_number = 0;  ///< The n of F<n>.DAT or F<n>.MWD.
   BoundedText<15> ticker;
@@ -90,25 +90,25 @@ using metastock::kXMasterRecordSize;
 
 /// Prints "ERROR: " and the code's text and returns the error, for a caller
 /// that goes on.
-MetaStockError ShowMetaStockError(Conversion& conv, int code);
+MetaStockError ShowMetaStockError(DatabaseOutput& out, int code);
 /// Prints as ShowMetaStockError does, then throws the error.
-[[noreturn]] void RaiseMetaStockError(Conversion& conv, int code);
+[[noreturn]] void RaiseMetaStockError(DatabaseOutput& out, int code);
 
 /// Prints the lines of a missing price file (its name, then "ERROR: " and
 /// the text of 16) and returns the error, for a caller that goes on.
-MetaStockError ShowMissingPriceFile(Conversion& conv, std::string_view file_name);
+MetaStockError ShowMissingPriceFile(DatabaseOutput& out, std::string_view file_name);
 
 /// dir (a DOS path ending in a backslash) followed by name.
 std::string DataFileName(std::string_view dir, std::string_view name);
 
 /// Opens dir's MASTER (dir ends in a backslash); raises 8 when it cannot.
-BinaryFile OpenMasterFile(Conversion& conv, std::string_view dir);
+std::unique_ptr<DatabaseFile> OpenMasterFile(DatabaseContext& ctx, std::string_view dir);
 
 /// The issue count of MASTER's header; raises 6 on a short read.
-std::uint16_t ReadIssueCount(Conversion& conv, const BinaryFile& master);
+std::uint16_t ReadIssueCount(DatabaseContext& ctx, const DatabaseFile& master);
 
 /// Fills info from issue record n of MASTER; raises 3 on a short read.
-void ReadIssueRecord(Conversion& conv, const BinaryFile& master, int n, IssueInfo& info);
+void ReadIssueRecord(DatabaseContext& ctx, const DatabaseFile& master, int n, IssueInfo& info);
 
 /// Fills info from the 53 bytes of a MASTER issue record.
 void ParseIssueRecord(const std::uint8_t* record, IssueInfo& info);
@@ -122,25 +122,25 @@ void ParseXMasterRecord(const std::uint8_t* record, IssueInfo& info);
 /// The index entry whose ticker equals ticker (both trimmed and unquoted,
 /// compared without regard to case): record first_guess is tried before the
 /// others. Raises 6 or 3 when MASTER cannot be read.
-bool FindIssueByTicker(Conversion& conv, const BinaryFile& master, std::string_view ticker, IssueInfo& info,
-                       int first_guess = 0);
+bool FindIssueByTicker(DatabaseContext& ctx, const DatabaseFile& master, std::string_view ticker,
+                       IssueInfo& info, int first_guess = 0);
 
 /// Opens MASTER and the price file of the issue with this ticker (compared
 /// upper-cased); raises 8, 9 or an error of OpenIssueData. The price file
 /// then stands at price record 1.
-void OpenIssue(Conversion& conv, std::string_view dir, std::string_view ticker, IssueInfo& info,
+void OpenIssue(DatabaseContext& ctx, std::string_view dir, std::string_view ticker, IssueInfo& info,
                int first_guess = 0);
 
-/// Opens the issue's price file in info.path and reads its record count;
-/// raises 7, 16 or 12.
-void OpenIssueData(Conversion& conv, IssueInfo& info);
+/// Opens the issue's price file (info.located, in info.path for messages)
+/// and reads its record count; raises 7, 16 or 12.
+void OpenIssueData(DatabaseContext& ctx, IssueInfo& info);
 
 /// Positions the price file at record k (1 up to the count + 1, which is the
 /// end of the file); raises 17 outside that range.
-void SeekPriceRecord(Conversion& conv, IssueInfo& info, int k);
+void SeekPriceRecord(DatabaseContext& ctx, IssueInfo& info, int k);
 
 /// Reads and converts the next price record; raises 14 on a short read.
-void ReadNextPriceRecord(Conversion& conv, IssueInfo& info, DatRecord& record);
+void ReadNextPriceRecord(DatabaseContext& ctx, IssueInfo& info, DatRecord& record);
 
 /// Closes the price file and the index file.
 void CloseIssue(IssueInfo& info);
@@ -152,9 +152,11 @@ std::string_view StoredText(const std::uint8_t* field, std::size_t width);
 /// files in the order they are converted (MASTER's or EMASTER's, then
 /// XMASTER's).
 struct MetaStockDirectory {
-  std::string path;      ///< DOS path, ending in a backslash.
-  std::string real_dir;  ///< The real directory.
-  DirectoryListing listing;
+  std::string path;  ///< DOS path, ending in a backslash.
+  /// path spelled as ServiceDir was written where it begins with it: the
+  /// directory its files are located in.
+  std::string written_path;
+  std::string real_dir;  ///< Where the directory is, as DatabaseFiles::Locate gives it.
   std::vector<IssueInfo> issues;
   /// The first issues.size() entries that MASTER listed, or EMASTER when it
   /// stood in for a MASTER that could not be used.
@@ -169,32 +171,31 @@ struct MetaStockDirectory {
   /// it was read to its end or there is none.
   int xmaster_stop_line = 0;
 
-  /// The real path of one of its files: the entry the name matches, or the
-  /// name as written below the directory.
-  std::string RealPath(std::string_view name) const;
+  /// Where one of its files is, as DatabaseFiles::Locate gives it.
+  std::string Locate(DatabaseFiles& files, std::string_view name) const;
   /// The DOS path of one of its files, for messages.
   std::string DosPath(std::string_view name) const { return DataFileName(path, name); }
 };
 
-/// The real directory of a DOS directory path, matched from the spelling
-/// ServiceDir was written in when the path begins with it.
-std::string RealDirectory(const Conversion& conv, std::string_view dos_dir);
+/// A DOS directory path spelled as ServiceDir was written when it begins with it.
+std::string WrittenDirectory(const DatabaseContext& ctx, std::string_view dos_dir);
 
 /// Lists dir (a DOS path) once and reads each index file once: MASTER up to
 /// its first entry that cannot be read (the error kept in master_error), or
 /// EMASTER's entries instead when MASTER cannot be used and EMASTER is whole;
 /// EMASTER's long names for MASTER's entries of the same file number and
 /// ticker; XMASTER as far as it can be read. Prints nothing.
-void ReadMetaStockDirectory(const Conversion& conv, std::string_view dir, MetaStockDirectory& out);
+void ReadMetaStockDirectory(DatabaseContext& ctx, std::string_view dir, MetaStockDirectory& out);
 
-/// Whether the directory's listing holds the issue's price file.
-bool HasPriceFile(const MetaStockDirectory& dir, const IssueInfo& issue);
+/// Locates the issue's price file among the directory's entries (on the
+/// reader's thread); false, located left empty, when it holds none.
+bool LocatePriceFile(DatabaseFiles& files, const MetaStockDirectory& dir, IssueInfo& issue);
 
 /// An XMASTER entry whose file number belongs to MASTER's price files.
 bool HasMasterFileNumber(const IssueInfo& issue);
 
 /// Opens an issue of a directory read with ReadMetaStockDirectory, its price
-/// file found in the listing; raises 7, 16 or 12 as OpenIssueData does.
-void OpenDirectoryIssue(Conversion& conv, const MetaStockDirectory& dir, IssueInfo& issue);
+/// file located with LocatePriceFile; raises 7, 16 or 12 as OpenIssueData does.
+void OpenDirectoryIssue(DatabaseContext& ctx, const MetaStockDirectory& dir, IssueInfo& issue);
 
 }  // namespace qrfx

@@ -70,10 +70,14 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
     *why = std::string(dir) + " is not a folder";
     return nullptr;
   }
-  ReadMetaStockDirectory(conv, MetaStockDataDirOf(conv, dir), db->directory_);
+  ConversionDatabaseContext reading(conv);
+  DatabaseFiles& files = reading.context().files;
+  ReadMetaStockDirectory(reading.context(), MetaStockDataDirOf(reading.context(), dir), db->directory_);
   if (HoldsIndex(db->directory_)) {
     db->metastock_ = true;
-    for (const IssueInfo& entry : db->directory_.issues) {
+    for (IssueInfo& entry : db->directory_.issues) {
+      if (!HasMasterFileNumber(entry) && entry.file_number != 0)
+        LocatePriceFile(files, db->directory_, entry);
       BrowserRow row;
       row.symbol = Cp1252ToUtf8(IssueSymbol(entry));
       row.name =
@@ -82,14 +86,12 @@ std::unique_ptr<BrowsedDatabase> BrowsedDatabase::Open(Conversion& conv, std::st
       row.fields = FieldLetters(entry.field_bits);
       row.first_date = ListedDate(entry.start_date);
       row.last_date = ListedDate(entry.end_date);
-      SetState(row, ReadPriceFileState(db->directory_, entry).text);
+      SetState(row, ReadPriceFileState(files, db->directory_, entry).text);
       db->rows_.push_back(std::move(row));
     }
     return db;
   }
   // TeleChart: the data directory is dir itself or the one its TELEFILE names.
-  ConversionDatabaseContext reading(conv);
-  DatabaseFiles& files = reading.context().files;
   std::string data_dir(dir);
   AppendBackslash(data_dir);
   if (TestPath(conv, data_dir + "BASENAME") != kPathFile) {
@@ -147,12 +149,13 @@ std::vector<ChartPrice> BrowsedDatabase::Prices(Conversion& conv, int row, bool&
   const std::uint8_t bits = issue.field_bits;
   closes_only = (bits & (kOpenField | kHighField | kLowField)) == 0;
   if (!CanConvert(issue)) return prices;
+  ConversionDatabaseContext reading(conv);
   try {
-    OpenDirectoryIssue(conv, directory_, issue);
+    OpenDirectoryIssue(reading.context(), directory_, issue);
     prices.reserve(issue.number_of_records);
     DatRecord record;
     for (unsigned k = 0; k < issue.number_of_records; ++k) {
-      ReadNextPriceRecord(conv, issue, record);
+      ReadNextPriceRecord(reading.context(), issue, record);
       if (!(record.date > 0.0f) || record.date > kLastDatabaseDate) continue;
       // A value a record does not hold stands in from the close.
       const float open = (bits & kOpenField) ? record.open : record.close;

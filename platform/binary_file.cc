@@ -39,10 +39,13 @@ std::size_t BinaryFile::ReadAt(std::uint64_t offset, void* out, std::size_t size
   std::size_t done = 0;
   auto* bytes = static_cast<unsigned char*>(out);
   while (fd_ >= 0 && done < size) {
-    ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+    const std::size_t wanted = size - done;
+    ssize_t n = ::pread(fd_, bytes + done, wanted, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
+    // As in Read: a regular file reads short only at its end.
+    if (static_cast<std::size_t>(n) < wanted) break;
   }
   return done;
 }

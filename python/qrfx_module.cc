@@ -14,6 +14,7 @@
 #include "core/parameter_file.h"
 #include "core/run_files.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_error.h"
 #include "databases/metastock_files.h"
@@ -64,8 +65,9 @@ std::size_t AnnouncedPrices(const Conversion& run) {
   }
   std::size_t prices = 0;
   if (EqualsIgnoreCase(conv.params.Service.view(), "METASTOCK")) {
+    ConversionDatabaseContext reading(conv);
     MetaStockDirectory dir;
-    ReadMetaStockDirectory(conv, FindMetaStockDataDir(conv), dir);
+    ReadMetaStockDirectory(reading.context(), FindMetaStockDataDir(reading.context()), dir);
     for (const IssueInfo& issue : dir.issues) prices += issue.number_of_records;
   }
   return prices;
@@ -158,19 +160,20 @@ py::dict ListMetaStock(const std::string& path, const Drives& drives) {
   SystemClock clock;
   Conversion conv(console, clock);
   MapDrives(conv, drives);
+  ConversionDatabaseContext reading(conv);
   MetaStockDirectory dir;
   {
     py::gil_scoped_release unlocked;
-    ReadMetaStockDirectory(conv, MetaStockDataDirOf(conv, path), dir);
+    ReadMetaStockDirectory(reading.context(), MetaStockDataDirOf(reading.context(), path), dir);
   }
   py::list rows;
   for (const IssueInfo& issue : dir.issues) {
     const std::string name(issue.long_name.empty() ? issue.name.view() : issue.long_name.view());
     const char period = issue.period >= 33 && issue.period < 127 ? issue.period : '?';
-    rows.append(py::make_tuple(Cp1252ToUtf8(IssueSymbol(issue)), Cp1252ToUtf8(TrimAndUnquote(name)),
-                               std::string(1, period), FieldLetters(issue.field_bits),
-                               ListedDay(issue.start_date), ListedDay(issue.end_date),
-                               ReadPriceFileState(dir, issue).text, issue.price_file_name()));
+    rows.append(py::make_tuple(
+        Cp1252ToUtf8(IssueSymbol(issue)), Cp1252ToUtf8(TrimAndUnquote(name)), std::string(1, period),
+        FieldLetters(issue.field_bits), ListedDay(issue.start_date), ListedDay(issue.end_date),
+        ReadPriceFileState(reading.context().files, dir, issue).text, issue.price_file_name()));
   }
   py::dict result;
   result["data_dir"] = dir.real_dir;

@@ -6,6 +6,7 @@
 #include "core/run_files.h"
 #include "core/run_report.h"
 #include "core/value_parsers.h"
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_sink.h"
 #include "databases/period_selection.h"
@@ -148,9 +149,9 @@ Status ConvertData(Conversion& conv) {
   // A form that shows times where the run holds intraday bars decides its
   // columns before the header is written.
   RunInputFiles inputs(conv);
-  if (p.form.time_when_intraday &&
-      ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") && MetaStockHoldsIntraday(conv)) ||
-       (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(inputs, p)))) {
+  if (p.form.time_when_intraday && ((EqualsIgnoreCase(p.Service.view(), "METASTOCK") &&
+                                     MetaStockHoldsIntraday(ConversionDatabaseContext(conv).context())) ||
+                                    (ReadsFileSet(p.Service.view()) && CsvHoldsTimes(inputs, p)))) {
     AddTimeColumn(p.OutputFmt);
   }
   if (Status opened = OpenRunFiles(conv); !opened.ok()) return EndEarly(conv, opened);

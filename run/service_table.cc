@@ -32,8 +32,8 @@ constexpr ServiceInfo kServices[] = {
     {"TELECHART", ReadDatabaseInRun<ReadTeleChartDatabase>, kDatabase, kTeleChartDefaultDir,
      kTeleChartVolumeDivisor, "&Telechart", 23, &kTeleChartHelp},
 
-    {"METASTOCK", ReadMetaStockDatabase, kDatabase, kMetaStockDefaultDir, kMetaStockVolumeDivisor,
-     "&Metastock", 24, &kMetaStockHelp},
+    {"METASTOCK", ReadDatabaseInRun<ReadMetaStockDatabase>, kDatabase, kMetaStockDefaultDir,
+     kMetaStockVolumeDivisor, "&Metastock", 24, &kMetaStockHelp},
 
     {"DELPHI", ReadInRun<ReadDelphiCapture>, kText, nullptr, kDelphiVolumeDivisor, "D&elphi", 21,
      &kDelphiHelp},

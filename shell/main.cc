@@ -11,7 +11,7 @@
 #include "core/conversion.h"
 #include "core/parameter_file.h"
 #include "core/value_parsers.h"
-#include "databases/metastock_conversion.h"
+#include "databases/metastock_listing.h"
 #include "platform/clock.h"
 #include "platform/file_status.h"
 #include "platform/interrupt_cleanup.h"

@@ -166,8 +166,8 @@ std::string PriceFileBytes(const SampleIssue& issue) {
   return out;
 }
 
-void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIssue>& issues,
-                             SampleNames names) {
+std::vector<MetaStockFile> MetaStockDirectoryFiles(const std::vector<SampleIssue>& issues,
+                                                   SampleNames names) {
   auto spelled = [names](std::string upper) {
     std::string lower = upper;
     for (char& c : lower)
@@ -179,15 +179,22 @@ void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIss
   };
   const std::vector<SampleIssue> master = Select(issues, false);
   const std::vector<SampleIssue> xmaster = Select(issues, true);
-  WriteBytes(dir + "/" + spelled("MASTER"), MasterFileBytes(master));
+  std::vector<MetaStockFile> files{{spelled("MASTER"), MasterFileBytes(master)}};
   if (!xmaster.empty()) {
-    WriteBytes(dir + "/" + spelled("EMASTER"), EMasterFileBytes(master));
-    WriteBytes(dir + "/" + spelled("XMASTER"), XMasterFileBytes(xmaster));
+    files.push_back({spelled("EMASTER"), EMasterFileBytes(master)});
+    files.push_back({spelled("XMASTER"), XMasterFileBytes(xmaster)});
   }
   for (const SampleIssue& issue : issues) {
     std::string name = "F" + std::to_string(issue.file_number) + (issue.extended ? ".MWD" : ".DAT");
-    WriteBytes(dir + "/" + spelled(name), PriceFileBytes(issue));
+    files.push_back({spelled(name), PriceFileBytes(issue)});
   }
+  return files;
+}
+
+void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIssue>& issues,
+                             SampleNames names) {
+  for (const MetaStockFile& file : MetaStockDirectoryFiles(issues, names))
+    WriteBytes(dir + "/" + file.name, file.bytes);
 }
 
 std::vector<SamplePrice> DailySeries(long first_date, int count, float base) {

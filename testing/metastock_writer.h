@@ -52,6 +52,17 @@ std::string EMasterFileBytes(const std::vector<SampleIssue>& issues);
 /// The bytes of an issue's F<n>.DAT or F<n>.MWD.
 std::string PriceFileBytes(const SampleIssue& issue);
 
+/// One file of a data directory: its name and bytes.
+struct MetaStockFile {
+  std::string name;
+  std::string bytes;
+};
+
+/// The files of a data directory: MASTER, every price file and, when any
+/// issue is extended, EMASTER and XMASTER, named as names says.
+std::vector<MetaStockFile> MetaStockDirectoryFiles(const std::vector<SampleIssue>& issues,
+                                                   SampleNames names = SampleNames::kUpper);
+
 /// Writes MASTER, every price file and, when any issue is extended, EMASTER
 /// and XMASTER into dir (which must exist).
 void WriteMetaStockDirectory(const std::string& dir, const std::vector<SampleIssue>& issues,

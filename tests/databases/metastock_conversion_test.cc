@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "databases/database_context.h"
 #include "databases/metastock_files.h"
 #include "databases/ticker_list.h"
 #include "run/conversion_run.h"
@@ -135,9 +136,9 @@ TEST(MetaStockConversion, DataDirectoryFromServiceDir) {
         t, "OutputFmt=Symbol,Close\nBegDate=03/18/96\nEndDate=03/18/96\nServiceDir=" + service_dir + "\n");
     EXPECT_EQ(r.output, Lines({R"("IBM",35.5000)"})) << service_dir << r.window;
   }
-  EXPECT_EQ(FindMetaStockDataDir(t.conv), "C:\\MSTOCK\\DATA");
+  EXPECT_EQ(FindMetaStockDataDir(ConversionDatabaseContext(t.conv).context()), "C:\\MSTOCK\\DATA");
   t.conv.params.ServiceDir.clear();
-  EXPECT_EQ(FindMetaStockDataDir(t.conv), "\\MSTOCK\\DATA");
+  EXPECT_EQ(FindMetaStockDataDir(ConversionDatabaseContext(t.conv).context()), "\\MSTOCK\\DATA");
 }
 
 TEST(MetaStockConversion, MonthlyAndWeekly) {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "databases/database_context.h"
 #include "databases/metastock_conversion.h"
+#include "databases/metastock_listing.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"
 
@@ -48,6 +50,14 @@ Raised Capture(TestConversion& t, const std::function<void()>& operation) {
   return r;
 }
 
+// The reader's context over the test's conversion, for one call; its
+// folders are listed afresh.
+struct Ctx {
+  explicit Ctx(TestConversion& t) : reading(t.conv) {}
+  operator DatabaseContext&() { return reading.context(); }  // NOLINT(google-explicit-constructor)
+  ConversionDatabaseContext reading;
+};
+
 std::string Dir(const TestConversion& t) { return t.dir.path() + "\\"; }
 
 TEST(MetaStockFiles, StoredTextEndsAtNulAndLosesTrailingWhiteSpace) {
@@ -77,10 +87,10 @@ TEST(MetaStockFiles, IssueRecordFields) {
   master[2 * 53 + 51] = '*';
   master[2 * 53 + 50] = 'Q';  // the last ticker byte is part of the ticker
   WriteFile(t.Path("MASTER"), master);
-  BinaryFile file = OpenMasterFile(t.conv, Dir(t));
-  EXPECT_EQ(ReadIssueCount(t.conv, file), 2);
+  const auto file = OpenMasterFile(Ctx(t), Dir(t));
+  EXPECT_EQ(ReadIssueCount(Ctx(t), *file), 2);
   IssueInfo info;
-  ReadIssueRecord(t.conv, file, 1, info);
+  ReadIssueRecord(Ctx(t), *file, 1, info);
   EXPECT_EQ(info.issue_number, 1);
   EXPECT_EQ(info.file_number, 1);
   EXPECT_EQ(info.number_of_fields, 7);
@@ -90,7 +100,7 @@ TEST(MetaStockFiles, IssueRecordFields) {
   EXPECT_EQ(info.end_date, 960314.0f);
   EXPECT_EQ(info.date_code, 0);
   EXPECT_TRUE(info.auto_select);
-  ReadIssueRecord(t.conv, file, 2, info);
+  ReadIssueRecord(Ctx(t), *file, 2, info);
   EXPECT_EQ(info.file_number, 12);
   EXPECT_EQ(info.ticker.view(), std::string("ABC") + std::string(11, ' ') + "Q");
   EXPECT_EQ(info.date_code, 1);
@@ -103,7 +113,7 @@ TEST(MetaStockFiles, FindsIssuesByTicker) {
   issues.push_back({"msft", "STORED LOWER", 3, 5, 'D', {}});
   issues.push_back({"ABC", "SAME TICKER", 4, 5, 'D', {}});
   WriteMetaStockDirectory(t.dir.path(), issues);
-  BinaryFile file = OpenMasterFile(t.conv, Dir(t));
+  const auto file = OpenMasterFile(Ctx(t), Dir(t));
   struct Case {
     const char* ticker;
     int first_guess;
@@ -114,7 +124,7 @@ TEST(MetaStockFiles, FindsIssuesByTicker) {
   };
   for (const Case& c : cases) {
     IssueInfo info;
-    EXPECT_EQ(FindIssueByTicker(t.conv, file, c.ticker, info, c.first_guess), c.found != 0) << c.ticker;
+    EXPECT_EQ(FindIssueByTicker(Ctx(t), *file, c.ticker, info, c.first_guess), c.found != 0) << c.ticker;
     if (c.found) {
       EXPECT_EQ(info.issue_number, c.found) << c.ticker;
     }
@@ -136,10 +146,10 @@ TEST(MetaStockFiles, PriceRecordLayouts) {
   } cases[] = {{"FIVE", 0.0f, 0.0f}, {"SIX", 9.5f, 0.0f}, {"SEVEN", 9.5f, 66.0f}};
   for (const Case& c : cases) {
     IssueInfo info;
-    OpenIssue(t.conv, Dir(t), c.ticker, info);
+    OpenIssue(Ctx(t), Dir(t), c.ticker, info);
     ASSERT_EQ(info.number_of_records, 1);
     DatRecord r;
-    ReadNextPriceRecord(t.conv, info, r);
+    ReadNextPriceRecord(Ctx(t), info, r);
     EXPECT_EQ(r.date, 1261221.0f) << c.ticker;
     EXPECT_EQ(r.open, c.open) << c.ticker;
     EXPECT_EQ(r.high, 10.0f) << c.ticker;
@@ -157,7 +167,7 @@ TEST(MetaStockFiles, ReadOnlyPriceFileOpens) {
   ::chmod(t.Path("F1.DAT").c_str(), 0444);
   ::chmod(t.Path("MASTER").c_str(), 0444);
   IssueInfo info;
-  Raised r = Capture(t, [&] { OpenIssue(t.conv, Dir(t), "ABCD", info); });
+  Raised r = Capture(t, [&] { OpenIssue(Ctx(t), Dir(t), "ABCD", info); });
   EXPECT_EQ(r.code, 0) << r.window;
   EXPECT_EQ(info.number_of_records, 1);
 }
@@ -171,11 +181,11 @@ TEST(MetaStockFiles, HeaderOfNoRecordsStandsAtTheEnd) {
     dat[2] = static_cast<char>(last);
     WriteFile(t.Path("F1.DAT"), dat);
     IssueInfo info;
-    OpenIssue(t.conv, Dir(t), "ABCD", info);
+    OpenIssue(Ctx(t), Dir(t), "ABCD", info);
     EXPECT_EQ(info.number_of_records, 0);
     Raised r = Capture(t, [&] {
       DatRecord rec;
-      ReadNextPriceRecord(t.conv, info, rec);
+      ReadNextPriceRecord(Ctx(t), info, rec);
     });
     EXPECT_EQ(r.code, 14);
   }
@@ -191,21 +201,21 @@ TEST(MetaStockFiles, ErrorsPrintTheirLinesAndCarryTheirCodes) {
   };
   auto open_abc = [](TestConversion& t) {
     IssueInfo info;
-    OpenIssue(t.conv, Dir(t), "abc", info);
+    OpenIssue(Ctx(t), Dir(t), "abc", info);
   };
   auto read_all = [](const char* ticker) {
     return [ticker](TestConversion& t) {
       IssueInfo info;
-      OpenIssue(t.conv, Dir(t), ticker, info);
+      OpenIssue(Ctx(t), Dir(t), ticker, info);
       DatRecord rec;
-      for (int k = 0; k < info.number_of_records; ++k) ReadNextPriceRecord(t.conv, info, rec);
+      for (int k = 0; k < info.number_of_records; ++k) ReadNextPriceRecord(Ctx(t), info, rec);
     };
   };
   auto write_two = [](TestConversion& t) { WriteMetaStockDirectory(t.dir.path(), TwoIssues()); };
   Case cases[] = {
       {"no MASTER", [](TestConversion&) {}, open_abc, 8, "ERROR: can't open MASTER file\n"},
       {"MASTER of one byte", [](TestConversion& t) { WriteFile(t.Path("MASTER"), "\x02"); },
-       [](TestConversion& t) { ReadIssueCount(t.conv, OpenMasterFile(t.conv, Dir(t))); }, 6,
+       [](TestConversion& t) { ReadIssueCount(Ctx(t), *OpenMasterFile(Ctx(t), Dir(t))); }, 6,
        "ERROR: can't read MASTER file number data\n"},
       {"count beyond the records",
        [](TestConversion& t) {
@@ -215,19 +225,19 @@ TEST(MetaStockFiles, ErrorsPrintTheirLinesAndCarryTheirCodes) {
        },
        [](TestConversion& t) {
          IssueInfo info;
-         OpenIssue(t.conv, Dir(t), "NONE", info);
+         OpenIssue(Ctx(t), Dir(t), "NONE", info);
        },
        3, "ERROR: can't read issue record\n"},
       {"record past the end", write_two,
        [](TestConversion& t) {
          IssueInfo info;
-         ReadIssueRecord(t.conv, OpenMasterFile(t.conv, Dir(t)), 3, info);
+         ReadIssueRecord(Ctx(t), *OpenMasterFile(Ctx(t), Dir(t)), 3, info);
        },
        3, "ERROR: can't read issue record\n"},
       {"unknown ticker", write_two,
        [](TestConversion& t) {
          IssueInfo info;
-         OpenIssue(t.conv, Dir(t), "xyz", info);
+         OpenIssue(Ctx(t), Dir(t), "xyz", info);
        },
        9, "Ticker: XYZ\nERROR: can't find ticker in directory\n"},
       {"file number 0",
@@ -266,8 +276,8 @@ TEST(MetaStockFiles, ErrorsPrintTheirLinesAndCarryTheirCodes) {
       {"record number out of range", write_two,
        [](TestConversion& t) {
          IssueInfo info;
-         OpenIssue(t.conv, Dir(t), "ABC", info);
-         SeekPriceRecord(t.conv, info, 3);
+         OpenIssue(Ctx(t), Dir(t), "ABC", info);
+         SeekPriceRecord(Ctx(t), info, 3);
        },
        17, "Record number: 3\nERROR: record number is out of range\n"},
   };
@@ -367,14 +377,15 @@ TEST(MetaStockFiles, EveryStoredLayoutThroughTheReader) {
     if (c.listed == Listed::kEMasterAlone) std::filesystem::remove(t.Path("MASTER"));
 
     MetaStockDirectory dir;
-    ReadMetaStockDirectory(t.conv, Dir(t), dir);
+    ReadMetaStockDirectory(Ctx(t), Dir(t), dir);
     ASSERT_EQ(dir.issues.size(), 1u);
     IssueInfo& entry = dir.issues[0];
     EXPECT_EQ(entry.field_bits, BitsOf(c.expected));
-    OpenDirectoryIssue(t.conv, dir, entry);
+    ASSERT_TRUE(LocatePriceFile(Ctx(t).reading.context().files, dir, entry));
+    OpenDirectoryIssue(Ctx(t), dir, entry);
     ASSERT_EQ(entry.number_of_records, 1);
     DatRecord r;
-    ReadNextPriceRecord(t.conv, entry, r);
+    ReadNextPriceRecord(Ctx(t), entry, r);
     CloseIssue(entry);
     const std::string_view has = c.expected;
     auto held = [&](char letter, float value) { return has.find(letter) != has.npos ? value : 0.0f; };
@@ -413,7 +424,7 @@ TEST(MetaStockFiles, EMasterEntryOfTheSameFileNumberAndTicker) {
     WriteFile(t.Path("EMASTER"),
               EMasterFileBytes(matching_first ? std::vector{extended, other} : std::vector{other, extended}));
     MetaStockDirectory dir;
-    ReadMetaStockDirectory(t.conv, Dir(t), dir);
+    ReadMetaStockDirectory(Ctx(t), Dir(t), dir);
     ASSERT_EQ(dir.issues.size(), 1u);
     EXPECT_EQ(dir.issues[0].long_name.view(), "INTERNATIONAL BUSINESS MACHINES");
     EXPECT_EQ(dir.issues[0].field_bits, BitsOf("DTOHLCV"));

@@ -9,6 +9,7 @@
 
 #include "databases/metastock_conversion.h"
 #include "databases/metastock_files.h"
+#include "databases/metastock_listing.h"
 #include "shell/start_shell.h"
 #include "test_support.h"
 #include "testing/metastock_writer.h"

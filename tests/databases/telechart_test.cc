@@ -8,6 +8,7 @@
 #include "core/parameter_file.h"
 #include "databases/database_context.h"
 #include "databases/mbf.h"
+#include "memory_conversion.h"
 #include "test_support.h"
 #include "testing/telechart_writer.h"
 
@@ -396,19 +397,9 @@ TEST(TeleChartProgress, OneStatusLinePerSymbolThenCleared) {
                 "the database holds no security for these tickers of \"C:\\TICK.TXT\": MM ZZ"});
 }
 
-// A conversion of files held in memory, without a folder: ServiceDir C:\TC,
-// every date, the price lines to the window.
-struct MemoryConversion {
-  MemoryConversion() {
-    conv.params.ServiceDir = "C:\\TC";
-    conv.params.BegDate = "01/01/90";
-    conv.params.EndDate = "12/31/30";
-  }
-  RecordingConsole console;
-  FixedClock clock{{1996, 3, 15}};
-  Conversion conv{console, clock};
-  MemoryDatabaseFiles files;
-  ConversionDatabaseContext reading{conv, files};
+// Files held in memory below C:\TC.
+struct MemoryConversion : test::MemoryConversion {
+  MemoryConversion() : test::MemoryConversion("C:\\TC") {}
 };
 
 // A directory held in memory: the symbols' files below C:\TC, then the
