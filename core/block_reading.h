@@ -72,7 +72,7 @@ Status ReadStatelessLayout(ReaderContext& ctx, InputLine& first, LayoutReader re
 Status ReadLayoutInBlocks(ReaderContext& ctx, InputLine& first, LayoutReader read, const LayoutCut& cut);
 
 /// Converts one security into the conversion it is given.
-using SecurityTask = std::function<std::int16_t(Conversion& conv)>;
+using SecurityTask = std::function<Status(Conversion& conv)>;
 /// Called once a security is written out; ended when its writing ended the
 /// run (a failed write), as if the security's conversion had stopped there.
 using SecurityWritten = std::function<void(bool ended)>;

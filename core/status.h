@@ -17,8 +17,6 @@ class [[nodiscard]] Status {
  public:
   /// Ok.
   Status() = default;
-  /// From a result code of the run: 0 ok, -1 no line, else the ReportKind reported.
-  static Status FromCode(std::int16_t code) { return Status(code); }
   /// A run error of kind, reported already: the run has ended with it.
   static Status Error(ReportKind kind) { return Status(kind); }
   /// The input held no non-empty line.

@@ -68,11 +68,11 @@ Status ConversionDatabaseContext::Securities::Convert(DatabaseTask task,
   DatabaseFiles& files = files_;
   auto convert = [&files, task = std::move(task)](Conversion& into) {
     ConversionDatabaseContext reading(into, files);
-    return task(reading.context()).code();
+    return task(reading.context());
   };
-  return Status::FromCode(ConvertSecurity(conv_, std::move(convert), std::move(written), last));
+  return ConvertSecurity(conv_, std::move(convert), std::move(written), last);
 }
 
-Status ConversionDatabaseContext::Securities::Finish() { return Status::FromCode(FinishSecurities(conv_)); }
+Status ConversionDatabaseContext::Securities::Finish() { return FinishSecurities(conv_); }
 
 }  // namespace qrfx

@@ -20,7 +20,7 @@ struct Conversion;
 /// run (last set) is converted at once, straight into the run's output, when
 /// nothing is waiting to be written before it: a lone security gains nothing
 /// from another thread and would be written twice.
-std::int16_t ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
+Status ConvertSecurity(Conversion& conv, SecurityTask task, SecurityWritten written, bool last = false);
 
 /// Tells the run, before the first security, how many securities it may
 /// convert: the threads are chosen from them and from what the first cost.
@@ -28,6 +28,6 @@ void PlanSecurities(Conversion& conv, std::size_t securities);
 
 /// Writes out the securities converted so far: before the reader shows
 /// anything of its own, and after its last security.
-std::int16_t FinishSecurities(Conversion& conv);
+Status FinishSecurities(Conversion& conv);
 
 }  // namespace qrfx

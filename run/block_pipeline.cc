@@ -541,7 +541,7 @@ Block& BlockPipeline::WaitFor(std::size_t n) {
 // batches for the rest, if the rest is worth more than one thread.
 Status BlockPipeline::ConvertHere(Conversion& conv, SecurityTask& task, SecurityWritten& written) {
   const Stopwatch::time_point start = Stopwatch::now();
-  Status result = Status::FromCode(task(conv));
+  Status result = task(conv);
   written(!result.ok());
   time_here_ += Stopwatch::now() - start;
   ++converted_here_;

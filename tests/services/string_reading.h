@@ -78,7 +78,7 @@ class StringReading final : public ReaderOutput {
   const Clock& clock() const { return clock_; }
 
   Status Emit(PriceRecord& r) override {
-    if (fail_from >= 0 && static_cast<int>(prices.size()) >= fail_from) return Status::FromCode(kFileError);
+    if (fail_from >= 0 && static_cast<int>(prices.size()) >= fail_from) return Status::Error(kFileError);
     char text[160];
     std::snprintf(text, sizeof text, " %g %g %g %lld %d", r.Close, r.High, r.Low,
                   static_cast<long long>(r.Volume), r.Held);
@@ -88,7 +88,7 @@ class StringReading final : public ReaderOutput {
   void Note(std::string text) override { notes.push_back(std::move(text)); }
   Status ReportError(ReportKind kind, std::string_view name) override {
     errors.push_back(std::to_string(kind) + " " + std::string(name));
-    return Status::FromCode(kind);
+    return Status::Error(kind);
   }
 
  private:
