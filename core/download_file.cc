@@ -13,18 +13,13 @@ bool OpenDownloadFile(DownloadStream& download, const DosPaths& paths, std::stri
 void CloseDownloadFile(DownloadStream& download) { download.file.Close(); }
 
 LineRead ReadInputLine(DownloadStream& download, InputLine& line) {
-  bool ended = false;
+  // The download keeps the count from piece to piece; the line source counts one.
   FileLines lines(download.file);
-  long n = ReadTextLine(lines, line.data, kMaxLinePiece, &ended);
-  if (n < 0) {
-    line.size = 0;
-    line.data[0] = '\0';
-    return LineRead::kEnd;
-  }
-  line.size = static_cast<std::size_t>(n);
-  download.line_number = download.lines_ended + 1;
-  if (ended) ++download.lines_ended;
-  return LineRead::kLine;
+  lines.StartCount(download.line_number, download.lines_ended);
+  const LineRead read = ReadInputLine(lines, line);
+  download.line_number = lines.line_number();
+  download.lines_ended = lines.lines_ended();
+  return read;
 }
 
 }  // namespace qrfx

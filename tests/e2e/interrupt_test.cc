@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/output_file.h"
 #include "test_support.h"
@@ -48,13 +49,21 @@ int Wait(int pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalled + WTERMSIG(status);
 }
 
-// As many moments as fit in a few seconds (a sanitizer build converts more
-// slowly), unless QRFX_KILL_POINTS says.
-int KillPoints(steady_clock::duration full_run) {
-  if (const char* text = std::getenv("QRFX_KILL_POINTS"); text && std::atoi(text) > 0) return std::atoi(text);
-  auto fit =
-      std::chrono::seconds(3) / std::max(full_run, steady_clock::duration(std::chrono::milliseconds(1)));
-  return static_cast<int>(std::clamp<decltype(fit)>(fit, 6, 16));
+// The moments to signal a run at, as shares of a full run from its start to
+// a fifth past its end: as many as fit in a few seconds (a sanitizer build
+// converts more slowly), unless QRFX_KILL_POINTS says.
+std::vector<double> KillShares(steady_clock::duration full_run) {
+  int points = 0;
+  if (const char* text = std::getenv("QRFX_KILL_POINTS"); text && std::atoi(text) > 0) {
+    points = std::atoi(text);
+  } else {
+    auto fit =
+        std::chrono::seconds(3) / std::max(full_run, steady_clock::duration(std::chrono::milliseconds(1)));
+    points = static_cast<int>(std::clamp<decltype(fit)>(fit, 6, 16));
+  }
+  std::vector<double> shares;
+  for (int i = 0; i <= points; ++i) shares.push_back(1.2 * i / points);
+  return shares;
 }
 
 // Waits until the started process runs the program itself (it holds or
@@ -175,10 +184,9 @@ class LargeRun : public SignalledRun {
 };
 
 TEST_F(LargeRun, KilledRunLeavesThePreviousOutputOrTheWholeNewOneAndNothingElse) {
-  const int points = KillPoints(full_run_);
+  const std::vector<double> shares = KillShares(full_run_);
   bool killed_in_the_middle = false;
-  for (int i = 0; i <= points; ++i) {
-    double share = 1.2 * i / points;
+  for (double share : shares) {
     int pid = 0;
     int exit = RunAndSignal(SIGKILL, share, &pid);
     std::string out = ReadFile(work_ / "out.csv");
@@ -217,10 +225,9 @@ TEST_F(LargeRun, KilledUpdateLeavesTheFileItUpdatesAsItWasOrUpdatedWhole) {
   ASSERT_GT(half, 1u);
   const std::string previous = complete_.substr(0, half);
   WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
-  const int points = KillPoints(full_run_);
+  const std::vector<double> shares = KillShares(full_run_);
   bool killed_in_the_middle = false;
-  for (int i = 0; i <= points; ++i) {
-    double share = 1.2 * i / points;
+  for (double share : shares) {
     WriteFile(work_ / "out.csv", previous);
     int exit = StartAndSignal(SIGKILL, share);
     std::string out = ReadFile(work_ / "out.csv");
@@ -236,10 +243,9 @@ TEST_F(LargeRun, KilledUpdateLeavesTheFileItUpdatesAsItWasOrUpdatedWhole) {
 }
 
 TEST_F(LargeRun, TerminatedRunSaysSoAndLeavesNothing) {
-  const int points = KillPoints(full_run_);
+  const std::vector<double> shares = KillShares(full_run_);
   bool interrupted = false;
-  for (int i = 0; i <= points; ++i) {
-    double share = 1.2 * i / points;
+  for (double share : shares) {
     int exit = RunAndSignal(SIGTERM, share);
     std::string out = ReadFile(work_ / "out.csv");
     std::string status = StatusText();
@@ -406,11 +412,10 @@ class FolderRun : public SignalledRun {
 };
 
 TEST_F(FolderRun, KilledOrTerminatedRunLeavesThePreviousSetWholeOrTheNewOne) {
-  const int points = KillPoints(2 * full_run_);  // for each of two signals
+  const std::vector<double> shares = KillShares(2 * full_run_);  // for each of two signals
   bool killed_in_the_middle = false;
   for (int signal : {SIGKILL, SIGTERM}) {
-    for (int i = 0; i <= points; ++i) {
-      double share = 1.2 * i / points;
+    for (double share : shares) {
       WritePreviousSet();
       WriteFile(work_ / "status.txt", kPreviousStatus);
       int pid = 0;
@@ -472,11 +477,10 @@ class DatabaseRun : public SignalledRun {
 };
 
 TEST_F(DatabaseRun, TerminatedRunRollsBackAndLeavesNoJournal) {
-  const int points = KillPoints(2 * full_run_);  // for each of two signals
+  const std::vector<double> shares = KillShares(2 * full_run_);  // for each of two signals
   bool interrupted = false;
   for (int signal : {SIGTERM, SIGINT}) {
-    for (int i = 0; i <= points; ++i) {
-      double share = 1.2 * i / points;
+    for (double share : shares) {
       fs::copy_file(work_ / "previous.db", work_ / "out.db", fs::copy_options::overwrite_existing);
       int exit = StartAndSignal(signal, share);
       SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(share) +
@@ -500,10 +504,9 @@ TEST_F(DatabaseRun, TerminatedRunRollsBackAndLeavesNoJournal) {
 }
 
 TEST_F(DatabaseRun, KilledRunLeavesThePreviousPricesOrAllTheNew) {
-  const int points = KillPoints(2 * full_run_);  // into a previous database and a new one
+  const std::vector<double> shares = KillShares(2 * full_run_);  // into a previous database and a new one
   for (bool created : {false, true}) {
-    for (int i = 0; i <= points; ++i) {
-      double share = 1.2 * i / points;
+    for (double share : shares) {
       fs::remove(work_ / "out.db");
       if (!created) fs::copy_file(work_ / "previous.db", work_ / "out.db");
       int exit = StartAndSignal(SIGKILL, share);
@@ -565,11 +568,10 @@ class MetaStockRun : public SignalledRun {
 };
 
 TEST_F(MetaStockRun, KilledOrTerminatedRunLeavesThePreviousDirectoryOrTheWholeNewOne) {
-  const int points = KillPoints(2 * full_run_);  // for each of two signals
+  const std::vector<double> shares = KillShares(2 * full_run_);  // for each of two signals
   bool killed_in_the_middle = false;
   for (int signal : {SIGKILL, SIGTERM}) {
-    for (int i = 0; i <= points; ++i) {
-      double share = 1.2 * i / points;
+    for (double share : shares) {
       RestorePrevious();
       int pid = 0;
       const int exit = StartAndSignal(signal, share, &pid);
@@ -607,10 +609,9 @@ TEST_F(MetaStockRun, KilledUpdateLeavesTheDirectoryAsItWasOrUpdatedWhole) {
   const Snapshot half = Take();
   ASSERT_EQ(half.count("XMASTER"), 0u);
   WriteFile(work_ / "run.par", ReadFile(work_ / "run.par") + "Update=YES\r\n");
-  const int points = KillPoints(full_run_);
+  const std::vector<double> shares = KillShares(full_run_);
   bool killed_in_the_middle = false;
-  for (int i = 0; i <= points; ++i) {
-    double share = 1.2 * i / points;
+  for (double share : shares) {
     Restore(half);
     const int exit = StartAndSignal(SIGKILL, share);
     SCOPED_TRACE("killed after " + std::to_string(share) + " of an update, exit " + std::to_string(exit));
