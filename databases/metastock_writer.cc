@@ -289,8 +289,6 @@ void MetaStockWriter::NameSecurity(std::string_view symbol, std::string_view nam
 
 bool MetaStockWriter::Write(const PriceRecord& record) {
   const std::string_view symbol = record.Symbol.view();
-  // An update adds only what is newer than what the directory holds.
-  if (update_ && Holds(record)) return true;
   if (!held_.error().empty()) return Fail(held_.error());
   if ((open_symbol_.empty() || symbol != open_symbol_) && !Select(symbol, record)) return false;
   Security& s = securities_[open_];

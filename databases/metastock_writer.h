@@ -61,7 +61,8 @@ class MetaStockWriter {
   /// The name of a security (its symbol as its prices carry it), given
   /// before its prices where the source names its securities.
   void NameSecurity(std::string_view symbol, std::string_view name);
-  /// Takes one price as the output line would have written it.
+  /// Takes one price as the output line would have written it; in an
+  /// update the caller passes over what Holds says the directory holds.
   [[nodiscard]] bool Write(const PriceRecord& record);
   /// Puts everything written in place of the directory at once.
   [[nodiscard]] bool Commit();

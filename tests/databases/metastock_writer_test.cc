@@ -276,7 +276,11 @@ class WriterRun : public ::testing::Test {
   std::vector<std::string> WriteDirectory(const std::vector<PriceRecord>& prices, bool update) {
     MetaStockWriter writer('D');
     EXPECT_TRUE(writer.Open(dir_ / "out", update)) << writer.error();
-    for (const PriceRecord& r : prices) EXPECT_TRUE(writer.Write(r)) << writer.error();
+    // As the run's output does: what the directory holds is passed over.
+    for (const PriceRecord& r : prices) {
+      if (writer.Holds(r)) continue;
+      EXPECT_TRUE(writer.Write(r)) << writer.error();
+    }
     EXPECT_TRUE(writer.Commit()) << writer.error();
     return writer.notes();
   }
